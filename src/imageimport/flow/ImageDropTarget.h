@@ -1,0 +1,66 @@
+#pragma once
+
+#include "imageimport/flow/ImageImportInput.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace app {
+struct AppEnvironment;
+}
+
+namespace imageimport {
+
+class ImageDropZone;
+
+// Lets images be dropped on the popover, on every screen that allows it (not while
+// calendar access is unanswered or denied). The root takes the drags; the drop zone
+// over it only paints what a drop would do.
+class ImageDropTarget final : public QObject {
+    Q_OBJECT
+
+public:
+    ImageDropTarget(app::AppEnvironment& environment, QWidget* root);
+
+    ImageDropHover hover() const { return m_hover; }
+    ImageDropZone* zone() const { return m_zone; }
+    bool enabled() const;
+
+    // Tells assistive technologies what a drop would do.
+    std::function<void(const QString&)> announce;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setHover(ImageDropHover hover);
+
+    app::AppEnvironment& m_env;
+    QWidget* m_root;
+    ImageDropZone* m_zone;
+    ImageDropHover m_hover = ImageDropHover::none;
+};
+
+// Ctrl+V in the popover with an image on the clipboard starts an import, unless a
+// text field has the focus and the clipboard holds text as well.
+class ImagePasteKey final : public QObject {
+    Q_OBJECT
+
+public:
+    ImagePasteKey(app::AppEnvironment& environment, QWidget* panel);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool handle(QKeyEvent* event);
+
+    app::AppEnvironment& m_env;
+    QWidget* m_panel;
+};
+
+}  // namespace imageimport
