@@ -112,6 +112,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!result->hasDuration && !result->hasTime && !result->isAllDay)
         check(length == parser.defaultDuration);
     check(!result->draft().title.isEmpty());
+    // The title is the user's own characters in their order, its white space made single.
+    qsizetype typed = 0;
+    for (const QChar c : result->title) {
+        if (c == u' ')
+            continue;
+        typed = text.indexOf(c, typed);
+        check(typed >= 0);
+        ++typed;
+    }
+    check(!result->title.contains(QStringLiteral("  ")) && result->title.trimmed() == result->title);
 
     check(parser.parse(text) == result);
     return 0;

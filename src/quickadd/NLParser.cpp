@@ -12,8 +12,9 @@ constexpr WordSet<6> kConnectors{{u"at", u"@", u"on", u"for", u"from", u"by"}};
 // Words that end a place: "at Cafe Roma with Sam".
 constexpr WordSet<6> kLocationStops{{u"with", u"and", u"about", u"re", u"for", u"to"}};
 
+// What stands between a title and what was read out of the line beside it.
 bool isTitleEdge(QChar c) {
-    return c == u' ' || c == u',' || c == u';' || c == u'-' || c == QChar(0x2013);
+    return c == u' ' || c == u',' || c == u';' || c == u'-' || c == QChar(0x2013) || c == QChar(0x2014);
 }
 
 int minutes(NLParser::HM hm) { return hm.hour * 60 + hm.minute; }
@@ -125,21 +126,52 @@ struct NLParser::Line {
         tokens.push_back({kind, {from, to - from}, text.mid(from, to - from)});
     }
 
-    // The words nothing was made of, joined, without separators at either end.
+    // What the user wrote outside the recognised parts, as typed. Each stretch of
+    // words between them keeps its punctuation; the separators that set a removed
+    // part off ("Call mum, tomorrow, about the trip") go with it, as do those at
+    // the title's ends. White space, line breaks among it, becomes one space.
     QString title() const {
-        QStringList kept;
-        for (size_t k = 0; k < words.size(); ++k) {
-            if (!consumed[k])
-                kept << words[k].raw;
+        QStringList pieces;
+        for (int k = 0; k < n; ++k) {
+            if (isConsumed(k))
+                continue;
+            int last = k;
+            while (last + 1 < n && !isConsumed(last + 1))
+                ++last;
+            const qsizetype from = words[static_cast<size_t>(k)].range.location;
+            const QString piece = trimmedOfSeparators(text.mid(from, typedEnd(last) - from));
+            if (!piece.isEmpty())
+                pieces << piece;
+            k = last;
         }
-        const QString joined = kept.join(u' ');
+        return pieces.join(u' ');
+    }
+
+private:
+    // Where the word ends as typed: with the punctuation tokenize() took off it.
+    qsizetype typedEnd(int index) const {
+        qsizetype end = words[static_cast<size_t>(index)].range.end();
+        while (end < text.size() && isWordTrail(text[end]))
+            ++end;
+        return end;
+    }
+
+    static QString trimmedOfSeparators(const QString& piece) {
+        QString spaced;
+        spaced.reserve(piece.size());
+        for (const QChar c : piece) {
+            if (!c.isSpace())
+                spaced.append(c);
+            else if (!spaced.endsWith(u' '))
+                spaced.append(u' ');
+        }
         qsizetype first = 0;
-        qsizetype end = joined.size();
-        while (first < end && isTitleEdge(joined[first]))
+        qsizetype end = spaced.size();
+        while (first < end && isTitleEdge(spaced[first]))
             ++first;
-        while (end > first && isTitleEdge(joined[end - 1]))
+        while (end > first && isTitleEdge(spaced[end - 1]))
             --end;
-        return joined.mid(first, end - first);
+        return spaced.mid(first, end - first);
     }
 };
 

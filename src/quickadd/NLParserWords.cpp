@@ -15,10 +15,6 @@ std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i) {
     return {c.unicode(), 1};
 }
 
-bool isTrailingPunctuation(QChar c) {
-    return c == u',' || c == u';' || c == u'!' || c == u'?';
-}
-
 constexpr WordTable<int, 10> kNumberWords{{{
     {u"a", 1}, {u"an", 1}, {u"one", 1}, {u"two", 2}, {u"three", 3},
     {u"four", 4}, {u"five", 5}, {u"six", 6}, {u"seven", 7}, {u"ten", 10},
@@ -74,7 +70,7 @@ std::vector<NLParser::Word> NLParser::tokenize(const QString& text) {
             i += len;
         }
         qsizetype end = i;
-        while (end > start && isTrailingPunctuation(view[end - 1]))
+        while (end > start && isWordTrail(view[end - 1]))
             --end;
         if (end == start)
             continue;

@@ -2,6 +2,7 @@
 
 #include "model/EventLength.h"
 
+#include <QChar>
 #include <QStringView>
 
 #include <array>
@@ -41,6 +42,11 @@ struct WordSet {
         return false;
     }
 };
+
+// Punctuation that ends a word without being part of it: "Lunch," is the word "Lunch".
+inline bool isWordTrail(QChar c) {
+    return c == u',' || c == u';' || c == u'!' || c == u'?';
+}
 
 inline constexpr double kLongestDuration = model::kLongestEventLength;
 

@@ -216,11 +216,42 @@ TEST(NLParser, ARangeEndingBeforeItStartsEndsTheNextDay) {
 }
 
 TEST(NLParser, TitleIsTrimmedOfSeparatorsAtItsEndsOnly) {
-    EXPECT_EQ(parsed(parserAt(), u" -- Lunch,  Sam; and co \u2013 tomorrow"_s).title, u"Lunch Sam and co"_s);
+    EXPECT_EQ(parsed(parserAt(), u" -- Lunch,  Sam; and co \u2013 tomorrow"_s).title, u"Lunch, Sam; and co"_s);
     EXPECT_EQ(parsed(parserAt(), u"Q&A - planning (draft)"_s).title, u"Q&A - planning (draft)"_s);
     const auto empty = parsed(parserAt(), u"tomorrow 9am"_s);
     EXPECT_TRUE(empty.title.isEmpty());
     EXPECT_EQ(empty.draft().title, u"New event"_s);
+}
+
+TEST(NLParser, TheTitleKeepsThePunctuationTypedBetweenItsWords) {
+    const NLParser parser = parserAt(local(2026, 3, 11, 10, 15), true, someCalendars());
+    const std::vector<std::pair<QString, QString>> lines{
+        {u"Planning with design, engineering, support"_s, u"Planning with design, engineering, support"_s},
+        {u"Planning with design, engineering, support tomorrow 3pm"_s, u"Planning with design, engineering, support"_s},
+        {u"Launch party! Bring snacks? fri 6pm"_s, u"Launch party! Bring snacks?"_s},
+        {u"Surprise party!"_s, u"Surprise party!"_s},
+        {u"Why is it down?"_s, u"Why is it down?"_s},
+        {u"Lunch, tomorrow at noon"_s, u"Lunch"_s},
+        {u"Lunch tomorrow at noon, with Ana"_s, u"Lunch with Ana"_s},
+        // The commas that set a removed part off go with it.
+        {u"Call mum, tomorrow, about the trip"_s, u"Call mum about the trip"_s},
+        {u"Dinner with Ana, Bob, fri 7pm, and Carl"_s, u"Dinner with Ana, Bob and Carl"_s},
+        {u"Standup \u2013 tomorrow 9am \u2013 notes"_s, u"Standup notes"_s},
+        {u"Sync \u2014 3pm"_s, u"Sync"_s},
+        {u"1:1 with Ana; tomorrow"_s, u"1:1 with Ana"_s},
+        {u"Dinner at Luigi's, with Sam & Kim"_s, u"Dinner with Sam & Kim"_s},
+        {u"Retro, sprint 12 /personal"_s, u"Retro, sprint 12"_s},
+        {u"Party tomorrow!"_s, u"Party"_s},
+        // A run of white space, a pasted line break among it, is one space.
+        {u"Offsite\n  planning,   day one"_s, u"Offsite planning, day one"_s},
+        {u"Q3 review: budget, hiring (draft)"_s, u"Q3 review: budget, hiring (draft)"_s},
+        {u"\u201CDemo\u201D, v2.0 \u2014 final?!"_s, u"\u201CDemo\u201D, v2.0 \u2014 final?!"_s},
+        {u"Coffee @Blue Bottle, with Sam"_s, u"Coffee with Sam"_s},
+        // Words in brackets are not read, so an aside stays as it was typed.
+        {u"Review (Fri 3pm) with Ana"_s, u"Review (Fri 3pm) with Ana"_s},
+    };
+    for (const auto& [line, title] : lines)
+        EXPECT_EQ(parsed(parser, line).title, title) << line.toStdString();
 }
 
 TEST(NLParser, DraftCarriesTheResult) {
