@@ -263,6 +263,9 @@ void RecognisedTextPanel::setOpen(bool open) {
                                          : u"Show and edit recognised text. It's added to the notes."_s);
     m_preview->setVisible(!open);
     m_editor->setVisible(open);
+    // Shown, the editor scrolls to its caret, which waits at the end.
+    if (open)
+        showFirstLine();
     m_disclosure->update();
     if (moves)
         moveHeight(from);
@@ -281,8 +284,13 @@ void RecognisedTextPanel::setNotes(const QString& notes) {
         return;
     const QSignalBlocker quiet(m_editor);
     m_editor->setPlainText(notes);
-    // What the user adds goes after what the image gave.
+    // What the user adds goes after what the image gave; the text is read from its start.
     m_editor->moveCursor(QTextCursor::End);
+    showFirstLine();
+}
+
+void RecognisedTextPanel::showFirstLine() {
+    m_editor->verticalScrollBar()->setValue(0);
 }
 
 // The editor sits on the panel's own fill, in the panel's text colour.

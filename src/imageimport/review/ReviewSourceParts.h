@@ -118,6 +118,7 @@ protected:
 private:
     void styleEditor();
     void moveHeight(int from);
+    void showFirstLine();
 
     QAbstractButton* m_disclosure;
     design::TextBlock* m_preview;

@@ -271,6 +271,51 @@ TEST_F(ReviewScreen, TheRecognisedTextOpensOverAMomentAndOnlyLongNotesScroll) {
     EXPECT_GT(text.editor()->verticalScrollBar()->maximum(), 0);
 }
 
+TEST_F(ReviewScreen, LongRecognisedTextOpensAtItsFirstLineAndWhatIsTypedGoesAfterIt) {
+    testsupport::AnimationClock clock;
+    auto view = review(kFlyer);
+    view->show();
+    QStringList lines;
+    for (int line = 1; line <= 30; ++line)
+        lines << u"Line %1 of the flyer"_s.arg(line);
+    view->model().setNotes(lines.join(u'\n'));
+    RecognisedTextPanel& text = *view->recognisedText();
+    QTest::mouseClick(text.disclosure(), Qt::LeftButton);
+    clock.advance(RecognisedTextPanel::kDisclosureMs * 2);
+    QCoreApplication::processEvents();
+    QPlainTextEdit& editor = *text.editor();
+    ASSERT_GT(editor.verticalScrollBar()->maximum(), 0) << "long enough to scroll";
+    EXPECT_EQ(editor.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(editor.cursorForPosition(QPoint(4, 4)).blockNumber(), 0) << "the first line shows at the top";
+
+    // Closed and opened again, it is back at its start.
+    editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+    QTest::mouseClick(text.disclosure(), Qt::LeftButton);
+    clock.advance(RecognisedTextPanel::kDisclosureMs * 2);
+    QTest::mouseClick(text.disclosure(), Qt::LeftButton);
+    clock.advance(RecognisedTextPanel::kDisclosureMs * 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.verticalScrollBar()->value(), 0);
+
+    // A reminder's Tab opens it too, and the keyboard reaching it does not move it.
+    QTest::mouseClick(text.disclosure(), Qt::LeftButton);
+    clock.advance(RecognisedTextPanel::kDisclosureMs * 2);
+    view->model().chooseKind(Kind::reminder);
+    QApplication::setActiveWindow(view.get());
+    QTest::keyClick(view->titleField(), Qt::Key_Tab);
+    clock.advance(RecognisedTextPanel::kDisclosureMs * 2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(text.isOpen());
+    EXPECT_EQ(editor.verticalScrollBar()->value(), 0);
+    editor.setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor.verticalScrollBar()->value(), 0);
+
+    QTest::keyClicks(&editor, u" Bring a bag"_s);
+    EXPECT_TRUE(view->model().notes().endsWith(u"Line 30 of the flyer Bring a bag"_s)) << "typed after the text";
+    EXPECT_GT(editor.verticalScrollBar()->value(), 0) << "the typing shows";
+}
+
 // The quick times in the 12-hour form are the widest; the cards open over the popover.
 TEST_F(ReviewScreen, TheTimeAndRemindCardsFitThePopoverWithTwelveHourQuickTimes) {
     auto view = review(kFlyer);
