@@ -420,13 +420,19 @@ void EventEditorModel::performUpdate(model::EditSpan span) {
     if (!m_eventID || !checkURL())
         return;
     const model::EventDraft draft = finalDraft();
+    model::EventDraft basis = m_original;
+    basis.recurrence = m_originalRecurrence;
     const bool saved = runStoreCall([&] {
         try {
-            m_store.update(*m_eventID, draft, span, m_original);
+            m_store.update(*m_eventID, draft, span, basis);
         } catch (const model::EditConflictError& conflict) {
             // The user has seen that another program changed these: the next save puts the user's values over
-            // what it wrote.
-            m_original = model::withFields(m_original, conflict.current(), conflict.fields());
+            // what it wrote. The repetition is held apart from the draft.
+            const model::DraftFields fields = conflict.fields();
+            if (fields.testFlag(model::DraftField::repetition) && conflict.current().recurrence)
+                m_originalRecurrence = *conflict.current().recurrence;
+            m_original = model::withFields(m_original, conflict.current(),
+                                           fields & ~model::DraftFields(model::DraftField::repetition));
             throw;
         }
     });

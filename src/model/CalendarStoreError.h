@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Drafts.h"
+#include "model/DraftFields.h"
 #include "platform/eventstore/EventStoreError.h"
 
 #include <QHashFunctions>

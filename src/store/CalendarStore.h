@@ -4,6 +4,7 @@
 #include "core/ClockTimer.h"
 #include "core/Date.h"
 #include "model/AccessStatus.h"
+#include "model/DraftFields.h"
 #include "model/Drafts.h"
 #include "model/EditSpan.h"
 #include "model/ODCalendar.h"
@@ -128,7 +129,8 @@ public:
     void update(QString id, const model::EventDraft& draft, model::EditSpan span);
     // Writes only the fields in which `edited` differs from `basis` (the event as the caller read it), onto the
     // event as it is now: the others keep what it holds, whoever changed them since. When another program changed
-    // one of those fields too, to another value, throws model::EditConflictError and writes nothing.
+    // one of those fields too, to another value, throws model::EditConflictError and writes nothing. The repetition
+    // counts as one of those fields when `basis` names the one the caller read (and `edited` one to change it to).
     void update(QString id, const model::EventDraft& edited, model::EditSpan span, const model::EventDraft& basis);
     void deleteEvent(QString id, model::EditSpan span);
     void completeReminder(QString id);
@@ -216,7 +218,7 @@ private:
     platform::PlatformEvent createPlatformEvent(const model::EventDraft& draft);
     // The occurrence behind an ODEvent id, followed through earlier replacements.
     platform::PlatformEvent platformEvent(const QString& id) const;
-    // Writes the fields of the draft onto the event; a repetition the draft carries always.
+    // Writes those fields of the draft onto the event.
     void apply(const model::EventDraft& draft, platform::PlatformEvent& event,
                model::DraftFields fields = model::kAllDraftFields) const;
     void save(platform::PlatformEvent event, const model::EventDraft& draft, model::EditSpan span,

@@ -4,7 +4,6 @@
 #include "store/CalendarStore.h"
 
 #include "model/CalendarStoreError.h"
-#include "model/RecurrenceOption.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,13 +13,6 @@ namespace {
 
 QString quoted(const QString& prefix, const QString& title) {
     return prefix + QStringLiteral("\u201C") + title + QStringLiteral("\u201D");
-}
-
-std::vector<double> relativeOffsets(const std::vector<platform::PlatformAlarm>& alarms) {
-    std::vector<double> offsets;
-    for (const auto& alarm : alarms)
-        offsets.push_back(alarm.relativeOffset);
-    return offsets;
 }
 
 bool hasEventWriteAccess(model::AccessStatus access) {
@@ -42,35 +34,7 @@ void CalendarStore::pushUndo(const QString& label, UndoAction action) {
 
 void CalendarStore::apply(const model::EventDraft& draft, platform::PlatformEvent& event,
                           model::DraftFields fields) const {
-    using model::DraftField;
-    if (fields.testFlag(DraftField::title))
-        event.title = draft.title;
-    if (fields.testFlag(DraftField::times)) {
-        event.isAllDay = draft.isAllDay;
-        event.startDate = draft.start;
-        event.endDate = std::max(draft.start, draft.end);
-    }
-    if (fields.testFlag(DraftField::location))
-        event.location = draft.location;
-    if (fields.testFlag(DraftField::notes))
-        event.notes = draft.notes;
-    if (fields.testFlag(DraftField::url))
-        event.url = draft.url;
-    if (draft.calendarID && fields.testFlag(DraftField::calendar)) {
-        if (auto calendar = m_ek.calendar(*draft.calendarID))
-            event.calendar = *calendar;
-    }
-    // Alarms the draft did not change are left alone, so alarms at a fixed date survive.
-    if (fields.testFlag(DraftField::alerts) && relativeOffsets(event.alarms) != draft.alarmOffsets) {
-        event.alarms.clear();
-        for (double offset : draft.alarmOffsets)
-            event.alarms.push_back(platform::PlatformAlarm{offset, std::nullopt});
-    }
-    if (draft.recurrence) {
-        event.recurrenceRules.clear();
-        if (auto rule = model::recurrenceRule(*draft.recurrence))
-            event.recurrenceRules.push_back(*rule);
-    }
+    model::writeFields(draft, event, fields, [this](const QString& id) { return m_ek.calendar(id); });
 }
 
 platform::PlatformEvent CalendarStore::createPlatformEvent(const model::EventDraft& draft) {
@@ -117,13 +81,21 @@ void CalendarStore::update(QString id, const model::EventDraft& draft, model::Ed
 void CalendarStore::update(QString id, const model::EventDraft& edited, model::EditSpan span,
                            const model::EventDraft& basis) {
     platform::PlatformEvent event = platformEvent(id);
-    const model::EventDraft current = model::EventDraft::fromEvent(model::ODEvent::fromPlatform(event));
-    const model::DraftFields changed = model::differingFields(basis, edited);
+    const model::ODEvent now = model::ODEvent::fromPlatform(event);
+    model::EventDraft current = model::EventDraft::fromEvent(now);
+    // A draft names a repetition only to change it, and the basis only where the caller read it: without one, no
+    // change of it elsewhere can be told.
+    model::EventDraft wanted = edited;
+    if (!wanted.recurrence)
+        wanted.recurrence = basis.recurrence;
+    if (basis.recurrence)
+        current.recurrence = now.recurrence;
+    const model::DraftFields changed = model::differingFields(basis, wanted);
     const model::DraftFields conflicting =
-        changed & model::differingFields(basis, current) & model::differingFields(current, edited);
+        changed & model::differingFields(basis, current) & model::differingFields(current, wanted);
     if (conflicting)
         throw model::EditConflictError(conflicting, current);
-    save(std::move(event), edited, span, changed);
+    save(std::move(event), wanted, span, changed);
 }
 
 void CalendarStore::save(platform::PlatformEvent event, const model::EventDraft& draft, model::EditSpan span,

@@ -1,12 +1,15 @@
 #include "store/EventUndo.h"
 
+#include "model/DraftFields.h"
 #include "model/ODEvent.h"
 
 namespace store {
 namespace {
 
 // The identifier part of an id: what comes before its last "|".
-QString baseIdentifier(const QString& id) { return model::ODEvent::parseID(id).identifier; }
+QString baseIdentifier(const QString& id) {
+    return model::ODEvent::parseID(id).identifier;
+}
 
 }  // namespace
 
@@ -52,31 +55,11 @@ void EventUndoSnapshot::restore(platform::PlatformEvent& event, const platform::
 
 void EventUndoSnapshot::restoreChanged(platform::PlatformEvent& event, const platform::PlatformCalendar& calendar,
                                        const EventUndoSnapshot& changedTo) const {
-    if (calendarID != changedTo.calendarID)
-        event.calendar = calendar;
-    if (storedTitle != changedTo.storedTitle)
-        event.title = storedTitle;
-    if (isAllDay != changedTo.isAllDay || timeZone != changedTo.timeZone || start != changedTo.start ||
-        end != changedTo.end) {
-        event.isAllDay = isAllDay;
-        event.timeZone = timeZone;
-        event.startDate = start;
-        event.endDate = end;
-    }
-    if (location != changedTo.location || structuredLocation != changedTo.structuredLocation) {
-        event.location = location;
-        event.structuredLocation = structuredLocation;
-    }
-    if (notes != changedTo.notes)
-        event.notes = notes;
-    if (url != changedTo.url)
-        event.url = url;
-    if (availability != changedTo.availability)
-        event.availability = availability;
-    if (alarms != changedTo.alarms)
-        event.alarms = alarms;
-    if (recurrenceRules != changedTo.recurrenceRules)
-        event.recurrenceRules = recurrenceRules;
+    platform::PlatformEvent before;
+    restore(before, calendar, true);
+    platform::PlatformEvent after;
+    changedTo.restore(after, platform::PlatformCalendar{.calendarIdentifier = changedTo.calendarID}, true);
+    model::takeFields(event, before, model::differingFields(before, after));
 }
 
 void EventUndoReferences::rememberReplacement(const QString& oldID, const QString& newID) {

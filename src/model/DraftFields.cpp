@@ -1,0 +1,212 @@
+#include "model/DraftFields.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace model {
+namespace {
+
+using platform::PlatformEvent;
+
+QString calendarIdOf(const PlatformEvent& event) {
+    return event.calendar ? event.calendar->calendarIdentifier : QString();
+}
+
+std::vector<double> relativeOffsets(const std::vector<platform::PlatformAlarm>& alarms) {
+    std::vector<double> offsets;
+    for (const auto& alarm : alarms)
+        offsets.push_back(alarm.relativeOffset);
+    return offsets;
+}
+
+struct FieldSpec {
+    DraftField field;
+    QLatin1StringView name;
+    bool (*draftsDiffer)(const EventDraft& a, const EventDraft& b);
+    void (*takeDraft)(EventDraft& onto, const EventDraft& from);
+    void (*write)(const EventDraft& draft, PlatformEvent& event, const CalendarLookup& calendarNamed);
+    bool (*eventsDiffer)(const PlatformEvent& a, const PlatformEvent& b);
+    void (*takeEvent)(PlatformEvent& onto, const PlatformEvent& from);
+};
+
+// One line per field. The order is the order in which the user is told of them.
+constexpr std::array kFields{
+    FieldSpec{
+        DraftField::title,
+        "the title"_L1,
+        [](const EventDraft& a, const EventDraft& b) { return a.title != b.title; },
+        [](EventDraft& onto, const EventDraft& from) { onto.title = from.title; },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) { event.title = draft.title; },
+        [](const PlatformEvent& a, const PlatformEvent& b) { return a.title != b.title; },
+        [](PlatformEvent& onto, const PlatformEvent& from) { onto.title = from.title; },
+    },
+    FieldSpec{
+        DraftField::times,
+        "the time"_L1,
+        [](const EventDraft& a, const EventDraft& b) {
+            return a.start != b.start || a.end != b.end || a.isAllDay != b.isAllDay;
+        },
+        [](EventDraft& onto, const EventDraft& from) {
+            onto.start = from.start;
+            onto.end = from.end;
+            onto.isAllDay = from.isAllDay;
+        },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) {
+            event.isAllDay = draft.isAllDay;
+            event.startDate = draft.start;
+            event.endDate = std::max(draft.start, draft.end);
+        },
+        [](const PlatformEvent& a, const PlatformEvent& b) {
+            return a.isAllDay != b.isAllDay || a.timeZone != b.timeZone || a.startDate != b.startDate ||
+                   a.endDate != b.endDate;
+        },
+        [](PlatformEvent& onto, const PlatformEvent& from) {
+            onto.isAllDay = from.isAllDay;
+            onto.timeZone = from.timeZone;
+            onto.startDate = from.startDate;
+            onto.endDate = from.endDate;
+        },
+    },
+    FieldSpec{
+        DraftField::location,
+        "the location"_L1,
+        [](const EventDraft& a, const EventDraft& b) { return a.location != b.location; },
+        [](EventDraft& onto, const EventDraft& from) { onto.location = from.location; },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) { event.location = draft.location; },
+        [](const PlatformEvent& a, const PlatformEvent& b) {
+            return a.location != b.location || a.structuredLocation != b.structuredLocation;
+        },
+        [](PlatformEvent& onto, const PlatformEvent& from) {
+            onto.location = from.location;
+            onto.structuredLocation = from.structuredLocation;
+        },
+    },
+    FieldSpec{
+        DraftField::notes,
+        "the notes"_L1,
+        [](const EventDraft& a, const EventDraft& b) { return a.notes != b.notes; },
+        [](EventDraft& onto, const EventDraft& from) { onto.notes = from.notes; },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) { event.notes = draft.notes; },
+        [](const PlatformEvent& a, const PlatformEvent& b) { return a.notes != b.notes; },
+        [](PlatformEvent& onto, const PlatformEvent& from) { onto.notes = from.notes; },
+    },
+    FieldSpec{
+        DraftField::url,
+        "the video link"_L1,
+        [](const EventDraft& a, const EventDraft& b) { return a.url != b.url; },
+        [](EventDraft& onto, const EventDraft& from) { onto.url = from.url; },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) { event.url = draft.url; },
+        [](const PlatformEvent& a, const PlatformEvent& b) { return a.url != b.url; },
+        [](PlatformEvent& onto, const PlatformEvent& from) { onto.url = from.url; },
+    },
+    FieldSpec{
+        DraftField::calendar,
+        "the calendar"_L1,
+        [](const EventDraft& a, const EventDraft& b) { return a.calendarID != b.calendarID; },
+        [](EventDraft& onto, const EventDraft& from) { onto.calendarID = from.calendarID; },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup& calendarNamed) {
+            if (!draft.calendarID || !calendarNamed)
+                return;
+            if (auto calendar = calendarNamed(*draft.calendarID))
+                event.calendar = *calendar;
+        },
+        [](const PlatformEvent& a, const PlatformEvent& b) { return calendarIdOf(a) != calendarIdOf(b); },
+        [](PlatformEvent& onto, const PlatformEvent& from) { onto.calendar = from.calendar; },
+    },
+    FieldSpec{
+        DraftField::alerts,
+        "the alert"_L1,
+        [](const EventDraft& a, const EventDraft& b) { return a.alarmOffsets != b.alarmOffsets; },
+        [](EventDraft& onto, const EventDraft& from) { onto.alarmOffsets = from.alarmOffsets; },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) {
+            // Alarms the draft did not change are left alone, so alarms at a fixed date survive.
+            if (relativeOffsets(event.alarms) == draft.alarmOffsets)
+                return;
+            event.alarms.clear();
+            for (double offset : draft.alarmOffsets)
+                event.alarms.push_back(platform::PlatformAlarm{offset, std::nullopt});
+        },
+        [](const PlatformEvent& a, const PlatformEvent& b) { return a.alarms != b.alarms; },
+        [](PlatformEvent& onto, const PlatformEvent& from) { onto.alarms = from.alarms; },
+    },
+    FieldSpec{
+        DraftField::repetition,
+        "the repetition"_L1,
+        [](const EventDraft& a, const EventDraft& b) { return a.recurrence != b.recurrence; },
+        [](EventDraft& onto, const EventDraft& from) { onto.recurrence = from.recurrence; },
+        [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) {
+            if (!draft.recurrence)
+                return;
+            event.recurrenceRules.clear();
+            if (auto rule = recurrenceRule(*draft.recurrence))
+                event.recurrenceRules.push_back(*rule);
+        },
+        [](const PlatformEvent& a, const PlatformEvent& b) { return a.recurrenceRules != b.recurrenceRules; },
+        [](PlatformEvent& onto, const PlatformEvent& from) { onto.recurrenceRules = from.recurrenceRules; },
+    },
+};
+
+constexpr DraftFields everyField() {
+    DraftFields all;
+    for (const FieldSpec& spec : kFields)
+        all |= spec.field;
+    return all;
+}
+
+// A field missing from the table, or listed twice, would leave a gap in the flags.
+static_assert(everyField().toInt() == (1 << kFields.size()) - 1);
+
+}  // namespace
+
+const DraftFields kAllDraftFields = everyField();
+
+DraftFields differingFields(const EventDraft& a, const EventDraft& b) {
+    DraftFields fields;
+    for (const FieldSpec& spec : kFields)
+        fields.setFlag(spec.field, spec.draftsDiffer(a, b));
+    return fields;
+}
+
+EventDraft withFields(EventDraft onto, const EventDraft& from, DraftFields fields) {
+    for (const FieldSpec& spec : kFields)
+        if (fields.testFlag(spec.field))
+            spec.takeDraft(onto, from);
+    return onto;
+}
+
+void writeFields(const EventDraft& draft, platform::PlatformEvent& event, DraftFields fields,
+                 const CalendarLookup& calendarNamed) {
+    for (const FieldSpec& spec : kFields)
+        if (fields.testFlag(spec.field))
+            spec.write(draft, event, calendarNamed);
+}
+
+DraftFields differingFields(const platform::PlatformEvent& a, const platform::PlatformEvent& b) {
+    DraftFields fields;
+    for (const FieldSpec& spec : kFields)
+        fields.setFlag(spec.field, spec.eventsDiffer(a, b));
+    return fields;
+}
+
+void takeFields(platform::PlatformEvent& onto, const platform::PlatformEvent& from, DraftFields fields) {
+    for (const FieldSpec& spec : kFields)
+        if (fields.testFlag(spec.field))
+            spec.takeEvent(onto, from);
+}
+
+QString fieldNames(DraftFields fields) {
+    QStringList names;
+    for (const FieldSpec& spec : kFields)
+        if (fields.testFlag(spec.field))
+            names << QString(spec.name);
+    if (names.size() < 2)
+        return names.value(0);
+    const QString last = names.takeLast();
+    return names.join(u", "_s) + u" and "_s + last;
+}
+
+}  // namespace model

@@ -1,0 +1,156 @@
+// The store over folders as sync tools and other calendar programs lay them out, while those programs write into
+// them: nothing they wrote is dropped without the user being told, and nothing the user did is silently undone.
+
+#include "../platform/eventstore/vdir/VdirFixture.h"
+#include "EventLoop.h"
+#include "StoreTestSupport.h"
+#include "core/Clock.h"
+#include "model/CalendarStoreError.h"
+#include "platform/eventstore/vdir/VdirEventStore.h"
+#include "platform/privacy/FakePrivacy.h"
+#include "store/CalendarStore.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+
+#include <cstdio>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace storetest;
+using model::EditSpan;
+using model::EventDraft;
+using store::CalendarStore;
+using vdirtest::ics;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SyncedFolders : public ::testing::Test {
+protected:
+    core::ScopedTestClock clock{local(2026, 3, 10, 9, 0)};
+    vdirtest::TempVdir vdir;
+    const QString root = vdir.root;
+    platform::FakePrivacy privacy;
+    std::unique_ptr<platform::vdir::VdirEventStore> ek;
+    std::unique_ptr<CalendarStore> store;
+
+    void SetUp() override {
+        // A CalDAV account as vdirsyncer lays it out: account and collection folders, the collection's name and
+        // colour, items named after the server's addresses for them.
+        write(u"caldav/work/displayname"_s, "Work");
+        write(u"caldav/work/color"_s, "#3a87ad");
+        write(u"caldav/work/0c4f2b1d.ics"_s,
+              ics({u"BEGIN:VEVENT"_s, u"UID:0c4f2b1d@example.com"_s, u"SUMMARY:Standup"_s,
+                   u"DTSTART;TZID=Europe/Berlin:20260303T100000"_s, u"DTEND;TZID=Europe/Berlin:20260303T101500"_s,
+                   u"RRULE:FREQ=WEEKLY;COUNT=8"_s, u"END:VEVENT"_s}));
+        // A calendar of khal's own: a folder of items named after their UIDs, and nothing else.
+        write(u"personal/dentist-77.ics"_s,
+              ics({u"BEGIN:VEVENT"_s, u"UID:dentist-77"_s, u"SUMMARY:Dentist"_s, u"DTSTART:20260316T080000Z"_s,
+                   u"DTEND:20260316T090000Z"_s, u"END:VEVENT"_s}));
+        open();
+    }
+
+    void open() {
+        store.reset();
+        ek = std::make_unique<platform::vdir::VdirEventStore>(privacy, root);
+        store = std::make_unique<CalendarStore>(*ek);
+    }
+
+    void write(const QString& relative, const QByteArray& content) { vdir.write(relative, content); }
+
+    // As a sync tool writes a file: under a hidden temporary name in the folder, renamed over the old one.
+    void syncWrite(const QString& relative, const QByteArray& content) {
+        const QFileInfo target(vdir.path(relative));
+        const QString temporary = target.path() + u"/."_s + target.fileName() + u".4711.tmp"_s;
+        write(QDir(root).relativeFilePath(temporary), content);
+        ASSERT_EQ(
+            std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.filePath()).constData()), 0);
+    }
+
+    // Until the store, reloading as its folder watch makes it, shows what `shown` looks for.
+    bool showsSoon(const std::function<bool()>& shown) {
+        return testsupport::waitUntil([&] {
+            store->reload();
+            return shown();
+        });
+    }
+
+    std::vector<model::ODEvent> named(const QString& title) const {
+        std::vector<model::ODEvent> found;
+        for (const auto& e : store->events())
+            if (e.title == title)
+                found.push_back(e);
+        return found;
+    }
+
+    // Every file under the root with its bytes.
+    QMap<QString, QByteArray> files() const {
+        QMap<QString, QByteArray> all;
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                all.insert(QDir(root).relativeFilePath(path), file.readAll());
+        }
+        return all;
+    }
+    QByteArray file(const QString& relative) const { return files().value(relative); }
+};
+
+QByteArray retroFile(const QStringList& more = {}) {
+    return ics(QStringList{u"BEGIN:VEVENT"_s, u"UID:retro-5e1d@example.com"_s, u"SUMMARY:Retro"_s,
+                           u"DTSTART:20260312T150000Z"_s, u"DTEND:20260312T160000Z"_s}
+               << more << u"END:VEVENT"_s);
+}
+
+// --- The repetition -------------------------------------------------------------------------------
+
+TEST_F(SyncedFolders, ARepetitionChangedElsewhereWhileTheUserChangedItIsAConflict) {
+    for (const QString& folder : {u"caldav/work"_s, u"personal"_s}) {
+        const QString path = folder + u"/a81c0e.ics"_s;
+        syncWrite(path, retroFile());
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; })) << folder.toStdString();
+        const model::ODEvent retro = named(u"Retro"_s).front();
+        EventDraft basis = EventDraft::fromEvent(retro);
+        basis.recurrence = retro.recurrence;
+
+        syncWrite(path, retroFile({u"RRULE:FREQ=DAILY;COUNT=5"_s}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 5; }));
+        EventDraft weekly = EventDraft::fromEvent(retro);
+        weekly.recurrence = model::RecurrenceOption::weekly;
+        const auto onDisk = files();
+        const size_t undoable = store->undoStack().size();
+        EXPECT_EQ(errorText([&] { store->update(retro.id, weekly, EditSpan::futureEvents, basis); }),
+                  u"Another program changed the repetition of this event while you edited it. Save again to keep "
+                  "yours."_s);
+        EXPECT_EQ(files(), onDisk);
+        EXPECT_EQ(store->undoStack().size(), undoable);
+
+        // Told, the user saves again, over what the other program wrote.
+        basis.recurrence = model::RecurrenceOption::daily;
+        store->update(retro.id, weekly, EditSpan::futureEvents, basis);
+        EXPECT_TRUE(file(path).contains("RRULE:FREQ=WEEKLY")) << file(path).toStdString();
+        EXPECT_FALSE(file(path).contains("COUNT=5"));
+
+        // A repetition the user left alone stays as the other program wrote it.
+        syncWrite(path, retroFile({u"RRULE:FREQ=DAILY;COUNT=5"_s}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 5; }));
+        EventDraft renamed = EventDraft::fromEvent(named(u"Retro"_s).front());
+        EventDraft read = renamed;
+        read.recurrence = model::RecurrenceOption::weekly;  // as the user saw it before the sync
+        renamed.title = u"Retrospective"_s;
+        store->update(named(u"Retro"_s).front().id, renamed, EditSpan::futureEvents, read);
+        EXPECT_TRUE(file(path).contains("RRULE:FREQ=DAILY;COUNT=5")) << file(path).toStdString();
+        EXPECT_EQ(named(u"Retrospective"_s).size(), 5u);
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retrospective"_s).empty(); }));
+    }
+}
+
+}  // namespace
