@@ -17,6 +17,7 @@
 #include "editor/EventEditorModel.h"
 #include "editor/TimePopovers.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -395,6 +396,8 @@ QWidget* TimeRows::allDayToggle() {
 }
 
 void TimeRows::build(bool twoRows) {
+    // A button of the old rows that had the focus hands it to the first of the new.
+    const bool hadFocus = m_rows && m_rows->isAncestorOf(QApplication::focusWidget());
     if (m_rows) {
         // Late: the switch or a button of the old rows may be what changed the draft.
         m_rows->hide();
@@ -446,20 +449,29 @@ void TimeRows::build(bool twoRows) {
     m_rows->show();
     if (m_chip)
         m_chip->follow(m_sameDay);
+    if (hadFocus)
+        (m_sameDay ? m_sameDay : m_start)->setFocus(Qt::OtherFocusReason);
     refresh();
+}
+
+bool TimeRows::keepsForm() const {
+    // What is typed into an open pop-over must reach the field it was typed into,
+    // and one digit on the way may make the event another day's: the rows change
+    // form once the pop-over has closed.
+    return openPopover() != nullptr;
 }
 
 void TimeRows::refresh() {
     const bool twoRows = m_model.isMultiDay();
-    if (twoRows != m_twoRows) {
-        // The pop-over of a button that goes goes with it.
+    if (twoRows != m_twoRows && !keepsForm()) {
+        build(twoRows);
+        // The pop-over flag of a button that went goes with it.
         if (twoRows)
             m_model.setShowTime(false);
         else {
             m_model.setShowStart(false);
             m_model.setShowEnd(false);
         }
-        build(twoRows);
         return;
     }
     const model::EventDraft& draft = m_model.draft();
@@ -490,6 +502,9 @@ void TimeRows::syncPopovers() {
     m_dayPopover->sync(m_model.showTime(), m_sameDay);
     m_startPopover->sync(m_model.showStart(), m_start);
     m_endPopover->sync(m_model.showEnd(), m_end);
+    // The pop-over that kept the rows' form has closed.
+    if (m_model.isMultiDay() != m_twoRows && !keepsForm())
+        refresh();
 }
 
 design::AnchoredPopover* TimeRows::openPopover() const {

@@ -99,7 +99,8 @@ private:
 // The event's start and end in the form. A one-day event has one row: its day
 // and times on one button, and the all-day switch. An event over several days
 // has two: "Starts" with the switch, then "Ends". Which one is decided anew on
-// every change of the draft. Each button opens its pop-over through the model.
+// every change of the draft, but not while a pop-over of the rows is open: then
+// on its closing. Each button opens its pop-over through the model.
 // Where the first button's day and times would be cut beside the switch, the
 // switch goes to a line of its own below it: the times are what the row is for.
 class TimeRows : public QWidget {
@@ -144,6 +145,8 @@ private:
     int lineBelowHeight() const;
     // Keeps that line clear of the zone's chip.
     int chipClearance() const;
+    // While a pop-over of the rows is open they keep their form.
+    bool keepsForm() const;
     void refresh();
     void syncPopovers();
 

@@ -44,19 +44,23 @@ TEST_F(EditorTimeRows, AOneDayEventHasOneRowAndALengthPastMidnightMakesTwo) {
 
     model().setShowTime(true);
     EXPECT_TRUE(rows().sameDayButton()->showsFocused()) << "the box shows its pop-over is open";
+    model().setShowTime(false);
     model().setLengthInMinutes(90);
     ASSERT_TRUE(rows().showsTwoRows()) << "23:00 plus 90 minutes ends the next day";
-    EXPECT_FALSE(model().showTime()) << "the day button's pop-over went with it";
     EXPECT_EQ(rows().startButton()->value(), u"Wed, Mar 11 · 11:00\u202FPM"_s);
     EXPECT_EQ(rows().endButton()->value(), u"Thu, Mar 12 · 12:30\u202FAM"_s);
     EXPECT_EQ(rows().startButton()->label(), u"Starts"_s);
     EXPECT_EQ(rows().endButton()->label(), u"Ends"_s);
 
-    // The end pulled back into the day: one row again.
+    // The end pulled back into the day under the open Starts pop-over: one row
+    // again once it closes, not under it.
     model().setShowStart(true);
     model().setLengthInMinutes(30);
+    EXPECT_TRUE(rows().showsTwoRows());
+    EXPECT_EQ(rows().endButton()->value(), u"Wed, Mar 11 · 11:30\u202FPM"_s);
+    ASSERT_NE(rows().openPopover(), nullptr);
+    model().setShowStart(false);
     EXPECT_FALSE(rows().showsTwoRows());
-    EXPECT_FALSE(model().showStart());
     EXPECT_EQ(rows().sameDayButton()->length(), u"30m"_s);
 }
 
@@ -79,7 +83,7 @@ TEST_F(EditorTimeRows, TheTimeRowsShowTheirTimesWholeAtThePopoversWidth) {
     expectWhole("24-hour");
 }
 
-TEST_F(EditorTimeRows, TheDaysPopOverMovesTheDayKeepingTheTimesAndALengthPastMidnightClosesIt) {
+TEST_F(EditorTimeRows, TheDaysPopOverMovesTheDayKeepingTheTimesAndALengthPastMidnightMakesTwoRowsOnClosing) {
     open(add(storetest::timedEvent(work, u"Late show"_s, local(2026, 3, 11, 23), 45)));
     rows().sameDayButton()->click();
     ASSERT_TRUE(model().showTime());
@@ -108,8 +112,10 @@ TEST_F(EditorTimeRows, TheDaysPopOverMovesTheDayKeepingTheTimesAndALengthPastMid
     EXPECT_EQ(rows().sameDayButton()->length(), u"44m"_s);
 
     day->quickLengths()->buttons()[4]->click();
+    EXPECT_EQ(model().draft().end, local(2026, 3, 14, 0, 30));
+    EXPECT_FALSE(rows().showsTwoRows()) << "the pop-over stays where it hangs";
+    model().handleEscape();
     EXPECT_TRUE(rows().showsTwoRows()) << "23:00 plus 1h 30m ends the next day";
-    EXPECT_FALSE(model().showTime());
     EXPECT_EQ(rows().openPopover(), nullptr);
 
     // The end's pop-over picks no day before the start.
@@ -150,6 +156,141 @@ TEST_F(EditorTimeRows, TwoDigitsTypedIntoATimeOfThePopOversMakeOneNumber) {
     starts->timeField()->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(starts->timeField(), u"930"_s);
     EXPECT_EQ(model().draft().start, local(2026, 3, 12, 21, 30));
+}
+
+// --- Typing into the pop-overs, key by key as the keyboard sends them ---------------------------
+
+class EditorTimeTyping : public EditorTimeRows {
+protected:
+    design::AnchoredPopover* popover() { return rows().openPopover(); }
+    bool popoverShown() {
+        QCoreApplication::processEvents();
+        return popover() != nullptr && popover()->isVisible();
+    }
+    // A click on the field's hour, then the keys, each sent to the pop-up's
+    // window as the window system does: the pop-up hands them to its focus.
+    void typeIntoHour(design::TimeField* field, const QString& keys) {
+        QWidget* window = field->window();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          field->mapTo(window, QPoint(10, field->height() / 2)));
+        ASSERT_EQ(field->selectedPart(), design::TimeField::Part::hour);
+        for (const QChar key : keys) {
+            QTest::keyClick(window->windowHandle(), key.toLatin1());
+            ASSERT_TRUE(popoverShown()) << "closed by the digit " << key.toLatin1();
+            ASSERT_EQ(QApplication::focusWidget(), field) << "the digit " << key.toLatin1() << " moved the focus";
+        }
+    }
+    void press(Qt::Key key) {
+        ASSERT_NE(popover(), nullptr);
+        QTest::keyClick(popover()->windowHandle(), key);
+        QCoreApplication::processEvents();
+    }
+    editor::SameDayPopover* dayPopover() { return qobject_cast<editor::SameDayPopover*>(popover()->content()); }
+    editor::EndpointPopover* endpointPopover() {
+        return qobject_cast<editor::EndpointPopover*>(popover()->content());
+    }
+};
+
+// Fri 13 March 2026, 4:00 to 5:30 PM: 1 then 0 into END's hour is 10:30 PM that
+// day, though 1:30 PM alone would have ended the next day.
+TEST_F(EditorTimeTyping, AnEndHourTypedDigitByDigitStaysOnTheDayAndInItsField) {
+    open(add(storetest::timedEvent(work, u"Quarterly planning"_s, local(2026, 3, 13, 16), 90)));
+    rows().sameDayButton()->click();
+    ASSERT_TRUE(popoverShown());
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(dayPopover()->endField()->field(), u"10"_s));
+    EXPECT_EQ(model().draft().start, local(2026, 3, 13, 16));
+    EXPECT_EQ(model().draft().end, local(2026, 3, 13, 22, 30));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_FALSE(leftEditor()) << "Escape closes only the pop-over";
+    ASSERT_FALSE(rows().showsTwoRows());
+    EXPECT_EQ(rows().sameDayButton()->value(), u"Fri, Mar 13 · 4:00\u202FPM → 10:30\u202FPM"_s);
+
+    // In 24-hour time: 1 then 9 after 16:19 is 19:04, not 01:04 the next day.
+    testsupport::ScopedLocale british("en_GB");
+    open(add(storetest::timedEvent(work, u"Standup"_s, local(2026, 3, 13, 16, 19), 45)));
+    rows().sameDayButton()->click();
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(dayPopover()->endField()->field(), u"19"_s));
+    EXPECT_EQ(model().draft().end, local(2026, 3, 13, 19, 4));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(rows().showsTwoRows());
+}
+
+// An end typed before the start is the next day's, and the rows change form
+// only once the pop-over closes.
+TEST_F(EditorTimeTyping, AnEndTypedBeforeTheStartEndsTheNextDayOnceThePopOverCloses) {
+    open(add(storetest::timedEvent(work, u"Quarterly planning"_s, local(2026, 3, 13, 16), 90)));
+    rows().sameDayButton()->click();
+    design::TimeField* end = dayPopover()->endField()->field();
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(end, u"3"_s));
+    EXPECT_EQ(model().draft().end, local(2026, 3, 14, 15, 30));
+    EXPECT_FALSE(rows().showsTwoRows()) << "no new form under the open pop-over";
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(end, u"5"_s));
+    EXPECT_EQ(model().draft().end, local(2026, 3, 13, 17, 30)) << "the day follows the time as typed";
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(end, u"2"_s));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(popoverShown());
+    ASSERT_TRUE(rows().showsTwoRows());
+    EXPECT_EQ(rows().endButton()->value(), u"Sat, Mar 14 · 2:30\u202FPM"_s);
+
+    // Two days in 24-hour time: the end moved back to the start's day in the
+    // month, then typed: 1 alone is before the start, 18 is not.
+    testsupport::ScopedLocale british("en_GB");
+    open(add(storetest::timedEvent(work, u"Offsite"_s, local(2026, 3, 12, 16), 25 * 60)));
+    rows().endButton()->click();
+    endpointPopover()->monthPicker()->pick(local(2026, 3, 12));
+    ASSERT_TRUE(popoverShown());
+    EXPECT_EQ(model().draft().end, local(2026, 3, 12, 17));
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(endpointPopover()->timeField(), u"18"_s));
+    EXPECT_EQ(model().draft().end, local(2026, 3, 12, 18));
+    press(Qt::Key_Return);
+    EXPECT_FALSE(popoverShown()) << "Return closes the pop-over on the time typed";
+    EXPECT_FALSE(leftEditor());
+    EXPECT_FALSE(rows().showsTwoRows());
+}
+
+// The Starts pop-over of 11:45 PM: 1 alone would make the event one day's.
+TEST_F(EditorTimeTyping, AStartHourTypedIntoTheStartsPopOverOfTwoDaysReachesItsField) {
+    open(add(storetest::timedEvent(work, u"Late call"_s, local(2026, 3, 13, 23, 45), 60)));
+    ASSERT_TRUE(rows().showsTwoRows());
+    rows().startButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(rows().startButton(), Qt::Key_Return);
+    ASSERT_TRUE(popoverShown());
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(endpointPopover()->timeField(), u"10"_s));
+    EXPECT_EQ(model().draft().start, local(2026, 3, 13, 22, 45));
+    EXPECT_EQ(model().draft().end, local(2026, 3, 13, 23, 45));
+    EXPECT_TRUE(rows().showsTwoRows()) << "the form stays while the pop-over is open";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_FALSE(rows().showsTwoRows());
+    EXPECT_EQ(rows().sameDayButton()->value(), u"Fri, Mar 13 · 10:45\u202FPM → 11:45\u202FPM"_s);
+    EXPECT_TRUE(rows().sameDayButton()->hasFocus()) << "the focus stays on the rows";
+}
+
+// Typing the hour and the minutes selects the AM/PM mark, where Escape and
+// Return must still close the pop-over; letters choose the mark.
+TEST_F(EditorTimeTyping, EscapeAndReturnCloseAPopOverWhoseFieldHasItsMarkSelected) {
+    open(add(storetest::timedEvent(work, u"Review"_s, local(2026, 3, 13, 10), 60)));
+    rows().sameDayButton()->click();
+    design::TimeField* start = dayPopover()->startField()->field();
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(start, u"0930"_s));
+    ASSERT_EQ(start->selectedPart(), design::TimeField::Part::meridiem);
+    QTest::keyClick(popover()->windowHandle(), 'p');
+    EXPECT_EQ(model().draft().start, local(2026, 3, 13, 21, 30));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_FALSE(model().showTime());
+    EXPECT_FALSE(leftEditor());
+
+    rows().sameDayButton()->click();
+    start = dayPopover()->startField()->field();
+    ASSERT_NO_FATAL_FAILURE(typeIntoHour(start, u"0815"_s));
+    ASSERT_EQ(start->selectedPart(), design::TimeField::Part::meridiem);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(popoverShown());
+    EXPECT_FALSE(model().showTime());
+    EXPECT_EQ(model().draft().start, local(2026, 3, 13, 20, 15));
+    EXPECT_FALSE(leftEditor()) << "nor does it save";
 }
 
 TEST_F(EditorTimeRows, EveryMonthOfTheEditorStartsTheWeekOnTheGridsDay) {

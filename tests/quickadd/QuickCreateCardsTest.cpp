@@ -223,6 +223,40 @@ TEST_F(QuickCreateCards, TwoDigitsTypedIntoTheTimeFieldMakeOneHourAndOneMinute) 
     EXPECT_TRUE(popoverShown());
 }
 
+// Typing the hour and the minutes lands on the AM/PM mark, and Escape and
+// Return come with a character of their own: only letters choose the mark.
+TEST_F(QuickCreateCards, EscapeAndReturnCloseTheTimePopOverWhereTypingTheTimeLeftTheField) {
+    type(u"Lunch with Sam tomorrow 12:30"_s);
+    const auto typeTime = [this](const QString& keys) {
+        tap(view().card(Card::time));
+        ASSERT_TRUE(popoverShown());
+        design::TimeField* field = inPopover<design::TimeField>();
+        ASSERT_NE(field, nullptr);
+        tap(field);
+        while (field->selectedPart() != design::TimeField::Part::hour)
+            QTest::keyClick(popover().windowHandle(), Qt::Key_Left);
+        for (const QChar key : keys)
+            QTest::keyClick(popover().windowHandle(), key.toLatin1());
+        ASSERT_EQ(field->selectedPart(), design::TimeField::Part::meridiem);
+    };
+
+    typeTime(u"1145"_s);
+    EXPECT_EQ(model().draft().start, local(2026, 3, 11, 23, 45));
+    QTest::keyClick(popover().windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(popoverShown()) << "Escape closes the pop-over";
+    EXPECT_EQ(model().openCard(), std::nullopt);
+    EXPECT_EQ(model().draft().start, local(2026, 3, 11, 23, 45)) << "the time typed stays";
+    EXPECT_FALSE(appState.offerEscape()) << "and goes no further";
+
+    typeTime(u"1015"_s);
+    QTest::keyClick(popover().windowHandle(), 'a');
+    EXPECT_EQ(model().draft().start, local(2026, 3, 11, 10, 15)) << "a letter still picks the mark";
+    QTest::keyClick(popover().windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(popoverShown()) << "Return closes the pop-over on the time typed";
+    EXPECT_EQ(model().openCard(), std::nullopt);
+    EXPECT_EQ(model().draft().start, local(2026, 3, 11, 10, 15));
+}
+
 TEST_F(QuickCreateCards, TheTimePopOverFitsWithinThePopoversWidth) {
     type(u"Lunch with Sam tomorrow 12:30"_s);
     tap(view().card(Card::time));

@@ -184,7 +184,11 @@ void AnchoredPopover::mousePressEvent(QMouseEvent* event) {
 }
 
 void AnchoredPopover::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
+    // What is picked in a pop-over holds at once, so a Return that nothing in it
+    // took means done; a modified one is no such answer.
+    const bool isReturn = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                          (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (event->key() == Qt::Key_Escape || isReturn) {
         m_userClose = true;
         m_outsideClick.reset();
         event->accept();

@@ -16,9 +16,11 @@ namespace design {
 // anchor's top edge. It is a pop-up
 // window, so it may reach past the window of its anchor, and it closes as
 // pop-ups do: on a click outside it and on Escape, both of which it takes
-// itself, before the window under it sees them. The click that closes it is
-// not passed on, so a second tap on its anchor only closes it; `dismissed`
-// tells where that click was, so that a tap on another card can open that one.
+// itself, before the window under it sees them, and on a Return that nothing
+// inside it took (what it holds is picked as it changes). The click that
+// closes it is not passed on, so a second tap on its anchor only closes it;
+// `dismissed` tells where that click was, so that a tap on another card can
+// open that one.
 //
 // The owner keeps what is open in its model: it closes the pop-over with
 // close() when the model says so, and clears the model on `dismissed`.
@@ -59,8 +61,8 @@ public:
     QSize sizeHint() const override;
 
 signals:
-    // Closed by the user: a click outside it (at that global point) or Escape
-    // (no point). Not sent for close() called by the owner.
+    // Closed by the user: a click outside it (at that global point), Escape or
+    // Return (no point). Not sent for close() called by the owner.
     void dismissed(std::optional<QPoint> outsideClick);
 
 protected:

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -97,12 +98,17 @@ void TimeField::setCalendar(const core::Calendar& calendar) {
 }
 
 void TimeField::setDate(core::Date date) {
-    m_date = date;
     const int hour = m_calendar.component(core::CalendarUnit::Hour, date);
     const int minute = m_calendar.component(core::CalendarUnit::Minute, date);
-    // A screen that shows back what was just typed (perhaps on another day)
-    // must not forget the digit before it: "1" then "1" is 11.
-    if (hour != m_hour || minute != m_minute)
+    const bool sameTime = hour == m_hour && minute == m_minute;
+    // A screen that shows back what was just typed must not forget the digit
+    // before it: "1" then "1" is 11. Its rules may have put that edit on
+    // another day (an end before the start is the next day's); the field stays
+    // on its own, so the next edit is again of this day's time and the screen
+    // judges the day anew from what it then says.
+    if (!(m_reporting && sameTime))
+        m_date = date;
+    if (!sameTime)
         m_typed.clear();
     m_hour = hour;
     m_minute = minute;
@@ -190,6 +196,7 @@ void TimeField::setTime(int hour, int minute) {
     m_minute = m_calendar.component(core::CalendarUnit::Minute, m_date);
     announce();
     update();
+    const QScopedValueRollback reporting(m_reporting, true);
     emit dateEdited(m_date);
 }
 
@@ -311,7 +318,9 @@ void TimeField::keyPressEvent(QKeyEvent* event) {
         typeDigit(typed[0].digitValue());
         return;
     }
-    if (m_selected == Part::meridiem && typed.size() == 1) {
+    // Only a letter names a mark: Escape and Return come with texts of one
+    // character too, and must reach the pop-over and the screen.
+    if (m_selected == Part::meridiem && typed.size() == 1 && typed[0].isLetter()) {
         const QChar letter = typed[0].toLower();
         const auto initial = [](const QString& mark) { return mark.isEmpty() ? QChar() : mark.at(0).toLower(); };
         if (letter == initial(m_amSymbol) && m_hour >= 12)

@@ -19,7 +19,9 @@ namespace design {
 // the same day at the new hour and minute (seconds 0), counted in the given
 // calendar; a time that day skips moves on to the next one that exists, and
 // a step goes over it. A new date that shows the same time keeps the digits
-// typed so far, so a screen may show back each edit as it comes.
+// typed so far, so a screen may show back each edit as it comes; one shown
+// back while the edit is reported keeps the field on its day too, wherever
+// the screen put that edit.
 class TimeField : public QWidget {
     Q_OBJECT
 
@@ -84,6 +86,8 @@ private:
     std::optional<Part> m_selected;
     // Digits typed into the selected part so far.
     QString m_typed;
+    // Inside dateEdited: a date set now shows this field's own edit back.
+    bool m_reporting = false;
 };
 
 }  // namespace design
