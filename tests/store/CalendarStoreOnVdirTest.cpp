@@ -454,6 +454,50 @@ TEST_F(CalendarStoreOnVdir, UndoingADeletePutsTheItemBackAsItWasUnderItsOwnFileN
     EXPECT_EQ(store->events(), shown);
 }
 
+// A sync tool that syncs no metadata writes collections as bare folders of items, directly in the root or in an
+// account's folder; another program may have marked a mixed collection as a list of to-dos. Emptied by the user,
+// each stays the calendar it was, and the undo puts the event back.
+TEST_F(CalendarStoreOnVdir, UndoingTheDeleteOfAFoldersLastEventPutsItBackIntoTheCalendarItStaysAfterARestart) {
+    write(u"personal/8d0f3b7c1a.ics"_s, planningFile(u"Dentist"_s));
+    write(u"acme/holidays/8d0f3b7c1a.ics"_s, planningFile(u"Company holiday"_s));
+    write(u"acme/team/displayname"_s, "Team");
+    write(u"mixed/components"_s, "VTODO\n");
+    write(u"mixed/8d0f3b7c1a.ics"_s, planningFile(u"Book club"_s));
+    open();
+    const auto before = files();
+    const auto calendarIDs = [&] {
+        QStringList ids;
+        for (const model::ODCalendar& calendar : store->calendars())
+            ids << calendar.id;
+        ids.sort();
+        return ids;
+    };
+    const QStringList calendars = calendarIDs();
+    EXPECT_TRUE(calendars.contains(u"acme/holidays"_s) && calendars.contains(u"personal"_s) &&
+                calendars.contains(u"mixed"_s));
+    for (const QString& title : {u"Dentist"_s, u"Company holiday"_s, u"Book club"_s}) {
+        SCOPED_TRACE(title.toStdString());
+        ASSERT_EQ(named(title).size(), 1u);
+        const model::ODEvent event = named(title).front();
+        store->deleteEvent(event.id, EditSpan::thisEvent);
+        EXPECT_TRUE(named(title).empty());
+        EXPECT_EQ(calendarIDs(), calendars);
+        EXPECT_EQ(errorText([&] { store->undo(); }), u"no error"_s);
+        ASSERT_EQ(named(title).size(), 1u);
+        EXPECT_EQ(named(title).front().id, event.id);
+    }
+    // Each folder now also says what it is for; nothing else changed.
+    auto marked = before;
+    marked.insert(u"personal/components"_s, "VEVENT\n");
+    marked.insert(u"acme/holidays/components"_s, "VEVENT\n");
+    marked.insert(u"mixed/components"_s, "VTODO\nVEVENT\n");
+    EXPECT_EQ(files(), marked);
+
+    store->deleteEvent(named(u"Dentist"_s).front().id, EditSpan::thisEvent);
+    open();
+    EXPECT_EQ(calendarIDs(), calendars);
+}
+
 TEST_F(CalendarStoreOnVdir, UndoingADeleteNeverOverwritesWhatAnotherProgramWroteSince) {
     const QString conflict = platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict);
     write(u"work/8d0f3b7c1a.ics"_s, planningFile());

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "platform/eventstore/vdir/IcsFileParser.h"
 #include "platform/eventstore/vdir/VdirFileWrites.h"
+#include "platform/eventstore/vdir/VdirFolderKinds.h"
 #include "platform/eventstore/vdir/VdirWriter.h"
 
 #include <QSet>
@@ -77,31 +78,32 @@ bool VdirCatalog::reload() {
     m_scan = std::move(scan);
     if (changed || m_items->empty()) {
         rebuildIndex();
-        rememberListKinds();
+        keepFolderKinds();
     }
     return changed;
 }
 
-void VdirCatalog::rememberListKinds() {
+void VdirCatalog::keepFolderKinds() {
     for (size_t i = 0; i < m_collections->size(); ++i) {
         VdirCollection& collection = (*m_collections)[i];
         VdirCollectionFolder& folder = collection.folder;
-        if (!collection.holdsTodos || folder.declaresEvents || folder.declaresTodos || !folder.writable)
+        const VdirItemKinds declared{folder.declaresEvents, folder.declaresTodos};
+        const VdirItemKinds held{collection.holdsEvents, collection.holdsTodos};
+        // Without a `components` file, a folder of events alone is a calendar anyway.
+        if (!folder.writable || declared.covers(held) || (!declared.any() && !held.todos))
             continue;
-        const QByteArray kinds = collection.holdsEvents ? "VEVENT\nVTODO\n" : "VTODO\n";
         try {
-            // Never over a file of that name that says something else of the folder.
-            if (!createFile(folder.path, QStringLiteral("components"), kinds))
+            if (!declareKinds(folder.path, held))
                 continue;
         } catch (const WriteError& error) {
-            core::log(QStringLiteral("could not mark %1 as a list: %2").arg(folder.path, error.detail()));
+            core::log(QStringLiteral("could not note what %1 holds: %2").arg(folder.path, error.detail()));
             continue;
         }
-        folder.declaresTodos = true;
-        folder.declaresEvents = collection.holdsEvents;
         // As the next scan will find it: the file written is no change to report.
-        m_scan.collections[i].declaresTodos = true;
-        m_scan.collections[i].declaresEvents = collection.holdsEvents;
+        for (VdirCollectionFolder* f : {&folder, &m_scan.collections[i]}) {
+            f->declaresEvents = f->declaresEvents || held.events;
+            f->declaresTodos = f->declaresTodos || held.todos;
+        }
     }
 }
 
@@ -384,6 +386,7 @@ std::optional<bool> VdirCatalog::refresh(const QStringList& paths) {
     }
     if (rebuild) {
         rebuildIndex();
+        keepFolderKinds();
     } else if (changed) {
         ++m_version;
         changedItems.removeDuplicates();

@@ -23,7 +23,8 @@ struct VdirCollection {
     bool holdsTodos = false;
 
     // A collection without items (and without a `components` file) counts as an event calendar. The catalog writes
-    // the file into a folder it finds holding to-dos, so that a list stays one once it is emptied.
+    // the file into a folder it finds holding to-dos, and keeps it naming every kind the folder holds, so that a list
+    // stays one once it is emptied, and a calendar stays one.
     bool isEventCalendar() const {
         return holdsEvents || folder.declaresEvents || (!holdsTodos && !folder.declaresTodos);
     }
@@ -90,6 +91,10 @@ public:
 
     const std::vector<VdirCollection>& collections() const { return *m_collections; }
     const VdirCollection* collectionById(const QString& identifier) const;
+    // The item files the last scan (and the refreshes since) found in the collection's folder.
+    size_t fileCount(int collectionIndex) const {
+        return m_scan.collections[static_cast<size_t>(collectionIndex)].files.size();
+    }
     const std::vector<VdirItem>& items() const { return *m_items; }
     // The collections and items as they are now, to be read on another thread: a rebuild makes new lists and
     // leaves these as they are, and the parsed files they point into are never changed.
@@ -128,9 +133,11 @@ private:
         return (*m_collections)[static_cast<size_t>(item.collectionIndex)];
     }
     void rebuildIndex();
-    // Writes a `components` file into each writable folder without one that holds to-dos: sync tools write none,
-    // and an emptied list would read as a calendar, taking events that the server's list refuses.
-    void rememberListKinds();
+    // Makes the `components` file of each writable folder that holds to-dos, or that has one, name every kind of item
+    // the folder holds: sync tools write none, and an emptied list would read as a calendar, taking events that the
+    // server's list refuses; a list marked so that later holds events too would stop being a calendar once they are
+    // deleted.
+    void keepFolderKinds();
     void addFileItems(int collectionIndex, const QString& fileName, const std::shared_ptr<const IcsFile>& file,
                       const std::optional<VdirFileStamp>& stamp, bool fileWritable, QHash<QString, int>& uidCount,
                       QSet<size_t>& hashes);

@@ -412,10 +412,22 @@ std::optional<PlatformCalendar> VdirEventStore::calendar(const QString& calendar
 }
 
 std::optional<PlatformCalendar> VdirEventStore::defaultCalendarForNewEvents() const {
-    for (const PlatformCalendar& c : calendars(EntityType::Event))
-        if (c.allowsContentModifications)
-            return c;
-    return std::nullopt;
+    if (!hasAccess(EntityType::Event))
+        return std::nullopt;
+    ensureLoaded();
+    // A task list a sync tool has just made is empty, and has no `components` file to tell it from a calendar: an
+    // event filed there would be hidden by the server. A folder that holds events, or is known to be for them, is
+    // surely a calendar.
+    const VdirCollection* firstWritable = nullptr;
+    for (const VdirCollection& c : m_catalog->collections()) {
+        if (!c.isEventCalendar() || !c.calendar.allowsContentModifications)
+            continue;
+        if (c.holdsEvents || c.folder.declaresEvents)
+            return c.calendar;
+        if (!firstWritable)
+            firstWritable = &c;
+    }
+    return firstWritable ? std::optional(firstWritable->calendar) : std::nullopt;
 }
 
 std::optional<PlatformCalendar> VdirEventStore::defaultCalendarForNewReminders() const {

@@ -1,5 +1,6 @@
 #include "platform/eventstore/vdir/VdirLayout.h"
 #include "platform/eventstore/vdir/VdirFileSystem.h"
+#include "platform/eventstore/vdir/VdirFolderKinds.h"
 
 #include <QFile>
 #include <QtConcurrent/QtConcurrentMap>
@@ -203,9 +204,9 @@ VdirCollectionFolder makeCollection(const QString& root, const QString& relative
         collection.color = core::Color::fromHex(color);
     collection.writable = listing.writable;
     collection.ownerAddresses = readAddresses(collection.path + QLatin1String("/owner"));
-    const QString components = readSmallFile(collection.path + QLatin1String("/components")).toUpper();
-    collection.declaresEvents = components.contains(QLatin1String("VEVENT"));
-    collection.declaresTodos = components.contains(QLatin1String("VTODO"));
+    const VdirItemKinds declared = declaredKinds(collection.path);
+    collection.declaresEvents = declared.events;
+    collection.declaresTodos = declared.todos;
     collection.files = std::move(listing.icsFiles);
     return collection;
 }

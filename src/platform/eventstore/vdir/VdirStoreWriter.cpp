@@ -132,6 +132,10 @@ VdirStoreWriter::OpenFile VdirStoreWriter::open(const VdirCatalog& catalog, cons
                                                 const QString& revision) {
     OpenFile file;
     file.path = catalog.path(item);
+    const VdirCollection& collection = catalog.collections()[static_cast<size_t>(item.collectionIndex)];
+    file.folder = {collection.folder.path, VdirItemKinds{collection.isEventCalendar(), collection.isReminderList()},
+                   VdirItemKinds{collection.folder.declaresEvents, collection.folder.declaresTodos},
+                   catalog.fileCount(item.collectionIndex)};
     const QString& path = file.path;
     if (m_files.isStaged(path)) {
         const std::optional<QByteArray> staged = m_files.stagedContent(path);
@@ -214,6 +218,7 @@ void VdirStoreWriter::stage(OpenFile& file, bool keepFile) {
     m_itemWrites.remove(file.path);
     // A file is cut only where it holds other items.
     if (!keepFile && !file.cut) {
+        keepKindOfEmptiedFolder(file);
         m_overlaid.insert(file.path);
         m_files.stageRemove(file.path, file.expected);
         m_toShow.emplace_back(file.path, std::nullopt);
@@ -236,6 +241,18 @@ void VdirStoreWriter::stage(OpenFile& file, bool keepFile) {
     m_overlaid.insert(file.path);
     m_files.stageReplace(file.path, text, file.expected);
     m_toShow.emplace_back(file.path, std::move(text));
+}
+
+void VdirStoreWriter::keepKindOfEmptiedFolder(const OpenFile& file) {
+    // Emptied, a folder without metadata is no calendar at all, and one whose `components` file names only to-dos
+    // becomes a list: the undo of the deletion would find no calendar to put the item back into.
+    const OpenFile::Folder& folder = file.folder;
+    const VdirWriter::FolderChanges staged = m_files.changesIn(folder.path);
+    if (folder.declared.covers(folder.kinds) || staged.created > 0 ||
+        static_cast<size_t>(staged.removed) + 1 < folder.files)
+        return;
+    if (!declareKinds(folder.path, folder.kinds))
+        core::log(QStringLiteral("could not note in its components file what %1 is for").arg(folder.path));
 }
 
 QString VdirStoreWriter::stageNew(QString folder, const QByteArray& uid, icalcomponent* calendar,

@@ -6,6 +6,7 @@
 #include "platform/eventstore/vdir/IcsText.h"
 #include "platform/eventstore/vdir/IcsZoneResolver.h"
 #include "platform/eventstore/vdir/VdirFileCache.h"
+#include "platform/eventstore/vdir/VdirFolderKinds.h"
 #include "platform/eventstore/vdir/VdirWriter.h"
 
 #include <QHash>
@@ -52,6 +53,14 @@ private:
         Etag expected;
         IcsTree tree;
         std::optional<IcsItemCut> cut;  // set when only the item was read
+        // The file's folder as the change found it: what it is for, what its `components` file names, how many item
+        // files it holds.
+        struct Folder {
+            QString path;
+            VdirItemKinds kinds;
+            VdirItemKinds declared;
+            size_t files = 0;
+        } folder;
     };
 
     OpenFile open(const VdirCatalog& catalog, const VdirItem& item, const QString& revision);
@@ -64,6 +73,9 @@ private:
                                                            const std::optional<core::Date>& occurrenceDate);
     // Stage the change's files for writing; finish() shows them in the catalog or writes them.
     void stage(OpenFile& file, bool keepFile);
+    // Before the last item file of a folder goes: makes its `components` file name what the folder is for, where
+    // nothing else would keep it that once it is empty.
+    void keepKindOfEmptiedFolder(const OpenFile& file);
     // `kept`: the lines of the file the new one's components were copied from.
     QString stageNew(QString folder, const QByteArray& uid, icalcomponent* calendar, const IcsKeptLines& kept);
     // Stages the edited file, or, when the event moves to another calendar,

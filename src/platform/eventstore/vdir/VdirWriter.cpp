@@ -150,6 +150,17 @@ void VdirWriter::stageRemove(const QString& path, const Etag& expected) {
     m_changes.append(Change{Type::Remove, path, {}, expected, {}, {}, false});
 }
 
+VdirWriter::FolderChanges VdirWriter::changesIn(const QString& folder) const {
+    FolderChanges changes;
+    for (const Change& change : m_changes) {
+        if (change.type == Type::Create && change.directory == folder)
+            ++changes.created;
+        else if (change.type == Type::Remove && splitPath(change.path).first == folder)
+            ++changes.removed;
+    }
+    return changes;
+}
+
 bool VdirWriter::isStaged(const QString& path) const {
     return find(path) != nullptr;
 }

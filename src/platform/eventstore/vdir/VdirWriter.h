@@ -69,6 +69,12 @@ public:
     void stageRemove(const QString& path, const Etag& expected);
 
     bool hasChanges() const { return !m_changes.isEmpty(); }
+    // How many files are staged to be made in, and removed from, one folder.
+    struct FolderChanges {
+        qsizetype created = 0;
+        qsizetype removed = 0;
+    };
+    FolderChanges changesIn(const QString& folder) const;
     bool isStaged(const QString& path) const;
     // The content a staged file will have; nullopt when it is staged for removal.
     std::optional<QByteArray> stagedContent(const QString& path) const;

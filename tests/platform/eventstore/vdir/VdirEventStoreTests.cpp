@@ -218,6 +218,80 @@ TEST(VdirSyncedFolders, AListIsNotMarkedOverAComponentsFileOrInAFolderThatMayNot
     ::chmod(QFile::encodeName(vdir.path(QStringLiteral("shared"))).constData(), 0755);
 }
 
+QByteArray componentsOf(const TempVdir& vdir, const QString& folder) {
+    QFile components(vdir.path(folder + QStringLiteral("/components")));
+    return components.open(QIODevice::ReadOnly) ? components.readAll() : QByteArray("(none)");
+}
+
+// A CalDAV collection may hold events and to-dos alike. First seen with to-dos alone it is marked a list; the
+// events a sync brings later must keep it a calendar once they are deleted again.
+TEST(VdirSyncedFolders, AMarkedListSeenHoldingEventsNamesThemAndStaysACalendarOnceTheyAreDeleted) {
+    TempVdir vdir;
+    vdir.write(QStringLiteral("home/displayname"), "Home");
+    vdir.writeIcs(QStringLiteral("home/8f2b.ics"), {QStringLiteral("BEGIN:VTODO"), QStringLiteral("UID:8f2b"),
+                                                    QStringLiteral("SUMMARY:Pay rent"), QStringLiteral("END:VTODO")});
+    // Marked by another program, without a line break.
+    vdir.write(QStringLiteral("acme/team/components"), "VTODO");
+    vdir.writeIcs(QStringLiteral("acme/team/2a.ics"),
+                  {QStringLiteral("BEGIN:VTODO"), QStringLiteral("UID:2a"), QStringLiteral("END:VTODO")});
+    platform::FakePrivacy privacy;
+    VdirEventStore store(privacy, vdir.root);
+    EXPECT_EQ(componentsOf(vdir, QStringLiteral("home")), QByteArray("VTODO\n"));
+    EXPECT_TRUE(identifiersOf(store.calendars(EntityType::Event)).isEmpty());
+
+    // The sync brings an event into each, as the folder watch reports it.
+    const QStringList event{QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:1c3d"),
+                            QStringLiteral("SUMMARY:Standup"), QStringLiteral("DTSTART:20240610T090000Z"),
+                            QStringLiteral("END:VEVENT")};
+    vdir.writeIcs(QStringLiteral("home/1c3d.ics"), event);
+    store.reloadFiles({vdir.path(QStringLiteral("home/1c3d.ics"))});
+    vdir.writeIcs(QStringLiteral("acme/team/1c3d.ics"), event);
+    store.reloadNow();
+    EXPECT_EQ(componentsOf(vdir, QStringLiteral("home")), QByteArray("VTODO\nVEVENT\n"));
+    EXPECT_EQ(componentsOf(vdir, QStringLiteral("acme/team")), QByteArray("VTODO\nVEVENT\n"));
+
+    for (const QString& calendar : {QStringLiteral("home"), QStringLiteral("acme/team")}) {
+        const std::optional<PlatformEvent> standup = store.event(calendar + QStringLiteral("/1c3d"));
+        ASSERT_TRUE(standup.has_value());
+        store.removeEvent(*standup, platform::Span::ThisEvent, true);
+    }
+    store.reloadNow();
+    EXPECT_EQ(identifiersOf(store.calendars(EntityType::Event)),
+              (QStringList{QStringLiteral("acme/team"), QStringLiteral("home")}));
+    EXPECT_EQ(identifiersOf(store.calendars(EntityType::Reminder)),
+              (QStringList{QStringLiteral("acme/team"), QStringLiteral("home")}));
+}
+
+// Without a calendar the user chose, new events go where events are: a task list a sync tool has just made is
+// empty and unmarked, and the server's list would hide an event filed there from every other device.
+TEST(VdirSyncedFolders, NewEventsGoToAFolderSeenHoldingEventsBeforeOneNeverSeenWithAnyItem) {
+    TempVdir vdir;
+    vdir.write(QStringLiteral("chores/displayname"), "Chores");
+    vdir.write(QStringLiteral("chores/color"), "#729FCF");
+    vdir.writeIcs(QStringLiteral("work/1c3d.ics"),
+                  {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:1c3d"), QStringLiteral("SUMMARY:Standup"),
+                   QStringLiteral("DTSTART:20240610T090000Z"), QStringLiteral("END:VEVENT")});
+    platform::FakePrivacy privacy;
+    VdirEventStore store(privacy, vdir.root);
+    const auto defaultCalendar = [&] {
+        const auto calendar = store.defaultCalendarForNewEvents();
+        return calendar ? calendar->calendarIdentifier : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(identifiersOf(store.calendars(EntityType::Event)),
+              (QStringList{QStringLiteral("chores"), QStringLiteral("work")}));
+    EXPECT_EQ(defaultCalendar(), QStringLiteral("work"));
+
+    // Emptied by the user, it was still seen holding events.
+    store.removeEvent(*store.event(QStringLiteral("work/1c3d")), platform::Span::ThisEvent, true);
+    store.reloadNow();
+    EXPECT_EQ(defaultCalendar(), QStringLiteral("work"));
+
+    // With no calendar known to be one, the first that may be written.
+    ASSERT_TRUE(QDir(vdir.path(QStringLiteral("work"))).removeRecursively());
+    store.reloadNow();
+    EXPECT_EQ(defaultCalendar(), QStringLiteral("chores"));
+}
+
 TEST_F(VdirEventStoreTest, OccurrencesOfJuneAreExactlyTheExpectedOnes) {
     VdirEventStore store(privacy, vdir.root);
     const auto events = june(store);
