@@ -39,8 +39,6 @@ constexpr double kLargestEnlargedArea = 4096.0 * 4096.0;
 // The resolution a screenshot has at its own size; Tesseract sizes some of its noise
 // filters by it.
 constexpr int kScreenDotsPerInch = 96;
-// Words Tesseract is this unsure of are mostly specks and picture edges read as text.
-constexpr float kLeastWordConfidence = 20.0f;
 // Room left around a line read on its own: Tesseract drops strokes that touch the edge.
 constexpr int kLineMargin = 6;
 
@@ -243,12 +241,12 @@ std::vector<recognition::ReadWord> readWords(tesseract::TessBaseAPI& engine, con
         const std::unique_ptr<char, TextDeleter> text(it->GetUTF8Text(kWord));
         const float confidence = it->Confidence(kWord);
         int left = 0, top = 0, right = 0, bottom = 0;
-        if (!text || confidence < kLeastWordConfidence || !it->BoundingBox(kWord, &left, &top, &right, &bottom))
+        if (!text || !it->BoundingBox(kWord, &left, &top, &right, &bottom))
             continue;
         words.push_back({QString::fromUtf8(text.get()),
                          QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence});
     } while (it->Next(kWord));
-    return words;
+    return recognition::TextLikeness::withoutSpecks(std::move(words));
 }
 
 // Words that do not read as text but are made of letters and digits, as a line

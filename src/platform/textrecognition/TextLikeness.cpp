@@ -1,7 +1,11 @@
 #include "platform/textrecognition/TextLikeness.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <numeric>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace platform::recognition {
 namespace {
@@ -13,16 +17,95 @@ constexpr int kSureWordCharacters = 3;
 constexpr int kAddressCharacters = 8;
 // Below this, a line without a sure word is mostly guesswork.
 constexpr float kLeastLineConfidence = 50.0f;
+// Words the engine is this unsure of are mostly specks and picture edges read as text.
+constexpr float kLeastWordConfidence = 20.0f;
 
-int lettersAndDigits(const QString& text) {
+int lettersAndDigits(QStringView text) {
     return static_cast<int>(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }));
 }
 
-bool shapedLikeAnAddress(const QString& text) {
-    const auto allowed = [](QChar c) { return c.isLetterOrNumber() || c == u'.' || c == u'/' || c == u'-' || c == u':'; };
+// The characters of a link as written, with "|" and "]" for the "l" and "J" the engine
+// often reads as them. Sentence punctuation around it is trimmed first.
+bool isLinkCharacter(QChar c) {
+    return c.isLetterOrNumber() || u"./-:?=&%_~+#@!$*,;|[]()'"_s.contains(c);
+}
+
+QStringView trimmedOfPunctuation(QStringView text) {
+    while (!text.isEmpty() && u"([<\"'"_s.contains(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && u")]>\"'.,;:!?"_s.contains(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// "https://…" or "www.…" with anything a link holds after it, or a host with a path
+// ("zoom.us/j/123") or alone ("harbour.example"), with enough letters that grain never
+// reads as it. Grain comes back as strokes and commas: only a link that says it is one
+// may hold those.
+bool shapedLikeAnAddress(const QString& word) {
+    const QStringView text = trimmedOfPunctuation(word);
+    if (lettersAndDigits(text) < kAddressCharacters)
+        return false;
+    if (text.contains(u"://") || text.startsWith(u"www.", Qt::CaseInsensitive))
+        return std::all_of(text.cbegin(), text.cend(), isLinkCharacter);
+    const auto plain = [](QChar c) { return c.isLetterOrNumber() || c == u'.' || c == u'/' || c == u'-' || c == u':'; };
     const qsizetype dot = text.indexOf(u'.');
-    return lettersAndDigits(text) >= kAddressCharacters && dot > 0 && dot < text.size() - 1 &&
-           text[dot + 1].isLetterOrNumber() && std::all_of(text.cbegin(), text.cend(), allowed);
+    return dot > 0 && dot < text.size() - 1 && text[dot + 1].isLetterOrNumber() &&
+           std::all_of(text.cbegin(), text.cend(), plain);
+}
+
+struct Shapes {
+    // "19:30", "9.30", "7pm", "10:15am", "19h30", "19:30–21:00"; the minutes are a clock's.
+    QRegularExpression clock{
+        uR"(^\D{0,2}(\d{1,2}[:.h][0-5]\d([-–]\d{1,2}[:.h][0-5]\d)?(\s?[ap]\.?m\.?)?|\d{1,2}\s?[ap]\.?m\.?)\D{0,3}$)"_s,
+        QRegularExpression::CaseInsensitiveOption};
+    QRegularExpression month{
+        uR"(^(jan(uary)?|feb(ruary)?|mar(ch)?|apr(il)?|may|june?|july?|aug(ust)?|sep(t|tember)?|oct(ober)?|nov(ember)?|dec(ember)?)\.?,?$)"_s,
+        QRegularExpression::CaseInsensitiveOption};
+    QRegularExpression day{uR"(^\(?(0?[1-9]|[12]\d|3[01])(st|nd|rd|th)?[.,)]?$)"_s, QRegularExpression::CaseInsensitiveOption};
+    // "19.06.2025", "06/19/25", "2025-06-19", and a pass's "14JUN" or "14JUN25".
+    QRegularExpression numericDate{uR"(^\D{0,2}(\d{1,2}[./-]\d{1,2}[./-](\d{2}|\d{4})|\d{4}-\d{1,2}-\d{1,2})\D{0,2}$)"_s};
+    QRegularExpression compactDate{uR"(^\d{1,2}(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)(\d{2}|\d{4})?$)"_s,
+                                   QRegularExpression::CaseInsensitiveOption};
+};
+
+const Shapes& shapes() {
+    static const Shapes set;
+    return set;
+}
+
+bool isClockTime(const QString& word) {
+    return shapes().clock.match(word).hasMatch();
+}
+
+bool isMonth(const QString& word) {
+    return shapes().month.match(word).hasMatch();
+}
+
+bool isDayOfMonth(const QString& word) {
+    return shapes().day.match(word).hasMatch();
+}
+
+bool isNumericDate(const QString& word) {
+    return shapes().numericDate.match(word).hasMatch() || shapes().compactDate.match(word).hasMatch();
+}
+
+// A fact that stands in one word.
+bool isLinkDateOrTime(const QString& word) {
+    return shapedLikeAnAddress(word) || isClockTime(word) || isNumericDate(word);
+}
+
+// A day and its month side by side, either way round ("14 JUN", "June 19th").
+bool partOfADay(const std::vector<ReadWord>& line, size_t i) {
+    const auto dayAndMonth = [&](size_t first) {
+        return first + 1 < line.size() && ((isDayOfMonth(line[first].text) && isMonth(line[first + 1].text)) ||
+                                           (isMonth(line[first].text) && isDayOfMonth(line[first + 1].text)));
+    };
+    return dayAndMonth(i) || (i > 0 && dayAndMonth(i - 1));
+}
+
+bool partOfAFact(const std::vector<ReadWord>& line, size_t i) {
+    return isLinkDateOrTime(line[i].text) || partOfADay(line, i);
 }
 
 }  // namespace
@@ -37,10 +120,30 @@ bool TextLikeness::holdsSureWord(const std::vector<ReadWord>& line) {
     return std::any_of(line.cbegin(), line.cend(), isSureWord);
 }
 
+bool TextLikeness::holdsLinkDateOrTime(const std::vector<ReadWord>& line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (partOfAFact(line, i))
+            return true;
+    }
+    return false;
+}
+
+std::vector<ReadWord> TextLikeness::withoutSpecks(std::vector<ReadWord> line) {
+    std::vector<bool> keep(line.size());
+    for (size_t i = 0; i < line.size(); ++i)
+        keep[i] = line[i].confidence >= kLeastWordConfidence || partOfAFact(line, i);
+    std::vector<ReadWord> kept;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (keep[i])
+            kept.push_back(std::move(line[i]));
+    }
+    return kept;
+}
+
 bool TextLikeness::readsAsText(const std::vector<ReadWord>& line) {
     if (line.empty())
         return false;
-    if (holdsSureWord(line))
+    if (holdsSureWord(line) || holdsLinkDateOrTime(line))
         return true;
     if (std::none_of(line.cbegin(), line.cend(), [](const ReadWord& word) { return lettersAndDigits(word.text) > 0; }))
         return false;

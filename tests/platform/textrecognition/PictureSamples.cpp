@@ -1,6 +1,7 @@
 #include "PictureSamples.h"
 
-#include <QBuffer>
+#include "PicturePainting.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -16,40 +17,6 @@ namespace testsupport::samples {
 namespace {
 
 constexpr QSize kPhotoSize{1024, 768};
-
-QImage blank(QSize size, QColor fill) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(fill);
-    return image;
-}
-
-// Sensor noise: each channel of each pixel moved by up to `amount` either way.
-void addNoise(QImage& image, int amount, quint32 seed) {
-    QRandomGenerator random(seed);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const auto moved = [&](int value) {
-                return std::clamp(value + random.bounded(-amount, amount + 1), 0, 255);
-            };
-            row[x] = qRgb(moved(qRed(row[x])), moved(qGreen(row[x])), moved(qBlue(row[x])));
-        }
-    }
-}
-
-QImage jpegRoundTrip(const QImage& image, int quality) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", quality);
-    return QImage::fromData(bytes, "JPEG").convertToFormat(QImage::Format_RGB32);
-}
-
-// As a camera gives it: noise, then its compression.
-QImage photographed(QImage image, int noise, quint32 seed, int quality = 70) {
-    addNoise(image, noise, seed);
-    return jpegRoundTrip(image, quality);
-}
 
 QImage sky() {
     QImage image = blank(kPhotoSize, Qt::white);
@@ -190,6 +157,7 @@ struct Flyer {
     QColor ink;
     QStringList lines;
     QStringList musts;
+    Truth truth;
 };
 
 QImage paintedFlyer(const Flyer& flyer, quint32 seed) {
@@ -249,8 +217,8 @@ QImage paintedTicket(const QString& issuer, QColor band, const std::vector<std::
 }
 
 Picture ticket(const QString& name, const QString& issuer, QColor band, const std::vector<std::vector<Cell>>& rows,
-               quint32 seed) {
-    Picture picture{name, paintedTicket(issuer, band, rows, seed), {issuer}, {}};
+               quint32 seed, Truth truth) {
+    Picture picture{name, paintedTicket(issuer, band, rows, seed), {issuer}, {}, std::move(truth)};
     for (const std::vector<Cell>& row : rows) {
         QStringList labels, values;
         for (const Cell& cell : row) {
@@ -270,6 +238,7 @@ struct Poster {
     double tilt;
     // How dark the shadow over the far corner is, 0 to 1.
     double shadow;
+    Truth truth;
 };
 
 // A poster on a wall, photographed: paper lit unevenly (a shadow across one side), the
@@ -313,24 +282,29 @@ std::vector<Picture> colouredFlyers() {
     const std::vector<Flyer> flyers{
         {u"pale yellow on pink"_s, QColor(0xff, 0x69, 0xb4), QColor(0xf5, 0x5a, 0xa8), QColor(0xff, 0xf0, 0x96),
          {u"Harbour Market"_s, u"Saturday 14 June 2025"_s, u"11:00 - 17:00"_s, u"www.harbourmarket.org"_s},
-         {u"Saturday 14 June 2025"_s, u"11:00 - 17:00"_s, u"www.harbourmarket.org"_s}},
+         {u"Saturday 14 June 2025"_s, u"11:00 - 17:00"_s, u"www.harbourmarket.org"_s},
+         {QDate(2025, 6, 14), QTime(11, 0), u"Harbour Market"_s, {}, u"http://www.harbourmarket.org"_s}},
         {u"white on orange"_s, QColor(0xff, 0x96, 0x00), QColor(0xf8, 0x8a, 0x10), Qt::white,
          {u"Open Studio Day"_s, u"Sunday 6 July 2025"_s, u"10:30 - 16:00"_s, u"openstudios.example.com"_s},
-         {u"Sunday 6 July 2025"_s, u"10:30 - 16:00"_s, u"openstudios.example.com"_s}},
+         {u"Sunday 6 July 2025"_s, u"10:30 - 16:00"_s, u"openstudios.example.com"_s},
+         {QDate(2025, 7, 6), QTime(10, 30), u"Open Studio Day"_s, {}, u"http://openstudios.example.com"_s}},
         {u"yellow on sky blue"_s, QColor(0x50, 0xc8, 0xff), QColor(0x46, 0xbc, 0xf6), QColor(0xfa, 0xdc, 0x3c),
          {u"Beach Cleanup"_s, u"Friday 22 August 2025"_s, u"Meet at 09:00"_s, u"cleanup.example.org/join"_s},
-         {u"Friday 22 August 2025"_s, u"09:00"_s, u"cleanup.example.org/join"_s}},
+         {u"Friday 22 August 2025"_s, u"09:00"_s, u"cleanup.example.org/join"_s},
+         {QDate(2025, 8, 22), QTime(9, 0), u"Beach Cleanup"_s, {}, u"http://cleanup.example.org/join"_s}},
         {u"white on green"_s, QColor(0x78, 0xd2, 0x5a), QColor(0x6c, 0xc8, 0x50), Qt::white,
          {u"Garden Tour"_s, u"Thursday 3 April 2025"_s, u"14:00 - 15:30"_s, u"www.greenway.example"_s},
-         {u"Thursday 3 April 2025"_s, u"14:00 - 15:30"_s, u"www.greenway.example"_s}},
+         {u"Thursday 3 April 2025"_s, u"14:00 - 15:30"_s, u"www.greenway.example"_s},
+         {QDate(2025, 4, 3), QTime(14, 0), u"Garden Tour"_s, {}, u"http://www.greenway.example"_s}},
         {u"lavender on coral"_s, QColor(0xff, 0x78, 0x64), QColor(0xf2, 0x6e, 0x5c), QColor(0xe6, 0xd2, 0xff),
          {u"Poetry Evening"_s, u"Wednesday 12 March 2025"_s, u"19:30 - 21:00"_s, u"poetry.example.net"_s},
-         {u"Wednesday 12 March 2025"_s, u"19:30 - 21:00"_s, u"poetry.example.net"_s}},
+         {u"Wednesday 12 March 2025"_s, u"19:30 - 21:00"_s, u"poetry.example.net"_s},
+         {QDate(2025, 3, 12), QTime(19, 30), u"Poetry Evening"_s, {}, u"http://poetry.example.net"_s}},
     };
     std::vector<Picture> pictures;
     quint32 seed = 100;
     for (const Flyer& flyer : flyers)
-        pictures.push_back({flyer.name, paintedFlyer(flyer, ++seed), flyer.lines, flyer.musts});
+        pictures.push_back({flyer.name, paintedFlyer(flyer, ++seed), flyer.lines, flyer.musts, flyer.truth});
     return pictures;
 }
 
@@ -339,47 +313,52 @@ std::vector<Picture> ticketsAndPasses() {
         ticket(u"boarding pass"_s, u"Northwind Air"_s, QColor(0x1f, 0x4e, 0x9a),
                {{{u"FLIGHT"_s, u"NW 482"_s}, {u"DATE"_s, u"14 JUN"_s}, {u"BOARDING"_s, u"06:45"_s}, {u"GATE"_s, u"B32"_s}},
                 {{u"SEAT"_s, u"14A"_s}, {u"TERMINAL"_s, u"5"_s}, {u"ZONE"_s, u"2"_s}, {u"CLASS"_s, u"Economy"_s}}},
-               201),
+               201, {QDate(2025, 6, 14), QTime(6, 45), {}, {}, {}}),
         ticket(u"train ticket"_s, u"Coastline Rail"_s, QColor(0xb0, 0x1e, 0x2e),
                {{{u"DATE"_s, u"03 SEP"_s}, {u"DEPARTS"_s, u"08:12"_s}, {u"ARRIVES"_s, u"10:47"_s}},
                 {{u"COACH"_s, u"C"_s}, {u"SEAT"_s, u"61"_s}, {u"PLATFORM"_s, u"4"_s}}},
-               202),
+               202, {QDate(2025, 9, 3), QTime(8, 12), {}, {}, {}}),
         ticket(u"ferry pass"_s, u"Island Ferries"_s, QColor(0x00, 0x7a, 0x87),
                {{{u"SAILING"_s, u"12 JUL"_s}, {u"CHECK-IN"_s, u"09:30"_s}, {u"DEPARTS"_s, u"10:15"_s}},
                 {{u"DECK"_s, u"3"_s}, {u"CABIN"_s, u"D17"_s}, {u"VEHICLE"_s, u"None"_s}}},
-               204),
+               204, {QDate(2025, 7, 12), QTime(10, 15), {}, {}, {}}),
         ticket(u"museum ticket"_s, u"City Museum"_s, QColor(0x6a, 0x3d, 0x9a),
                {{{u"DATE"_s, u"08 MAR"_s}, {u"ENTRY"_s, u"11:30"_s}, {u"GALLERY"_s, u"East Wing"_s}},
                 {{u"ADMITS"_s, u"2"_s}, {u"REF"_s, u"MX-20931"_s}, {u"PRICE"_s, u"EUR 18.00"_s}}},
-               205),
+               205, {QDate(2026, 3, 8), QTime(11, 30), {}, {}, {}}),
         ticket(u"cinema ticket"_s, u"Lumen Cinema"_s, QColor(0x8c, 0x1c, 0x4a),
                {{{u"DATE"_s, u"17 OCT"_s}, {u"STARTS"_s, u"21:15"_s}, {u"SCREEN"_s, u"7"_s}},
                 {{u"ROW"_s, u"H"_s}, {u"SEATS"_s, u"11-12"_s}, {u"BOOKING"_s, u"LC-55812"_s}}},
-               206),
+               206, {QDate(2025, 10, 17), QTime(21, 15), {}, {}, {}}),
         ticket(u"concert ticket"_s, u"Harbour Hall"_s, QColor(0x2d, 0x2d, 0x2d),
                {{{u"DATE"_s, u"21 NOV"_s}, {u"DOORS"_s, u"19:00"_s}, {u"SHOW"_s, u"20:30"_s}},
                 {{u"SECTION"_s, u"112"_s}, {u"ROW"_s, u"F"_s}, {u"SEAT"_s, u"9"_s}}},
-               207),
+               207, {QDate(2025, 11, 21), QTime(20, 30), {}, {}, {}}),
     };
 }
 
 std::vector<Picture> posterPhotos() {
     const std::vector<Poster> posters{
         {u"craft fair"_s, {u"Craft Fair"_s, u"Sunday 9 November 2025"_s, u"11:00 - 17:00"_s, u"www.craftfair.example.org"_s},
-         {u"Sunday 9 November 2025"_s, u"11:00 - 17:00"_s, u"www.craftfair.example.org"_s}, 2.0, 0.55},
+         {u"Sunday 9 November 2025"_s, u"11:00 - 17:00"_s, u"www.craftfair.example.org"_s}, 2.0, 0.55,
+         {QDate(2025, 11, 9), QTime(11, 0), u"Craft Fair"_s, {}, u"http://www.craftfair.example.org"_s}},
         {u"choir concert"_s, {u"Choir Concert"_s, u"Saturday 13 December 2025"_s, u"19:30 - 21:00"_s, u"choir.example.com/tickets"_s},
-         {u"Saturday 13 December 2025"_s, u"19:30 - 21:00"_s, u"choir.example.com/tickets"_s}, -1.5, 0.6},
+         {u"Saturday 13 December 2025"_s, u"19:30 - 21:00"_s, u"choir.example.com/tickets"_s}, -1.5, 0.6,
+         {QDate(2025, 12, 13), QTime(19, 30), u"Choir Concert"_s, {}, u"http://choir.example.com/tickets"_s}},
         {u"book swap"_s, {u"Book Swap"_s, u"Tuesday 4 March 2025"_s, u"18:00 - 20:00"_s, u"bookswap.example.net"_s},
-         {u"Tuesday 4 March 2025"_s, u"18:00 - 20:00"_s, u"bookswap.example.net"_s}, 1.2, 0.7},
+         {u"Tuesday 4 March 2025"_s, u"18:00 - 20:00"_s, u"bookswap.example.net"_s}, 1.2, 0.7,
+         {QDate(2025, 3, 4), QTime(18, 0), u"Book Swap"_s, {}, u"http://bookswap.example.net"_s}},
         {u"yoga in the park"_s, {u"Yoga in the Park"_s, u"Monday 2 June 2025"_s, u"07:00 - 08:00"_s, u"parkyoga.example.org"_s},
-         {u"Monday 2 June 2025"_s, u"07:00 - 08:00"_s, u"parkyoga.example.org"_s}, -2.5, 0.5},
+         {u"Monday 2 June 2025"_s, u"07:00 - 08:00"_s, u"parkyoga.example.org"_s}, -2.5, 0.5,
+         {QDate(2025, 6, 2), QTime(7, 0), u"Yoga in the Park"_s, {}, u"http://parkyoga.example.org"_s}},
         {u"repair cafe"_s, {u"Repair Cafe"_s, u"Saturday 17 May 2025"_s, u"10:00 - 13:00"_s, u"repaircafe.example.com"_s},
-         {u"Saturday 17 May 2025"_s, u"10:00 - 13:00"_s, u"repaircafe.example.com"_s}, 3.0, 0.65},
+         {u"Saturday 17 May 2025"_s, u"10:00 - 13:00"_s, u"repaircafe.example.com"_s}, 3.0, 0.65,
+         {QDate(2025, 5, 17), QTime(10, 0), u"Repair Cafe"_s, {}, u"http://repaircafe.example.com"_s}},
     };
     std::vector<Picture> pictures;
     quint32 seed = 300;
     for (const Poster& poster : posters)
-        pictures.push_back({poster.name, photographedPoster(poster, ++seed), poster.lines, poster.musts});
+        pictures.push_back({poster.name, photographedPoster(poster, ++seed), poster.lines, poster.musts, poster.truth});
     return pictures;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <vector>
 
@@ -12,6 +14,16 @@
 // would add them.
 namespace testsupport::samples {
 
+// The event as a person reads it off the picture. What is left empty is not judged:
+// not printed, or not one thing a person would agree on.
+struct Truth {
+    QDate date;
+    QTime time;
+    QString title;
+    QString place;
+    QString link;
+};
+
 struct Picture {
     QString name;
     QImage image;
@@ -19,6 +31,7 @@ struct Picture {
     QStringList lines;
     // What must come back word for word: each date, time, link and label/value pair.
     QStringList musts;
+    Truth truth = {};
 };
 
 // Photos of skies, grass, gravel, bokeh, walls and wood: nothing to read.
@@ -29,6 +42,19 @@ std::vector<Picture> colouredFlyers();
 std::vector<Picture> ticketsAndPasses();
 // Phone photos of posters: uneven light, a slight tilt, noise and compression.
 std::vector<Picture> posterPhotos();
+
+// Screenshots of meeting invitations (mail, calendar, chat) whose links carry a
+// query ("?pwd=", "?MTID=") or escapes ("19%3ameeting"), as the services write them.
+std::vector<Picture> meetingInvites();
+// Party invitations: a few short lines of large white and pale-yellow text on a
+// flat saturated ground, some with confetti or photographed on a table.
+std::vector<Picture> partyInvitations();
+// An event's web page beside a sidebar of other events, the sidebar's rows level with
+// the heading's.
+std::vector<Picture> twoColumnEventPages();
+// Boarding passes laid out as airlines print and show them: a phone's wallet pass,
+// ruled cells, labels beside values, a dark pass; each date alone in its cell.
+std::vector<Picture> boardingPasses();
 
 // Characters to change to turn `found` into `truth`, over the characters of `truth`.
 double characterErrorRate(const QString& truth, const QString& found);

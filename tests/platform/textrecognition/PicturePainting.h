@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+// What the painters of the sample pictures share: grounds, faces, and the camera's
+// noise and compression.
+namespace testsupport::samples {
+
+QImage blank(QSize size, QColor fill);
+// Sensor noise: each channel of each pixel moved by up to `amount` either way.
+void addNoise(QImage& image, int amount, quint32 seed);
+QImage jpegRoundTrip(const QImage& image, int quality);
+// As a camera gives it: noise, then its compression.
+QImage photographed(QImage image, int noise, quint32 seed, int quality = 70);
+
+QFont face(const QString& family, int pixels, bool bold = false);
+// `text` in `font` and `ink` with its baseline starting at (x, y).
+void write(QPainter& painter, int x, int y, const QString& text, const QFont& font, QColor ink);
+
+// "Thursday 19 June 2025", "19 Jun", "THU": as pages and tickets print a day.
+QString longDay(QDate day);
+QString format(QDate day, const QString& pattern);
+
+}  // namespace testsupport::samples

@@ -1,0 +1,87 @@
+#include "platform/textrecognition/TextLikeness.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using platform::recognition::ReadWord;
+using platform::recognition::TextLikeness;
+
+namespace {
+
+// Words side by side, each with its confidence.
+std::vector<ReadWord> line(std::initializer_list<std::pair<QString, float>> words) {
+    std::vector<ReadWord> out;
+    int left = 0;
+    for (const auto& [text, confidence] : words) {
+        out.push_back({text, QRect(left, 0, 10 * static_cast<int>(text.size()), 20), confidence});
+        left += 10 * static_cast<int>(text.size()) + 8;
+    }
+    return out;
+}
+
+QStringList texts(const std::vector<ReadWord>& words) {
+    QStringList out;
+    for (const ReadWord& word : words)
+        out << word.text;
+    return out;
+}
+
+TEST(TextLikeness, AMeetingLinkIsKeptHoweverUnsurelyItWasRead) {
+    // As the engine gives them: a query's "?pwd=" and a Teams link's escapes, read at
+    // the confidence of their random letters, a misread "l" as "|" and "J" as "]".
+    for (const QString& link : {u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNzR3|pQ1ZxZz09"_s,
+                                u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZGE4NDk%40thread.v2/0"_s,
+                                u"https://acme.webex.com/acme/j.php?MTID=m5c3b2a1f9e8d7"_s,
+                                u"https://us06web.zoom.us/j/81234567890?pwd=Zk9hRTNQWmxvUGtxY0]6dz09"_s,
+                                u"(www.harbourmarket.org/tickets)."_s}) {
+        const auto words = line({{link, 0.0f}});
+        EXPECT_TRUE(TextLikeness::readsAsText(words)) << link.toStdString();
+        EXPECT_EQ(TextLikeness::withoutSpecks(words).size(), 1u) << link.toStdString();
+        EXPECT_TRUE(TextLikeness::holdsSureWord(words)) << link.toStdString();
+    }
+    const auto invite = line({{u"Join:"_s, 15.0f}, {u"https://zoom.us/j/93487561234?pwd=QOxvY2t3"_s, 30.0f}});
+    EXPECT_TRUE(TextLikeness::readsAsText(invite));
+}
+
+TEST(TextLikeness, ALineHoldingADateOrATimeIsKeptWithTheWordsThatSayIt) {
+    for (const auto& words : {line({{u"14"_s, 12.0f}, {u"JUN"_s, 30.0f}}),
+                              line({{u"June"_s, 25.0f}, {u"19th,"_s, 10.0f}}),
+                              line({{u"Doors"_s, 35.0f}, {u"19:30"_s, 15.0f}}),
+                              line({{u"7pm"_s, 18.0f}}),
+                              line({{u"19.06.2025"_s, 5.0f}}),
+                              line({{u"14JUN25"_s, 9.0f}})}) {
+        EXPECT_TRUE(TextLikeness::holdsLinkDateOrTime(words)) << texts(words).join(u' ').toStdString();
+        EXPECT_TRUE(TextLikeness::readsAsText(words)) << texts(words).join(u' ').toStdString();
+    }
+    // Only the date's own words outlive their doubt; a speck beside them does not.
+    EXPECT_EQ(texts(TextLikeness::withoutSpecks(line({{u"~"_s, 8.0f}, {u"14"_s, 12.0f}, {u"JUN"_s, 30.0f}, {u"ee"_s, 11.0f}}))),
+              (QStringList{u"14"_s, u"JUN"_s}));
+    // Neither a clock time nor a date makes a page's text sure: grain may read as one.
+    EXPECT_FALSE(TextLikeness::holdsSureWord(line({{u"19:30"_s, 60.0f}, {u"14"_s, 40.0f}, {u"JUN"_s, 40.0f}})));
+}
+
+TEST(TextLikeness, GrainAndWordsThatOnlyLookLikeAMonthOrAnAddressAreNoText) {
+    // What skies and gravel come back as: short marks at fair confidence.
+    EXPECT_FALSE(TextLikeness::readsAsText(line({{u"re"_s, 40.0f}, {u"="_s, 45.0f}, {u"sa"_s, 30.0f}})));
+    EXPECT_FALSE(TextLikeness::readsAsText(line({{u"|"_s, 70.0f}, {u",."_s, 60.0f}})));
+    for (const auto& words : {line({{u"Marktplatz"_s, 30.0f}, {u"4"_s, 30.0f}}),
+                              line({{u"may"_s, 30.0f}, {u"be"_s, 30.0f}}),
+                              line({{u"1.5"_s, 30.0f}, {u"kg"_s, 30.0f}}),
+                              line({{u"ii|l.|ii,li"_s, 30.0f}}),
+                              line({{u"12:75"_s, 30.0f}})}) {
+        EXPECT_FALSE(TextLikeness::holdsLinkDateOrTime(words)) << texts(words).join(u' ').toStdString();
+        EXPECT_FALSE(TextLikeness::readsAsText(words)) << texts(words).join(u' ').toStdString();
+    }
+    EXPECT_TRUE(TextLikeness::withoutSpecks(line({{u"re"_s, 12.0f}, {u"may"_s, 15.0f}})).empty());
+}
+
+TEST(TextLikeness, PrintReadSurelyIsTextAndMakesThePageSure) {
+    const auto heading = line({{u"Harbour"_s, 96.0f}, {u"Market"_s, 95.0f}});
+    EXPECT_TRUE(TextLikeness::readsAsText(heading));
+    EXPECT_TRUE(TextLikeness::holdsSureWord(heading));
+    const auto middling = line({{u"Kino"_s, 70.0f}, {u"Arsene"_s, 36.0f}});
+    EXPECT_TRUE(TextLikeness::readsAsText(middling));
+    EXPECT_FALSE(TextLikeness::holdsSureWord(middling));
+}
+
+}  // namespace
