@@ -119,10 +119,11 @@ void SettingsTabBar::showSelection() {
         if (button->isSelected())
             selected = button;
     }
-    // The focus goes with the selection while it is in the tab bar (the window
-    // hands its first focus there), quietly: a ring shows only where keys took it.
-    QWidget* focus = window()->focusWidget();
-    if (selected != nullptr && (focus == nullptr || m_buttons.contains(qobject_cast<SettingsTabButton*>(focus))))
+    // The focus goes with the selection (the window hands its first focus to the
+    // tab bar, and a view that is replaced takes no focus with it), quietly: a
+    // ring shows only where keys took it. Left in a view on its way out, the
+    // focus would move on to its next control as if Tab had been pressed.
+    if (selected != nullptr)
         selected->setFocus(Qt::ActiveWindowFocusReason);
 }
 

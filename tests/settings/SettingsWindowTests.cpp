@@ -133,6 +133,33 @@ TEST_F(SettingsWindow, TheTabBarsFocusGoesWithTheClickedTabAndItsRingOnlyWhereKe
     EXPECT_EQ(QApplication::focusWidget(), bar.button(SettingsTab::calendars));
 }
 
+// Every control of the window that shows its focus ring now.
+QList<QWidget*> ringedControls(QWidget& window) {
+    QList<QWidget*> controls;
+    for (const design::FocusRing* ring : window.findChildren<design::FocusRing*>())
+        if (ring->isShown())
+            controls << qobject_cast<QWidget*>(ring->parent());
+    return controls;
+}
+
+TEST_F(SettingsWindow, ATabOpenedFromElsewhereWhileKeysWereInAnotherTabsViewShowsNoRing) {
+    controller.show(SettingsTab::notifications);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    EXPECT_TRUE(ringedControls(window()).isEmpty());
+    // Into the view, by keys: the ring is where they took it.
+    while (!controller.window().tabView()->isAncestorOf(QApplication::focusWidget()))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(ringedControls(window()), QList{QApplication::focusWidget()});
+
+    // The popover opens the window at General: its view replaces the one the keys were in.
+    controller.show(SettingsTab::general);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), controller.window().tabBar().button(SettingsTab::general));
+    EXPECT_TRUE(ringedControls(window()).isEmpty()) << "a ring the user did not Tab to";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(ringedControls(window()), QList{QApplication::focusWidget()}) << "keys show it again";
+}
+
 TEST_F(SettingsWindow, ATabWithTheKeyboardsFocusWearsTheKitsRingInEitherAppearance) {
     ASSERT_TRUE(testsupport::missingFontFamilies().isEmpty());
     controller.show(SettingsTab::general);
@@ -365,6 +392,21 @@ TEST_F(SettingsTabs, GeneralAndNotificationsWithTheirLongestValuesInEitherAppear
         for (design::MenuButtonControl* menu : menusOf(notificationsTab))
             chooseLongest(*menu);
         EXPECT_TRUE(testsupport::rendersAsReference(notificationsTab, 560, dark, u"settings-notifications-longest"_s));
+    }
+}
+
+// A date shorter than the field, with too little room left for its style's name.
+constexpr double kFriday11December = 1796986800;  // 2026-12-11 12:00 in Berlin
+
+TEST_F(SettingsTabs, ADateFormatWithoutRoomForItsStyleShowsTheDateAlone) {
+    ASSERT_TRUE(testsupport::missingFontFamilies().isEmpty());
+    clock.set(core::Date(kFriday11December));
+    settings.setDateFormat(app::DateFormatPreset::long_);
+    for (const bool dark : {false, true}) {
+        settings::GeneralSettingsView generalTab(SettingsTabContext());
+        ASSERT_EQ(shown(generalTab.dateFormat()), u"Friday, 11 December"_s);
+        EXPECT_FALSE(generalTab.dateFormat().showsDetail()) << "no room for \u201CLong\u201D whole";
+        EXPECT_TRUE(testsupport::rendersAsReference(generalTab, 560, dark, u"settings-general-long-date"_s));
     }
 }
 

@@ -83,6 +83,20 @@ qreal MenuButtonControl::widthToShow(const MenuRow& row) {
            Symbols::boxSide(kChevronSize) + kPadding.right();
 }
 
+qreal MenuButtonControl::widthToShowDetail(const MenuRow& row) {
+    if (!row.detail)
+        return widthToShow(row);
+    return widthToShow(row) + kSpacing + QFontMetricsF(detailFont()).horizontalAdvance(*row.detail);
+}
+
+bool MenuButtonControl::fitsDetail(const MenuRow& row, qreal width) {
+    return row.detail && widthToShowDetail(row) <= width;
+}
+
+bool MenuButtonControl::showsDetail() const {
+    return m_current && fitsDetail(m_entries[*m_current].row, m_width);
+}
+
 void MenuButtonControl::fitWidth() {
     if (!m_mostWidth)
         return;
@@ -155,9 +169,9 @@ void MenuButtonControl::paint(QPainter& painter, const QRectF& rect, const Entry
     drawLine(painter, x, row, titleWidth, title, titleFont(),
              toQColor(current != nullptr ? Theme::text() : Theme::text3()));
     x += titleWidth + kSpacing;
-    // The detail gives way first when the field is narrow.
-    if (current != nullptr && current->row.detail && end - x > 0)
-        drawLine(painter, x, row, std::min(QFontMetricsF(detailFont()).horizontalAdvance(*current->row.detail), end - x),
+    // The detail gives way first when the field is narrow, whole: a stub of it says nothing.
+    if (current != nullptr && fitsDetail(current->row, rect.width()))
+        drawLine(painter, x, row, QFontMetricsF(detailFont()).horizontalAdvance(*current->row.detail),
                  *current->row.detail, detailFont(), toQColor(Theme::text3()));
     painter.restore();
 }

@@ -42,6 +42,12 @@ public:
     void fitLongestTitle(qreal mostWidth);
     // The width the field needs to show this title whole beside its chevron.
     static qreal widthToShow(const MenuRow& row);
+    // The width it needs to show the title and, after it, the detail whole.
+    static qreal widthToShowDetail(const MenuRow& row);
+    // Whether a field that wide shows the row's detail: whole, or not at all.
+    static bool fitsDetail(const MenuRow& row, qreal width);
+    // Whether the field shows its current entry's detail.
+    bool showsDetail() const;
     QString placeholder() const { return m_placeholder; }
     void setPlaceholder(const QString& placeholder);
     // The focused border of the field look, shown while the caller says so.

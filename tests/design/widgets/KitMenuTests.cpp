@@ -134,6 +134,32 @@ TEST(MenuButtons, ShowTheFirstMatchingItemAndCheckEveryMatch) {
     EXPECT_FALSE(rowsOf(*menu)[1]->isEnabled());
 }
 
+// The field as it paints itself.
+QImage fieldPicture(const MenuButtonControl& button) {
+    QImage picture(button.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    const_cast<MenuButtonControl&>(button).render(&picture);
+    return picture;
+}
+
+TEST(MenuButtons, ShowTheirDetailWholeOrLeaveItOut) {
+    const MenuRow row{QStringLiteral("Personal"), QStringLiteral("On This Computer"), Theme::sky()};
+    const qreal whole = std::ceil(MenuButtonControl::widthToShowDetail(row));
+    ASSERT_GT(whole, 190) << "the field the Calendars tab gives it is too narrow for both";
+    const auto field = [&](qreal width, std::optional<QString> detail) {
+        return std::make_unique<ODMenuButton<int>>(
+            std::vector<ODMenuItem<int>>{{row.title, std::move(detail), 1, row.swatch}}, 1, width, QString(), false,
+            std::function<void(const int&)>{});
+    };
+    for (const qreal width : {190.0, whole - 1, whole, whole + 40}) {
+        const auto detailed = field(width, row.detail);
+        const bool fits = width >= whole;
+        EXPECT_EQ(detailed->showsDetail(), fits) << width;
+        // Left out, it leaves nothing of itself: the field looks as one without a detail.
+        EXPECT_EQ(fieldPicture(*detailed) == fieldPicture(*field(width, std::nullopt)), !fits) << width;
+    }
+}
+
 TEST(MenuButtons, BuildTheirMenuWithSeparatorsDisabledItemsAndTheirWidth) {
     ODMenuButton<int> button(weekdays(), 3, 150, QStringLiteral("Choose…"), false, {});
     const std::unique_ptr<KitMenu> menu = button.buildMenu();
