@@ -34,6 +34,14 @@ QString execArgument(const QString& argument) {
     return quoted + u'"';
 }
 
+// The Exec line's command: the executable as one argument. A path that holds a percent sign is
+// started through env, since GLib looks for the program by the line's first word with its
+// doubled percent signs left doubled, finds no such file and refuses the whole entry.
+QString execCommand(const QString& executable) {
+    const QString argument = execArgument(executable);
+    return executable.contains(u'%') ? u"env "_s + argument : argument;
+}
+
 // A value of a desktop entry: a backslash, and the line breaks and tabs that
 // would end or mangle the line, are written as escapes.
 QString entryValue(const QString& value) {
@@ -82,7 +90,7 @@ QByteArray AutostartLoginItem::entryFor(const QString& executable) {
                          u"Name=Orbitday\n"
                          u"Comment=Today, your calendar and quick add, from the tray\n"
                          u"Exec="_s +
-                         entryValue(execArgument(executable)) +
+                         entryValue(execCommand(executable)) +
                          u"\n"
                          u"Icon=x-office-calendar\n"
                          u"Terminal=false\n"

@@ -1,9 +1,11 @@
 #include "platform/loginitem/AutostartLoginItem.h"
 
+#include "EventLoop.h"
 #include "TestFifo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,11 +52,51 @@ TEST_F(AutostartEntry, AnExecutablePathIsQuotedSoThatNoCharacterOfItIsReadAsSynt
     // Spaces split, $ and ` expand in a shell, % starts a field code, and \ escapes twice: once
     // for the value, once inside the quotes.
     const QByteArray entry = AutostartLoginItem::entryFor(u"/home/a b/$HOME/`id`/100%/x\\y\"z/orbitday"_s);
-    EXPECT_TRUE(entry.contains("\nExec=\"/home/a b/\\\\$HOME/\\\\`id\\\\`/100%%/x\\\\\\\\y\\\\\"z/orbitday\"\n"))
+    EXPECT_TRUE(entry.contains("\nExec=env \"/home/a b/\\\\$HOME/\\\\`id\\\\`/100%%/x\\\\\\\\y\\\\\"z/orbitday\"\n"))
         << entry.toStdString();
     const QByteArray broken = AutostartLoginItem::entryFor(u"/tmp/a\nHidden=true\n/orbitday"_s);
     EXPECT_TRUE(AutostartLoginItem::entryIsOn(broken)) << "a line break in the path starts no line of its own";
     EXPECT_EQ(broken.count('\n'), AutostartLoginItem::entryFor(u"/x"_s).count('\n'));
+}
+
+// Desktop sessions start autostart entries through GLib, which refuses an entry whose program
+// it cannot find, and reads the path with its own rules: the entry must start the very file.
+TEST_F(AutostartEntry, GLibStartsTheExecutableFromAnEntryForAPathWithPercentSignsQuotesAndDollars) {
+    ASSERT_TRUE(QFile::exists(u"/usr/bin/python3"_s));
+    for (const QString& name : {u"50% off"_s, u"say \"hi\" $HOME `id` back\\slash"_s, u"plain"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString folderOfApp = home.path() + u"/apps/"_s + name;
+        ASSERT_TRUE(QDir().mkpath(folderOfApp));
+        const QString executable = folderOfApp + u"/orbitday"_s;
+        const QString startedWith = home.path() + u"/started-with"_s;
+        QFile::remove(startedWith);
+        write(executable, "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > '" + startedWith.toUtf8() + "'\n");
+        QFile::setPermissions(executable, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        AutostartLoginItem at{folder, executable};
+        ASSERT_EQ(at.setEnabled(true), std::nullopt);
+
+        QProcess glib;
+        glib.start(u"/usr/bin/python3"_s, {u"-c"_s, uR"py(
+import sys
+try:
+    import gi
+    from gi.repository import Gio
+except ImportError:
+    sys.exit("python3-gi is not installed (scripts/install-deps installs it)")
+try:
+    info = Gio.DesktopAppInfo.new_from_filename(sys.argv[1])
+except TypeError:
+    sys.exit("GLib refused the entry")
+if not info.launch([], None):
+    sys.exit("GLib could not start it")
+
+)py"_s, at.entryPath()});
+        ASSERT_TRUE(glib.waitForFinished(30000));
+        ASSERT_EQ(glib.exitCode(), 0) << glib.readAllStandardError().toStdString()
+                                      << contents(at.entryPath()).toStdString();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !contents(startedWith).isEmpty(); }, 10000));
+        EXPECT_EQ(QString::fromUtf8(contents(startedWith)), executable + u'|');
+    }
 }
 
 TEST_F(AutostartEntry, AnEntryTheDesktopTurnedOffReadsAsOffAndTurningOnAgainRewritesIt) {
