@@ -12,6 +12,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
 
 namespace core {
 namespace {
@@ -84,6 +85,33 @@ icu::DateFormat::EStyle toIcu(DateFormat::Style style) {
         case DateFormat::Style::Full: return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
+}
+
+// Whether the pattern has a field of the letter outside quotes.
+bool hasField(const QString& pattern, QChar letter) {
+    bool quoted = false;
+    for (QChar c : pattern) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == letter)
+            return true;
+    }
+    return false;
+}
+
+// ICU scales a parsed fraction of a second by a power of ten it counts in a 32-bit integer, one
+// factor for each digit past the third: from about the 35th digit on the factor is zero, and it
+// divides by it. No fraction holds more digits than a nanosecond's nine.
+constexpr int kMostFractionDigits = 9;
+
+bool hasLongDigitRun(const QString& text) {
+    int run = 0;
+    for (const char32_t c : text.toUcs4()) {
+        run = u_isdigit(static_cast<UChar32>(c)) ? run + 1 : 0;
+        if (run > kMostFractionDigits)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -199,6 +227,8 @@ QString DateFormat::format(Date date) const {
 }
 
 std::optional<Date> DateFormat::parse(const QString& text) const {
+    if (!parsesSafely(text))
+        return std::nullopt;
     const icu::UnicodeString input = icu_string::alias(text);
     icu::ParsePosition position(0);
     std::unique_ptr<icu::SimpleDateFormat> strict(m_format->clone());
@@ -207,6 +237,10 @@ std::optional<Date> DateFormat::parse(const QString& text) const {
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
         return std::nullopt;
     return Date::fromUDate(result);
+}
+
+bool DateFormat::parsesSafely(const QString& text) const {
+    return !(hasField(pattern(), QLatin1Char('S')) && hasLongDigitRun(text));
 }
 
 QString DateFormat::pattern() const {

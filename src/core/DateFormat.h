@@ -48,11 +48,13 @@ public:
     ~DateFormat();
 
     QString format(Date date) const;
-    // Strict parse of the whole text; nullopt when it does not match.
+    // Strict parse of the whole text; nullopt when it does not match, or when it holds what ICU's
+    // parser cannot take.
     std::optional<Date> parse(const QString& text) const;
     QString pattern() const;
 
 private:
+    bool parsesSafely(const QString& text) const;
     explicit DateFormat(std::unique_ptr<icu::SimpleDateFormat> format);
     std::unique_ptr<icu::SimpleDateFormat> m_format;
     // The format's calendar, set to each date formatted. ICU's own format() clones its calendar every time, and

@@ -75,6 +75,18 @@ TEST(DateFormat, StylesAndStrictParsing) {
     EXPECT_EQ(iso->format(Date(-1e300)), QString());
 }
 
+// ICU's parser divides by zero on a fraction of a second of some forty digits (the digits of the
+// text a fraction field runs into count as its own): such a text is no date, and no crash.
+TEST(DateFormat, AFractionOfASecondOfMoreDigitsThanANanosecondsIsNotParsed) {
+    const auto fraction = DateFormat::fromPattern(u"HH:mm:ss.SSS"_s, Locale(u"en_US_POSIX"_s), TimeZone::utc());
+    ASSERT_TRUE(fraction);
+    EXPECT_EQ(fraction->parse(u"13:05:00.250"_s), Date(0.25 + 13 * 3600 + 5 * 60));
+    const auto runaway = DateFormat::fromPattern(u"S"_s + QString(40, u'2') + u"S"_s, Locale(u"en_US"_s), TimeZone::utc());
+    ASSERT_TRUE(runaway);
+    EXPECT_FALSE(runaway->parse(runaway->format(kAfternoon)));
+    EXPECT_FALSE(fraction->parse(u"13:05:00."_s + QString(40, u'9')));
+}
+
 TEST(DateFormat, CachedTemplatesAreKeyedByZoneAndLocale) {
     testsupport::ScopedLocale locale("en_GB.UTF-8");
     const QString berlin = DateFormat::formatTemplate(kAfternoon, u"jmm"_s, zone("Europe/Berlin"));
