@@ -20,9 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 using testsupport::AppDriver;
@@ -665,17 +667,13 @@ std::optional<QPoint> markedDay(const QImage& shot, int monthTop, int monthBotto
 
 class EditorEndToEnd : public AppEndToEnd {
 protected:
-    // Where the editor's parts stand in the panel (the form's layout, pinned by its reference pictures).
-    static constexpr QPoint kTitle{200, 71};
-    // The repeat row's lower part, where it stands whether the all-day switch sits beside
-    // the day button or, where the day and times need the whole row, on a line below it.
-    static constexpr QPoint kRepeat{200, 174};
+    // A row across the title field: the header above it holds nothing that the day, the
+    // hour or the event's texts change.
+    static constexpr int kTitleRow = 71;
     static constexpr int kChipMiddle = 25;
     static constexpr int kFooterButtons = 27;
-    // The day button of a one-day event, above the zone's chip that hangs from it, whether
-    // the all-day switch sits beside the button (which then stands lower, centred on the
-    // button and the chip) or below it.
-    static constexpr QPoint kDayButton{150, 124};
+    // The side of the kit's square icon tiles at the form's rows.
+    static constexpr int kTileSide = 28;
     // The month's six weeks in the day's pop-over: under its arrow, inset, title and weekdays.
     static constexpr int kMonthTop = 70;
     static constexpr int kMonthBottom = kMonthTop + 6 * 28;
@@ -696,12 +694,106 @@ protected:
     // high as the editor, so the panel's height tells neither apart.
     static bool editorDrawn(const QImage& shot) {
         const QColor card = expected(design::Theme::card(), false);
-        return drawn(shot) && near(shot.pixelColor(8, kTitle.y()), expected(design::Theme::surface(), false)) &&
-               near(shot.pixelColor(30, kTitle.y()), card) && near(shot.pixelColor(shot.width() - 30, kTitle.y()), card);
+        return drawn(shot) && near(shot.pixelColor(8, kTitleRow), expected(design::Theme::surface(), false)) &&
+               near(shot.pixelColor(30, kTitleRow), card) && near(shot.pixelColor(shot.width() - 30, kTitleRow), card);
     }
     // The day's screen: today's square in the month, in the accent (the editor has none there).
     static bool dayDrawn(const QImage& shot) {
         return drawn(shot) && !editorDrawn(shot) && flamePixels(shot, 80, 300) > 400;
+    }
+    // The form's icon tiles down its left side, one to a row (the times, the repeat, the place,
+    // the video link, the alert): the spans of the tiles' translucent fill over the surface, down
+    // a column just inside their left edges, clear of the symbols drawn at their middles. Where
+    // the rows stand follows from the texts they hold (a long day and times push the all-day
+    // switch onto a line of its own), so the test finds them where the editor drew them.
+    struct Tiles {
+        int column = 0;
+        std::vector<std::pair<int, int>> spans;
+    };
+    static Tiles rowTiles(const QImage& shot) {
+        const QColor surface = expected(design::Theme::surface(), false);
+        const core::Color fill = design::Theme::fillSoft().resolve(design::Appearance{false, false, false});
+        const auto over = [&](int channel, int under) {
+            return static_cast<int>(std::lround(channel * fill.alphaF() + under * (1 - fill.alphaF())));
+        };
+        const QColor tile(over(fill.red, surface.red()), over(fill.green, surface.green()),
+                          over(fill.blue, surface.blue()));
+        const auto isTile = [&](QColor c) {
+            return std::abs(c.red() - tile.red()) <= 3 && std::abs(c.green() - tile.green()) <= 3 &&
+                   std::abs(c.blue() - tile.blue()) <= 3;
+        };
+        for (int x = 0; x < 80; ++x) {
+            Tiles tiles{x, {}};
+            int run = 0;
+            for (int y = kTitleRow; y <= shot.height(); ++y) {
+                if (y < shot.height() && isTile(shot.pixelColor(x, y))) {
+                    ++run;
+                    continue;
+                }
+                // A tile's height, round corners taken off; a field's longer border is none.
+                if (run >= kTileSide - 8 && run <= kTileSide)
+                    tiles.spans.emplace_back(y - run, y - 1);
+                run = 0;
+            }
+            if (!tiles.spans.empty())
+                return tiles;
+        }
+        return {};
+    }
+    // The card-coloured span of column `x` around row `y`: a field or a button, as far as its
+    // fill reaches up and down from there.
+    static std::pair<int, int> boxAround(const QImage& shot, int x, int y) {
+        const QColor card = expected(design::Theme::card(), false);
+        int top = y;
+        int bottom = y;
+        while (top > 0 && near(shot.pixelColor(x, top - 1), card))
+            --top;
+        while (bottom + 1 < shot.height() && near(shot.pixelColor(x, bottom + 1), card))
+            ++bottom;
+        return {top, bottom};
+    }
+    // Where a click reaches a control, in the panel: found in the editor as it is drawn, looked
+    // for again until the editor shows it (a fading dimmer or a pop-over going may still cover it).
+    std::optional<QPoint> locate(const QString& name,
+                                 const std::function<std::optional<QPoint>(const QImage&)>& find) {
+        std::optional<QPoint> found;
+        panelShotWhen(name, [&](const QImage& shot) { return editorDrawn(shot) && (found = find(shot)).has_value(); });
+        return found;
+    }
+    QPoint titleField() {
+        return locate(u"editor-title"_s,
+                      [](const QImage& shot) {
+                          const auto [top, bottom] = boxAround(shot, 30, kTitleRow);
+                          return std::optional(QPoint(200, (top + bottom) / 2));
+                      })
+            .value_or(QPoint(200, kTitleRow));
+    }
+    // The repeat row: its button spans the form, beside the second tile.
+    std::optional<QPoint> repeatButton() {
+        return locate(u"editor-repeat"_s, [](const QImage& shot) -> std::optional<QPoint> {
+            const Tiles tiles = rowTiles(shot);
+            if (tiles.spans.size() < 2)
+                return std::nullopt;
+            return QPoint(200, (tiles.spans[1].first + tiles.spans[1].second) / 2);
+        });
+    }
+    // The day button of a one-day event: the box the times' tile's middle row meets first to
+    // its right, measured down a column inside its left edge, where neither its text nor the
+    // zone's chip that hangs from it reaches.
+    std::optional<QPoint> dayButton() {
+        return locate(u"editor-day-button"_s, [](const QImage& shot) -> std::optional<QPoint> {
+            const Tiles tiles = rowTiles(shot);
+            if (tiles.spans.empty())
+                return std::nullopt;
+            const int middle = (tiles.spans[0].first + tiles.spans[0].second) / 2;
+            const QColor card = expected(design::Theme::card(), false);
+            for (int x = tiles.column + kTileSide; x < shot.width() / 2; ++x)
+                if (near(shot.pixelColor(x, middle), card)) {
+                    const auto [top, bottom] = boxAround(shot, x + 3, middle);
+                    return QPoint(x + 40, (top + bottom) / 2);
+                }
+            return std::nullopt;
+        });
     }
     QImage editorShot(const QString& name) { return panelShotWhen(name, editorDrawn); }
     bool leftEditor() { return dayDrawn(panelShotWhen(u"editor-left"_s, dayDrawn)); }
@@ -722,7 +814,7 @@ protected:
         return true;
     }
     void appendToTitle(const QString& words) {
-        app.click(panel().topLeft() + kTitle);
+        app.click(panel().topLeft() + titleField());
         app.chord({Keys::end});
         app.type(words);
     }
@@ -808,7 +900,9 @@ TEST_F(EditorEndToEnd, ARepeatingEventAsksWhichOnesAndEscapeClosesTheQuestionThe
     EXPECT_TRUE(editorDrawn(editorShot(u"editor-question-closed"_s))) << "Escape closed the question";
     EXPECT_EQ(panel().height(), editorHeight) << "and left the editor open";
 
-    app.click(panel().topLeft() + kRepeat);
+    const auto repeat = repeatButton();
+    ASSERT_TRUE(repeat.has_value()) << "the repeat row";
+    app.click(panel().topLeft() + *repeat);
     ASSERT_TRUE(waitFor([&] { return app.visibleWindows().size() == 2; })) << "the repeat menu";
     app.chord({Keys::escape});
     EXPECT_TRUE(waitFor([&] { return app.visibleWindows().size() == 1 && app.focusedWindow() == app.panelGeometry(); }))
@@ -866,13 +960,15 @@ TEST_F(EditorEndToEnd, ADayPickedInTheDaysPopOverIsSavedOnTheEventsOwnClockAndIt
     ASSERT_TRUE(openRow());
 
     // The pointer resting on the day button shows the help, on this computer's clock.
-    app.moveTo(panel().topLeft() + kDayButton);
+    const auto day = dayButton();
+    ASSERT_TRUE(day.has_value()) << "the day button";
+    app.moveTo(panel().topLeft() + *day);
     std::optional<QRect> help;
     EXPECT_TRUE(waitFor([&] { return (help = otherWindow()).has_value(); })) << "the zone's help";
     if (help)
         keep(app.screenshot(panel().united(*help)), u"editor-zone-help"_s);
 
-    app.click(panel().topLeft() + kDayButton);
+    app.click(panel().topLeft() + *day);
     std::optional<QRect> popover;
     QImage month;
     ASSERT_TRUE(waitFor([&] {
@@ -888,7 +984,7 @@ TEST_F(EditorEndToEnd, ADayPickedInTheDaysPopOverIsSavedOnTheEventsOwnClockAndIt
     app.click(popover->topLeft() + *markedDay(month, kMonthTop, kMonthBottom));
     app.chord({Keys::right});
     // The pointer leaves the rows, so that no tooltip opens over the panel when the pop-over goes.
-    app.moveTo(panel().topLeft() + kTitle);
+    app.moveTo(panel().topLeft() + QPoint(200, kTitleRow));
     app.chord({Keys::escape});
     ASSERT_TRUE(waitFor([&] { return !otherWindow() && app.focusedWindow() == app.panelGeometry(); }))
         << "Escape closed the pop-over, and the panel has the keyboard again";
