@@ -1,5 +1,6 @@
 #include "imageimport/extraction/FactFinders.h"
 
+#include "imageimport/extraction/LinkRepair.h"
 #include "imageimport/extraction/PatternSupport.h"
 #include "model/EventLength.h"
 #include "platform/datadetector/DataDetector.h"
@@ -52,7 +53,10 @@ std::vector<QUrl> FactFinders::findLinks(const QString& text, const platform::Da
         return links;
     for (const platform::DataDetector::Match& match : detector->matches(text, platform::DataDetector::Kind::link)) {
         const QString scheme = match.url.scheme();
-        if (match.url.isValid() && (scheme == u"http" || scheme == u"https"))
+        // "…/meetup-join/19%" is a link cut short: read leniently it becomes "19%25",
+        // which opens nothing. No link is better than that one.
+        const bool cut = LinkRepair::hasBrokenEscape(QStringView(text).mid(match.range.location, match.range.length));
+        if (match.url.isValid() && !cut && (scheme == u"http" || scheme == u"https"))
             links.push_back(match.url);
     }
     return links;

@@ -24,6 +24,7 @@ public:
     // number of minutes or hours ("Duration: 90 min", "lasts 1.5 hours").
     static std::optional<double> findDuration(const QString& text);
     // The http and https links the detector finds, in order; none without a detector.
+    // A link cut inside a percent escape is none.
     static std::vector<QUrl> findLinks(const QString& text, const platform::DataDetector* detector);
     // The first amount on a line that speaks of paying ("Total due: £40.00"), else the
     // first amount; spaces removed ("$ 1,200" gives "$1,200").

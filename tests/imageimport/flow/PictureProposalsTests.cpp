@@ -27,9 +27,11 @@ namespace {
 
 // The link whole, its host alone, and the meeting it names (the review's meeting row):
 // a meeting link's random letters ("?pwd=dUt2aWNz…") are ambiguous in most faces ("l",
-// "I" and "|"; "0" and "O"), where its service is not.
-enum Field { kDate, kTime, kTitle, kPlace, kLink, kLinkHost, kMeeting, kFields };
-constexpr std::array<const char*, kFields> kFieldNames{"date", "time", "title", "place", "link", "link host", "meeting"};
+// "I" and "|"; "0" and "O"), where its service is not. A bill is a reminder to pay its
+// amount due.
+enum Field { kDate, kTime, kTitle, kPlace, kLink, kLinkHost, kMeeting, kBill, kFields };
+constexpr std::array<const char*, kFields> kFieldNames{"date",      "time",    "title", "place",
+                                                       "link", "link host", "meeting", "bill"};
 
 // Letters and digits alone, in lower case: "Harbour Hall, Große Elbstraße 12" and
 // "harbour hall große elbstraße 12" are one place.
@@ -88,9 +90,13 @@ Verdict judged(const Truth& truth, const imageimport::ImageExtraction& found, co
         if (const auto meeting = model::MeetingLinkDetector::detect(truth.link))
             verdict.fields[kMeeting] = found.meeting && found.meeting->provider == meeting->provider;
     }
-    verdict.account = u"title \"%1\", %2, place \"%3\", link \"%4\""_s.arg(
+    if (!truth.amountDue.isEmpty())
+        verdict.fields[kBill] = found.kind == imageimport::ImageExtraction::Kind::reminder && found.amount == truth.amountDue;
+    verdict.account = u"title \"%1\", %2, place \"%3\", link \"%4\", %5 %6"_s.arg(
         found.title, best && best->start(calendar) ? QString::number(best->start(calendar)->secondsSince1970(), 'f', 0) : u"no date"_s,
-        found.location.value_or(QString()), found.url ? found.url->toString() : QString());
+        found.location.value_or(QString()), found.url ? found.url->toString() : QString(),
+        found.kind == imageimport::ImageExtraction::Kind::reminder ? u"a reminder"_s : u"an event"_s,
+        found.amount.value_or(QString()));
     return verdict;
 }
 
@@ -112,7 +118,7 @@ protected:
 
     // Every picture of the kind judged field by field; the count of right fields per
     // kind goes to the log, and each field named in `held` must be right on every
-    // picture that prints it.
+    // picture that prints it, but for those a picture does not give yet.
     void expectRight(const std::vector<Picture>& pictures, const char* kind, std::initializer_list<Field> held) const {
         std::array<int, kFields> right{}, asked{};
         const QString keep = qEnvironmentVariable("ORBITDAY_SAMPLE_PICTURES");
@@ -132,7 +138,7 @@ protected:
                 right[field] += *verdict.fields[field] ? 1 : 0;
             }
             for (const Field field : held) {
-                if (verdict.fields[field]) {
+                if (verdict.fields[field] && !picture.notYet.contains(QString::fromLatin1(kFieldNames[field]))) {
                     EXPECT_TRUE(*verdict.fields[field])
                         << picture.name.toStdString() << ": wrong " << kFieldNames[field] << "; "
                         << verdict.account.toStdString() << "\n  read: " << found.recognizedText.toStdString();
@@ -161,6 +167,10 @@ TEST_F(PictureProposals, FlyersPostersAndTicketsKeepTheirDatesTimesAndLinks) {
 
 TEST_F(PictureProposals, AMeetingInviteProposesItsMeetingWhateverItsLinkCarries) {
     expectRight(testsupport::samples::meetingInvites(), "meeting invites", {kDate, kTime, kMeeting});
+}
+
+TEST_F(PictureProposals, AMeetingLinkWrappedOverLinesIsJoinedWhole) {
+    expectRight(testsupport::samples::wrappedMeetingLinks(), "wrapped meeting links", {kDate, kTime, kLink, kMeeting});
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ struct Truth {
     QString title;
     QString place;
     QString link;
+    // A bill's amount due: the proposal is a reminder to pay it by the due day, which
+    // has no time of its own.
+    QString amountDue;
 };
 
 struct Picture {
@@ -32,6 +35,9 @@ struct Picture {
     // What must come back word for word: each date, time, link and label/value pair.
     QStringList musts;
     Truth truth = {};
+    // What this picture does not give yet, named as the proposal tests name the parts of
+    // a truth ("link", "place"), each for the reason told where it is set: counted, not held.
+    QStringList notYet = {};
 };
 
 // Photos of skies, grass, gravel, bokeh, walls and wood: nothing to read.
@@ -55,6 +61,22 @@ std::vector<Picture> twoColumnEventPages();
 // Boarding passes laid out as airlines print and show them: a phone's wallet pass,
 // ruled cells, labels beside values, a dark pass; each date alone in its cell.
 std::vector<Picture> boardingPasses();
+
+// Invitations whose meeting link wraps onto the next line or lines.
+std::vector<Picture> wrappedMeetingLinks();
+// Invoices: a due day without a time, the opening hours of a hotline, several amounts.
+std::vector<Picture> bills();
+// A street address with a line of other text under it.
+std::vector<Picture> addressesAboveOtherLines();
+// Times printed in faces whose 1 is a plain stroke, read as l, I or |.
+std::vector<Picture> timesWithStrokeOnes();
+// Twenty pictures whose title a person reads at once, in six kinds.
+std::vector<Picture> trainTickets();
+std::vector<Picture> appointmentCards();
+std::vector<Picture> handwrittenNotes();
+std::vector<Picture> chatMessages();
+std::vector<Picture> mailsWithoutASubjectLabel();
+std::vector<Picture> letterSpacedPosters();
 
 // Characters to change to turn `found` into `truth`, over the characters of `truth`.
 double characterErrorRate(const QString& truth, const QString& found);
