@@ -30,7 +30,8 @@ LineHits LineScanner::scan(const QString& line, int index) const {
     std::vector<core::TextRange> taken;
     for (const DateHit& hit : hits.dates)
         taken.push_back(hit.range);
-    hits.times = TimeScanner::scanTimes(line, index, taken);
+    // Read with its stroke-like 1s mended; the mended line keeps every character's place.
+    hits.times = TimeScanner::scanTimes(TimeScanner::withOnesInTimes(line), index, taken);
     for (const TimeHit& hit : hits.times)
         taken.push_back(hit.range);
 

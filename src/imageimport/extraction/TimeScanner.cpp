@@ -28,6 +28,11 @@ struct TimePatterns {
         uR"((?<![\d:.£$€])\b([01]?\d|2[0-3])[:h]([0-5]\d)\b(?![:.]?\d)(?!\s*(?:a\.?m\.?|p\.?m\.?)(?![a-z])))"_s,
         patterns::kCaseInsensitive);
     core::Regex noon = patterns::compile(uR"(\b(noon|midday)\b)"_s, patterns::kCaseInsensitive);
+    // A word shaped like a time whose 1s may have been read as strokes: an hour, then a
+    // minute after a colon or a full stop, then a meridiem, each but the hour optional.
+    core::Regex strokeTime = patterns::compile(
+        uR"((?<![\p{L}\p{N}|])([0-9lI|]{1,2})(?:([:.])([0-9lI|]{2}))?(\s?)(a\.?m\.?|p\.?m\.?)?(?![\p{L}\p{N}|]))"_s,
+        patterns::kCaseInsensitive);
 };
 
 const TimePatterns& shared() {
@@ -90,7 +95,59 @@ std::optional<Clock> read12(const core::RegexMatch& m) {
     return Clock{LinePreparation::hour12(*hour, group(m, 3)), minuteOf(m, 2), {}, {}};
 }
 
+bool isStroke(QChar c) { return c == u'l' || c == u'I' || c == u'|'; }
+
+QString withOnes(const QString& text) {
+    QString ones = text;
+    for (QChar& c : ones) {
+        if (isStroke(c))
+            c = u'1';
+    }
+    return ones;
+}
+
+// Whether a word the stroke pattern matched is a time once its strokes are 1s.
+bool isStrokeTime(const core::RegexMatch& m) {
+    const QString hour = m.captured(1);
+    const QString minute = m.captured(3);
+    const QString meridiem = m.captured(5);
+    const bool hasStroke =
+        std::any_of(hour.cbegin(), hour.cend(), isStroke) || std::any_of(minute.cbegin(), minute.cend(), isStroke);
+    // "1.30" is no time without a meridiem; "Room I2" is none without either.
+    if (!hasStroke || (meridiem.isEmpty() && m.captured(2) != u":"))
+        return false;
+    const bool hasDigit = std::any_of(hour.cbegin(), hour.cend(), [](QChar c) { return c.isDigit(); }) ||
+                          std::any_of(minute.cbegin(), minute.cend(), [](QChar c) { return c.isDigit(); });
+    if (!hasDigit) {
+        // "lpm" is 1pm; "I am", "IAM" and "ll am" are words.
+        if (hour.size() != 1 || minute.size() != 0 || !m.captured(4).isEmpty() ||
+            (hour == u"I" && meridiem.startsWith(u'a', Qt::CaseInsensitive)))
+            return false;
+    }
+    const auto hours = asciiNumber(withOnes(hour));
+    const auto minutes = minute.isEmpty() ? std::optional(0) : asciiNumber(withOnes(minute));
+    if (!hours || !minutes || *minutes > 59)
+        return false;
+    return meridiem.isEmpty() ? *hours <= 23 : *hours >= 1 && *hours <= 12;
+}
+
 }  // namespace
+
+QString TimeScanner::withOnesInTimes(const QString& text) {
+    if (!std::any_of(text.cbegin(), text.cend(), isStroke))
+        return text;
+    QString result = text;
+    for (const core::RegexMatch& m : shared().strokeTime.allMatches(text)) {
+        if (!isStrokeTime(m))
+            continue;
+        for (const int group : {1, 3}) {
+            const core::TextRange range = m.range(group);
+            if (range.location >= 0)
+                result.replace(range.location, range.length, withOnes(text.mid(range.location, range.length)));
+        }
+    }
+    return result;
+}
 
 std::vector<TimeHit> TimeScanner::scanTimes(const QString& text, int line,
                                             const std::vector<core::TextRange>& excluding) {

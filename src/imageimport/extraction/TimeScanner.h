@@ -19,6 +19,11 @@ public:
     // overlap `excluding` (the line's dates), so no digit of a date becomes a time.
     static std::vector<TimeHit> scanTimes(const QString& text, int line, const std::vector<core::TextRange>& excluding);
 
+    // The text with each l, I and | read as the 1 it stands for inside a word shaped
+    // like a time ("lpm", "1lam", "2l:00", "I:30 PM", "|2:30"), and nowhere else. Each
+    // character stays where it was, so ranges found in the result hold in the text.
+    static QString withOnesInTimes(const QString& text);
+
     // Labels of times that come before the main event ("Doors", "Boarding" ...).
     static const QSet<QString>& secondaryLabels();
     // Labels of times that end the event ("Ends", "Arrives").

@@ -46,6 +46,18 @@ TEST(LineScanning, PatternHitsKeepTheParserOut) {
     EXPECT_EQ(scan(u"Lunch tomorrow at 1pm"_s).times.at(0).endHour, std::nullopt);
 }
 
+TEST(LineScanning, AOneReadAsAStrokeKeepsItsTime) {
+    const LineHits afternoon = scan(u"Pottery class lpm - 4pm"_s);
+    ASSERT_EQ(afternoon.times.size(), 1u);
+    EXPECT_EQ(afternoon.times[0].hour, 13);
+    EXPECT_EQ(afternoon.times[0].endHour, 16);
+    // The range is the line's own: "lpm - 4pm" as it was read.
+    EXPECT_EQ(afternoon.times[0].range, (core::TextRange{14, 9}));
+    const LineHits morning = scan(u"Team lunch 1lam"_s);
+    ASSERT_EQ(morning.times.size(), 1u);
+    EXPECT_EQ(morning.times[0].hour, 11);
+}
+
 TEST(LineScanning, AWordedTimeInANameIsNoTime) {
     EXPECT_TRUE(scan(u"The Midnight Echoes"_s).times.empty());
     EXPECT_TRUE(scan(u"Friday · Noon Market on the square"_s).times.empty());

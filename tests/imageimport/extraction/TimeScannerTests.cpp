@@ -90,6 +90,25 @@ TEST(TimePatterns, ExcludedRangesAreNeverReadAsTimes) {
     EXPECT_TRUE(scan(text, {{0, text.size()}}).empty());
 }
 
+TEST(TimePatterns, StrokesReadForOnesInsideATimeAreOnes) {
+    const auto mended = [](const QString& text) { return TimeScanner::withOnesInTimes(text); };
+    EXPECT_EQ(mended(u"lpm - 4pm"_s), u"1pm - 4pm"_s);
+    EXPECT_EQ(mended(u"Fri 13 June, 1lam"_s), u"Fri 13 June, 11am"_s);
+    EXPECT_EQ(mended(u"l0:15 - ll:15"_s), u"10:15 - 11:15"_s);
+    EXPECT_EQ(mended(u"Film 2l:00"_s), u"Film 21:00"_s);
+    EXPECT_EQ(mended(u"Tue, I:30 PM"_s), u"Tue, 1:30 PM"_s);
+    EXPECT_EQ(mended(u"Starts |2:30"_s), u"Starts 12:30"_s);
+    EXPECT_EQ(mended(u"l.30pm until Il:15pm"_s), u"1.30pm until 11:15pm"_s);
+    EXPECT_EQ(mended(u"Ipm, l9:30"_s), u"1pm, 19:30"_s);
+}
+
+TEST(TimePatterns, StrokesOutsideATimeStayLetters) {
+    for (const QString& text :
+         {u"I am free at 7"_s, u"IAM and Iam"_s, u"ll am"_s, u"Room I2, Hall l"_s, u"Vol. I.30"_s, u"Ill 12:30"_s,
+          u"Gate |  10:00"_s, u"All 1l Apps"_s, u"lI:70"_s, u"I p.m."_s, u"Lamp 4pm"_s, QString()})
+        EXPECT_EQ(TimeScanner::withOnesInTimes(text), text) << text.toStdString();
+}
+
 TEST(TimePatterns, LabelSets) {
     EXPECT_TRUE(TimeScanner::secondaryLabels().contains(u"Doors"_s));
     EXPECT_TRUE(TimeScanner::secondaryLabels().contains(u"Gate closes"_s));

@@ -173,4 +173,8 @@ TEST_F(PictureProposals, AMeetingLinkWrappedOverLinesIsJoinedWhole) {
     expectRight(testsupport::samples::wrappedMeetingLinks(), "wrapped meeting links", {kDate, kTime, kLink, kMeeting});
 }
 
+TEST_F(PictureProposals, AOnePrintedAsAStrokeKeepsItsTime) {
+    expectRight(testsupport::samples::timesWithStrokeOnes(), "times with stroke ones", {kDate, kTime});
+}
+
 }  // namespace
