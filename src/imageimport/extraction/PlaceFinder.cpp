@@ -23,6 +23,10 @@ struct PlacePatterns {
         uR"(\b\d{1,5}[A-Za-z]?,?\s+(?:[\p{Lu}][\p{L}'’.\-]*\s+){0,4}(?i:Rd|Road|St|Street|Ave|Avenue|Ln|Lane|Blvd|Boulevard|Way|Dr|Drive|Pl|Place|Sq|Square|Ct|Court|Terrace|Row|Hill|Gardens|Grove|Close|Crescent|Parade|Walk|Mews|Highway|Hwy|Pkwy|Parkway|Strasse|Straße|Rue|Calle|Via)\b\.?(?:,\s*[\p{L}\d][\p{L}\d '’.\-]*)*)"_s);
     core::Regex venue = patterns::compile(uR"(^(?:live\s+)?(?:at|@)\s+(.{2,40})$)"_s, patterns::kCaseInsensitive);
     core::Regex lineBreak = patterns::compile(u"[\\n\\r\\x{0085}\\x{2028}\\x{2029}]"_s);
+    // A whole line that goes on with the address above it: a postcode and its town
+    // ("10999 Berlin", "Oxford OX1 2AB", "Springfield, IL 62704") or a postcode alone.
+    core::Regex postcodeLine = patterns::compile(
+        uR"(^(?:\d{4,5}\s+\p{Lu}[\p{L}\-]*(?:\s+\p{Lu}[\p{L}\-]*){0,2}|(?:\p{Lu}[\p{L}\-]*(?:\s+\p{Lu}[\p{L}\-]*){0,3},?\s+)?(?:[A-Z]{1,2}\d[A-Z\d]?\s*\d[A-Z]{2}|[A-Z]{2}\s+\d{5}(?:-\d{4})?))$)"_s);
     QSet<QString> placeWords{u"studio"_s,  u"studios"_s,  u"hall"_s,    u"centre"_s,  u"center"_s,     u"café"_s,
                              u"cafe"_s,    u"bar"_s,      u"club"_s,    u"theatre"_s, u"theater"_s,    u"park"_s,
                              u"church"_s,  u"hotel"_s,    u"restaurant"_s, u"gallery"_s, u"arena"_s,   u"stadium"_s,
@@ -52,9 +56,21 @@ const core::Regex& PlaceFinder::venueRe() { return shared().venue; }
 
 std::optional<Found> PlaceFinder::findAddress(const QStringList& lines, const platform::DataDetector* detector) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        for (const QString& segment : LinePreparation::segments(lines[i])) {
-            if (const auto match = shared().address.firstMatch(segment))
-                return Found{core::chars::trimmedOf(match->captured(), u" ,."), static_cast<int>(i)};
+        const QStringList segments = LinePreparation::segments(lines[i]);
+        for (qsizetype s = 0; s < segments.size(); ++s) {
+            const auto match = shared().address.firstMatch(segments[s]);
+            if (!match)
+                continue;
+            QString text = core::chars::trimmedOf(match->captured(), u" ,.");
+            // "4 Mill Lane" over "Oxford OX1 2AB": the address goes on where its line ends.
+            const bool endsItsLine = s + 1 == segments.size() &&
+                                     core::chars::trimmedOf(segments[s].mid(match->range().end()), u" ,.").isEmpty();
+            if (endsItsLine && i + 1 < lines.size()) {
+                const QString next = core::chars::trimmedBlanks(lines[i + 1]);
+                if (shared().postcodeLine.matches(next))
+                    text += u", "_s + next;
+            }
+            return Found{text, static_cast<int>(i)};
         }
     }
     if (!detector)
@@ -64,9 +80,16 @@ std::optional<Found> PlaceFinder::findAddress(const QStringList& lines, const pl
     if (matches.empty())
         return std::nullopt;
     const core::TextRange range = matches.front().range;
+    const auto firstLine = QStringView(joined).left(range.location).count(u'\n');
+    const QStringList pieces = LinePreparation::split(joined.mid(range.location, range.length), shared().lineBreak);
     QStringList parts;
-    for (const QString& part : LinePreparation::split(joined.mid(range.location, range.length), shared().lineBreak)) {
-        const QString trimmed = core::chars::trimmedBlanks(part);
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        const QString trimmed = core::chars::trimmedBlanks(pieces[k]);
+        // A place ends where its line ends: a next line goes on with it only as a whole
+        // ("10435 Berlin"), never with the first word of what follows ("Read more").
+        const qsizetype line = firstLine + k;
+        if (k > 0 && (line >= lines.size() || core::chars::trimmedBlanks(lines[line]) != trimmed))
+            break;
         if (!trimmed.isEmpty())
             parts.append(trimmed);
     }

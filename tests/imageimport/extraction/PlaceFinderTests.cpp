@@ -1,6 +1,7 @@
 #include "imageimport/extraction/PlaceFinder.h"
 
 #include "platform/datadetector/FakeDataDetector.h"
+#include "platform/datadetector/RuleDataDetector.h"
 
 #include "ExtractionTestSupport.h"
 
@@ -43,6 +44,23 @@ TEST(Address, TheDetectorJoinsTheLinesOfItsFirstAddress) {
     const QString sprawl = u"1 "_s + QString(95, u'a');
     longer.addAddress(sprawl);
     EXPECT_EQ(address({sprawl}, &longer), std::nullopt);
+}
+
+TEST(Address, APlaceEndsWithItsLineUnlessTheNextLineGoesOnWithIt) {
+    const platform::RuleDataDetector rules;
+    EXPECT_EQ(address({u"Summer party"_s, u"Kastanienallee 21"_s, u"Read more at summerparty.example.org"_s}, &rules),
+              (Found{u"Kastanienallee 21"_s, 1}));
+    EXPECT_EQ(address({u"Columbiadamm 9, Berlin"_s, u"Tickets at the door"_s}, &rules),
+              (Found{u"Columbiadamm 9, Berlin"_s, 0}));
+    EXPECT_EQ(address({u"Oranienstraße 185"_s, u"10999 Berlin"_s, u"Bring your friends"_s}, &rules),
+              (Found{u"Oranienstraße 185, 10999 Berlin"_s, 0}));
+    // The pattern's street goes on with a postcode line under it, and only with one.
+    EXPECT_EQ(address({u"4 Mill Lane"_s, u"Oxford OX1 2AB"_s, u"Drinks and cake"_s}),
+              (Found{u"4 Mill Lane, Oxford OX1 2AB"_s, 0}));
+    EXPECT_EQ(address({u"221B Baker Street,"_s, u"NW1 6XE"_s}), (Found{u"221B Baker Street, NW1 6XE"_s, 0}));
+    EXPECT_EQ(address({u"12 Long Lane"_s, u"Tickets"_s}), (Found{u"12 Long Lane"_s, 0}));
+    EXPECT_EQ(address({u"12 Long Lane · Doors 7pm"_s, u"Oxford OX1 2AB"_s}), (Found{u"12 Long Lane"_s, 0}));
+    EXPECT_EQ(address({u"12 Long Lane"_s, u"Oxford OX1 2AB and more"_s}), (Found{u"12 Long Lane"_s, 0}));
 }
 
 TEST(Venue, AWholeSegmentAfterAtOrTheParsersPlace) {

@@ -177,4 +177,8 @@ TEST_F(PictureProposals, AOnePrintedAsAStrokeKeepsItsTime) {
     expectRight(testsupport::samples::timesWithStrokeOnes(), "times with stroke ones", {kDate, kTime});
 }
 
+TEST_F(PictureProposals, APlaceEndsWithItsLineUnlessTheAddressGoesOn) {
+    expectRight(testsupport::samples::addressesAboveOtherLines(), "addresses above other lines", {kPlace});
+}
+
 }  // namespace
