@@ -1,5 +1,6 @@
 #include "editor/EditorTexts.h"
 
+#include "core/Calendar.h"
 #include "core/DateFormat.h"
 #include "design/values/ODFormat.h"
 
@@ -77,10 +78,37 @@ QString timeText(core::Date date, const core::TimeZone& zone) {
 
 }  // namespace
 
-QString sameDaySummary(const model::EventDraft& draft, const core::TimeZone& zone) {
+QString joinParts(const QStringList& parts) {
+    return parts.join(u" · "_s);
+}
+
+QString timeRange(const QString& from, const QString& to) {
+    return from + u" → "_s + to;
+}
+
+QStringList sameDayLines(const model::EventDraft& draft, const core::TimeZone& zone) {
     if (draft.isAllDay)
-        return dayText(draft.start, zone);
-    return dayText(draft.start, zone) + u" · "_s + timeText(draft.start, zone) + u" → "_s + timeText(draft.end, zone);
+        return {dayText(draft.start, zone)};
+    return {dayText(draft.start, zone), timeRange(timeText(draft.start, zone), timeText(draft.end, zone))};
+}
+
+QString sameDaySummary(const model::EventDraft& draft, const core::TimeZone& zone) {
+    return joinParts(sameDayLines(draft, zone));
+}
+
+ButtonTexts everyButtonText() {
+    const core::TimeZone utc = core::TimeZone::utc();
+    const core::Calendar calendar(utc, core::Locale::current());
+    ButtonTexts texts;
+    const core::Date year = *calendar.date({.year = 2028, .month = 1, .day = 1});
+    for (int day = 0; day < 366; ++day)
+        texts.days.push_back(dayText(calendar.dateByAdding(core::CalendarUnit::Day, day, year).value_or(year), utc));
+    constexpr int kMinutesOfADay = 24 * 60;
+    for (int minute = 0; minute < kMinutesOfADay; ++minute) {
+        texts.times.push_back(timeText(year + minute * 60.0, utc));
+        texts.lengths.push_back(design::ODFormat::duration(minute * 60.0));
+    }
+    return texts;
 }
 
 QString lengthText(const model::EventDraft& draft) {

@@ -6,6 +6,7 @@
 #include "model/RecurrenceOption.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -30,6 +31,20 @@ QString alertLabel(const std::vector<double>& offsets, bool allDay);
 // The day button of a one-day event, on the editing clock: "Wed, Mar 11 · 10:00 AM →
 // 11:00 AM", or the day alone when it is all-day.
 QString sameDaySummary(const model::EventDraft& draft, const core::TimeZone& zone);
+// The same as the button sets it, the day above the times: {"Wed, Mar 11",
+// "10:00 AM → 11:00 AM"}, or the day alone.
+QStringList sameDayLines(const model::EventDraft& draft, const core::TimeZone& zone);
+// The parts of a moment in one text, "Wed, Mar 11 · 10:00 AM", and two times as a span.
+QString joinParts(const QStringList& parts);
+QString timeRange(const QString& from, const QString& to);
+// Every text a time button may show in the current locale, for the widest of
+// them: each day of a leap year, each minute of a day, each length under a day.
+struct ButtonTexts {
+    std::vector<QString> days;
+    std::vector<QString> times;
+    std::vector<QString> lengths;
+};
+ButtonTexts everyButtonText();
 // "45m", "1h 30m" to the nearest minute; nothing for an all-day event.
 QString lengthText(const model::EventDraft& draft);
 // A start or end button: "Wed, Mar 11 · 10:00 AM", or the day alone when all-day.

@@ -1,5 +1,6 @@
 #include "editor/TimeRows.h"
 
+#include "core/Locale.h"
 #include "design/values/Theme.h"
 #include "design/widgets/FieldFrame.h"
 #include "design/widgets/FocusRing.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,7 +68,8 @@ int ceil(qreal value) {
 
 // --- The buttons --------------------------------------------------------------------------------
 
-TimeButton::TimeButton(const QString& label, QWidget* parent) : QAbstractButton(parent), m_label(label) {
+TimeButton::TimeButton(const QString& label, Form form, QWidget* parent)
+    : QAbstractButton(parent), m_label(label), m_form(form) {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     design::setAccessibleRole(this, QAccessible::ButtonDropDown);
@@ -75,18 +78,30 @@ TimeButton::TimeButton(const QString& label, QWidget* parent) : QAbstractButton(
     design::odFocusRing(this, design::Shape::rounded(FieldBox::kCornerRadius));
 }
 
-void TimeButton::setValue(const QString& value, const QString& length) {
-    if (value == text() && length == m_length)
+QString TimeButton::value() const {
+    return texts::joinParts(m_lines);
+}
+
+void TimeButton::setValue(const QStringList& lines, const QString& length) {
+    if (lines == m_lines && length == m_length)
         return;
-    setText(value);
+    m_lines = lines;
     m_length = length;
-    design::setAccessibleValue(this, length.isEmpty() ? value : value + u", "_s + length);
-    updateGeometry();
+    setText(value());
+    design::setAccessibleValue(this, length.isEmpty() ? value() : value() + u", "_s + length);
     update();
 }
 
-void TimeButton::setMinimumScale(qreal scale) {
-    m_minimumScale = std::clamp(scale, 0.1, 1.0);
+void TimeButton::setWidest(const QStringList& lines, const QString& length) {
+    m_widestLines = lines;
+    m_widestLength = length;
+    updateGeometry();
+}
+
+void TimeButton::setValueSize(qreal size) {
+    if (size == m_valueSize)
+        return;
+    m_valueSize = size;
     update();
 }
 
@@ -97,58 +112,60 @@ void TimeButton::setShowsFocused(bool focused) {
     update();
 }
 
-qreal TimeButton::widthAround(qreal valueWidth) const {
-    const QMarginsF pad(FieldBox::kPadding);
-    qreal width = pad.left() + valueWidth + kSpacing + Symbols::boxSide(kChevronSize) + pad.right();
+QRectF TimeButton::linesRect(qreal width) const {
+    QRectF content = QRectF(0, 0, width, height()).marginsRemoved(QMarginsF(FieldBox::kPadding));
     if (!m_label.isEmpty())
-        width += kLabelWidth + kSpacing;
-    if (!m_length.isEmpty())
-        width += kSpacing + QFontMetricsF(labelFont()).horizontalAdvance(m_length);
-    return width;
+        content.setLeft(content.left() + kLabelWidth + kSpacing);
+    content.setRight(std::max(content.left(), content.right() - kSpacing - Symbols::boxSide(kChevronSize)));
+    return content;
+}
+
+qreal TimeButton::lengthRoom(const QString& length) const {
+    return length.isEmpty() ? 0 : kSpacing + QFontMetricsF(labelFont()).horizontalAdvance(length);
+}
+
+bool TimeButton::fits(const QStringList& lines, const QString& length, qreal size, qreal width) const {
+    const QFontMetricsF metrics(valueFont(size));
+    const qreal room = linesRect(width).width();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qreal taken = i == lines.size() - 1 ? lengthRoom(length) : 0;
+        if (metrics.horizontalAdvance(lines[i]) > room - taken)
+            return false;
+    }
+    return true;
+}
+
+qreal TimeButton::fittingValueSize(int width) const {
+    qreal size = kValueSize;
+    while (size > kValueSize * kLeastScale && !fits(m_widestLines, m_widestLength, size, width))
+        size = std::max(kValueSize * kLeastScale, size - 0.5);
+    return size;
+}
+
+bool TimeButton::showsWholeValue() const {
+    return fits(m_lines, m_length, m_valueSize, width());
 }
 
 QSize TimeButton::sizeHint() const {
     const QMarginsF pad(FieldBox::kPadding);
-    const qreal content = std::max(QFontMetricsF(valueFont()).height(), Symbols::boxSide(kChevronSize));
-    return QSize(ceil(widthAround(QFontMetricsF(valueFont()).horizontalAdvance(text()))),
-                 ceil(content + pad.top() + pad.bottom()));
+    const QFontMetricsF metrics(valueFont());
+    // Two lines stand a line's spacing apart; the box is as high for a day alone.
+    const qreal lines = metrics.height() + (lineCount() - 1) * metrics.lineSpacing();
+    const qreal content = std::max(lines, Symbols::boxSide(kChevronSize));
+    qreal widest = 0;
+    for (qsizetype i = 0; i < m_widestLines.size(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(m_widestLines[i]) +
+                                      (i == m_widestLines.size() - 1 ? lengthRoom(m_widestLength) : 0));
+    const qreal around = pad.left() + pad.right() + kSpacing + Symbols::boxSide(kChevronSize) +
+                         (m_label.isEmpty() ? 0 : kLabelWidth + kSpacing);
+    return QSize(ceil(around + widest), ceil(content + pad.top() + pad.bottom()));
 }
 
 QSize TimeButton::minimumSizeHint() const {
     // The value shrinks and is cut; the label, the length and the chevron stay.
-    return QSize(ceil(widthAround(2)), sizeHint().height());
-}
-
-int TimeButton::wholeValueWidth() const {
-    return ceil(widthAround(QFontMetricsF(valueFont(kValueSize * m_minimumScale)).horizontalAdvance(text())));
-}
-
-bool TimeButton::showsWholeValue() const {
-    return QFontMetricsF(valueFont(valueFontSize())).horizontalAdvance(text()) <= valueRect().width();
-}
-
-QRectF TimeButton::valueRect() const {
-    QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(FieldBox::kPadding));
-    if (!m_label.isEmpty())
-        content.setLeft(content.left() + kLabelWidth + kSpacing);
-    qreal right = kSpacing + Symbols::boxSide(kChevronSize);
-    if (!m_length.isEmpty())
-        right += kSpacing + QFontMetricsF(labelFont()).horizontalAdvance(m_length);
-    content.setRight(std::max(content.left(), content.right() - right));
-    return content;
-}
-
-qreal TimeButton::valueFontSize() const {
-    const qreal room = valueRect().width();
-    const qreal full = QFontMetricsF(valueFont()).horizontalAdvance(text());
-    if (full <= room || full <= 0)
-        return kValueSize;
-    // Widths grow about in step with the size; the next half point down is tried
-    // until the text fits or the least scale is reached.
-    qreal size = std::max(kValueSize * m_minimumScale, std::floor(kValueSize * room / full * 2) / 2);
-    while (size > kValueSize * m_minimumScale && QFontMetricsF(valueFont(size)).horizontalAdvance(text()) > room)
-        size = std::max(kValueSize * m_minimumScale, size - 0.5);
-    return size;
+    const qreal least = linesRect(0).left() + FieldBox::kPadding.right() + kSpacing +
+                        Symbols::boxSide(kChevronSize) + lengthRoom(m_length) + 2;
+    return QSize(ceil(least), sizeHint().height());
 }
 
 void TimeButton::paintEvent(QPaintEvent*) {
@@ -164,17 +181,25 @@ void TimeButton::paintEvent(QPaintEvent*) {
         painter.setPen(design::toQColor(Theme::text3()));
         painter.drawText(QRectF(content.left(), content.top(), kLabelWidth, content.height()), align, m_label);
     }
-    const QRectF value = valueRect();
-    const QFont font = valueFont(valueFontSize());
-    painter.setFont(font);
-    painter.setPen(design::toQColor(Theme::text()));
-    painter.drawText(value, align, QFontMetricsF(font).elidedText(text(), Qt::ElideRight, value.width()));
-    if (!m_length.isEmpty()) {
-        painter.setFont(labelFont());
-        painter.setPen(design::toQColor(Theme::text3()));
-        const qreal width = QFontMetricsF(labelFont()).horizontalAdvance(m_length);
-        painter.drawText(QRectF(value.right() + kSpacing, content.top(), width + 1, content.height()), align,
-                         m_length);
+    // The lines stand together in the middle of the box, each a line's spacing below the one before.
+    const QFont font = valueFont(m_valueSize);
+    const QFontMetricsF metrics(font);
+    const QRectF area = linesRect(width());
+    const qreal block = metrics.height() + (m_lines.size() - 1) * metrics.lineSpacing();
+    qreal top = area.center().y() - block / 2;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const bool last = i == m_lines.size() - 1;
+        const QRectF line(area.left(), top, area.width() - (last ? lengthRoom(m_length) : 0), metrics.height());
+        painter.setFont(font);
+        painter.setPen(design::toQColor(Theme::text()));
+        painter.drawText(line, align, metrics.elidedText(m_lines[i], Qt::ElideRight, line.width()));
+        if (last && !m_length.isEmpty()) {
+            painter.setFont(labelFont());
+            painter.setPen(design::toQColor(Theme::text3()));
+            painter.drawText(QRectF(line.right() + kSpacing, line.top(), area.right() - line.right(), line.height()),
+                             align, m_length);
+        }
+        top += metrics.lineSpacing();
     }
     const qreal side = Symbols::boxSide(kChevronSize);
     Symbols::paint(painter, QRectF(content.right() - side, content.center().y() - side / 2, side, side),
@@ -262,9 +287,46 @@ void TimeZoneChip::paintEvent(QPaintEvent*) {
 
 // --- The rows -----------------------------------------------------------------------------------
 
+namespace {
+
+// The widest texts the buttons may show in this locale, measured once for each.
+struct WidestTexts {
+    QString day;
+    QString time;
+    QString length;
+};
+
+QString widest(const std::vector<QString>& texts, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    QString found;
+    qreal most = -1;
+    for (const QString& text : texts)
+        if (const qreal width = metrics.horizontalAdvance(text); width > most) {
+            most = width;
+            found = text;
+        }
+    return found;
+}
+
+const WidestTexts& widestTexts() {
+    static std::map<QString, WidestTexts> byLocale;
+    const QString locale = core::Locale::current().name();
+    auto found = byLocale.find(locale);
+    if (found == byLocale.end()) {
+        const texts::ButtonTexts every = texts::everyButtonText();
+        found = byLocale.emplace(locale, WidestTexts{widest(every.days, valueFont()), widest(every.times, valueFont()),
+                                                            widest(every.lengths, labelFont())})
+                    .first;
+    }
+    return found->second;
+}
+
+}  // namespace
+
 TimeRows::TimeRows(EventEditorModel& model, QWidget* parent)
     : QWidget(parent),
       m_model(model),
+      m_stack(new QVBoxLayout(this)),
       m_chip(new TimeZoneChip(parent)),
       m_dayPopover(new EditorPopover(
           this, [this] { return new SameDayPopover(m_model); }, [this] { m_model.setShowTime(false); })),
@@ -273,6 +335,7 @@ TimeRows::TimeRows(EventEditorModel& model, QWidget* parent)
       m_endPopover(new EditorPopover(
           this, [this] { return new EndpointPopover(m_model, false); }, [this] { m_model.setShowEnd(false); })) {
     setObjectName(u"TimeRows"_s);
+    m_stack->setContentsMargins(0, 0, 0, 0);
     build(model.isMultiDay());
     connect(&model, &EventEditorModel::draftChanged, this, &TimeRows::refresh);
     for (auto changed : {&EventEditorModel::showTimeChanged, &EventEditorModel::showStartChanged,
@@ -295,88 +358,26 @@ bool TimeRows::event(QEvent* event) {
 
 void TimeRows::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeToggle();
-    placeRows();
+    fitValues();
 }
 
-void TimeRows::placeRows() {
-    // The room below the chip is the rows' own, not their last row's.
-    m_rows->setGeometry(0, 0, width(), height() - (m_toggleBeside ? chipClearance() : 0));
-}
-
-QSize TimeRows::sizeHint() const {
-    const int width = m_rows->sizeHint().width();
-    return QSize(width, heightForWidth(width));
-}
-
-QSize TimeRows::minimumSizeHint() const {
-    // Not of the width these rows have now: a pass that tries a narrow width
-    // would leave its height as the least the form may give them.
-    return QSize(m_rows->minimumSizeHint().width(), heightForWidth(QWIDGETSIZE_MAX));
-}
-
-bool TimeRows::fitsBeside(int width) const {
-    const TimeButton* first = m_sameDay ? m_sameDay : m_start;
-    if (!first || !m_toggle)
-        return true;
-    // Decided by the width alone, so that moving the switch never moves it back.
-    const int room = width - formRowContentLeft() - kToggleSpacing - m_toggle->sizeHint().width();
-    return first->wholeValueWidth() <= room;
-}
-
-int TimeRows::lineBelowHeight() const {
-    return kRowSpacing + chipClearance() + m_toggle->sizeHint().height();
+void TimeRows::fitValues() {
+    TimeButton* first = m_sameDay ? m_sameDay : m_start;
+    const int room = width() - formRowContentLeft() - kToggleSpacing - m_toggle->sizeHint().width();
+    const qreal size = first->fittingValueSize(room);
+    for (TimeButton* button : {m_sameDay, m_start, m_end})
+        if (button)
+            button->setValueSize(size);
 }
 
 int TimeRows::chipClearance() const {
-    // The chip hangs 9 below the day button, over whatever follows it: the
-    // switch's own line, or the form's next row.
-    const bool chipAbove = m_sameDay && m_chip && !m_chip->text().isEmpty();
-    return chipAbove ? std::max(0, TimeZoneChip::kOffset.y() + kChipClearance - kRowSpacing) : 0;
+    // The chip hangs 9 below the day button, over the form's next row: the rows
+    // make room for it there.
+    const bool chipShown = m_sameDay && m_chip && !m_chip->text().isEmpty();
+    return chipShown ? std::max(0, TimeZoneChip::kOffset.y() + kChipClearance - kRowSpacing) : 0;
 }
 
-// The form asks before it lays these rows out, at widths of passes that are not
-// the last: the answer comes from the width asked, not from where the switch
-// stands now, so that an earlier pass leaves no height behind.
-int TimeRows::heightForWidth(int width) const {
-    if (!m_toggle)
-        return m_rows->sizeHint().height();
-    QLayout* stack = m_rows->layout();
-    int rows = 0;
-    int height = 0;
-    for (int i = 0; i < stack->count(); ++i) {
-        const QWidget* row = stack->itemAt(i)->widget();
-        if (row == nullptr || row == m_toggleLine)
-            continue;
-        height += row->sizeHint().height();
-        ++rows;
-    }
-    height += std::max(0, rows - 1) * kRowSpacing;
-    // Beside, the chip hangs over the form's next row unless the rows make room.
-    return fitsBeside(width) ? height + chipClearance() : height + lineBelowHeight();
-}
-
-void TimeRows::placeToggle() {
-    if (!m_toggle)
-        return;
-    m_toggleLine->layout()->setContentsMargins(formRowContentLeft(), chipClearance(), 0, 0);
-    const bool beside = fitsBeside(width());
-    if (beside == m_toggleBeside)
-        return;
-    m_toggleBeside = beside;
-    if (beside) {
-        m_toggleLine->layout()->removeWidget(m_toggle);
-        m_firstRow->addWidget(m_toggle);
-    } else {
-        m_firstRow->removeWidget(m_toggle);
-        static_cast<QHBoxLayout*>(m_toggleLine->layout())->insertWidget(0, m_toggle);
-    }
-    // A layout that takes a widget in gives it a new parent, which hides it.
-    m_toggle->show();
-    m_toggleLine->setVisible(!beside);
-}
-
-QWidget* TimeRows::allDayToggle() {
+QWidget* TimeRows::makeAllDayToggle() {
     auto* toggle = new QWidget;
     auto* layout = new QHBoxLayout(toggle);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -401,6 +402,7 @@ void TimeRows::build(bool twoRows) {
     if (m_rows) {
         // Late: the switch or a button of the old rows may be what changed the draft.
         m_rows->hide();
+        m_stack->removeWidget(m_rows);
         m_rows->deleteLater();
     }
     m_sameDay = m_start = m_end = nullptr;
@@ -409,48 +411,43 @@ void TimeRows::build(bool twoRows) {
     auto* stack = new QVBoxLayout(m_rows);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(kRowSpacing);
+    const bool readOnly = m_model.readOnly();
+    const WidestTexts& widest = widestTexts();
     const auto firstRow = [&](TimeButton* button) {
         auto* content = new QWidget;
-        m_firstRow = new QHBoxLayout(content);
-        m_firstRow->setContentsMargins(0, 0, 0, 0);
-        m_firstRow->setSpacing(kToggleSpacing);
-        m_firstRow->addWidget(button, 1);
-        m_toggle = allDayToggle();
-        m_firstRow->addWidget(m_toggle);
-        m_toggleBeside = true;
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(kToggleSpacing);
+        row->addWidget(button, 1);
+        m_toggle = makeAllDayToggle();
+        row->addWidget(m_toggle);
         stack->addWidget(formRow(u"clock"_s, content, m_rows));
-        // Where the switch goes when the button needs the whole row, under its left edge.
-        m_toggleLine = new QWidget(m_rows);
-        auto* line = new QHBoxLayout(m_toggleLine);
-        line->setContentsMargins(formRowContentLeft(), 0, 0, 0);
-        line->addStretch(1);
-        m_toggleLine->hide();
-        stack->addWidget(m_toggleLine);
     };
-    const bool readOnly = m_model.readOnly();
     if (twoRows) {
         m_start = new TimeButton(u"Starts"_s);
         m_end = new TimeButton(u"Ends"_s);
-        for (TimeButton* button : {m_start, m_end})
+        for (TimeButton* button : {m_start, m_end}) {
             button->setEnabled(!readOnly);
+            button->setWidest({texts::joinParts({widest.day, widest.time})});
+        }
         connect(m_start, &QAbstractButton::clicked, this, [this] { m_model.setShowStart(!m_model.showStart()); });
         connect(m_end, &QAbstractButton::clicked, this, [this] { m_model.setShowEnd(!m_model.showEnd()); });
         firstRow(m_start);
         stack->addWidget(formRow(u"clock.arrow.circlepath"_s, m_end, m_rows));
     } else {
-        m_sameDay = new TimeButton;
-        // The day and both times shrink a little before they are cut.
-        m_sameDay->setMinimumScale(0.8);
+        m_sameDay = new TimeButton(QString(), TimeButton::Form::dayAboveTimes);
+        m_sameDay->setWidest({widest.day, texts::timeRange(widest.time, widest.time)}, widest.length);
         m_sameDay->setEnabled(!readOnly);
         connect(m_sameDay, &QAbstractButton::clicked, this, [this] { m_model.setShowTime(!m_model.showTime()); });
         firstRow(m_sameDay);
     }
-    placeRows();
+    m_stack->addWidget(m_rows);
     m_rows->show();
     if (m_chip)
         m_chip->follow(m_sameDay);
     if (hadFocus)
         (m_sameDay ? m_sameDay : m_start)->setFocus(Qt::OtherFocusReason);
+    fitValues();
     refresh();
 }
 
@@ -477,18 +474,16 @@ void TimeRows::refresh() {
     const model::EventDraft& draft = m_model.draft();
     const core::TimeZone zone = m_model.editingTimeZone();
     if (m_sameDay) {
-        m_sameDay->setValue(texts::sameDaySummary(draft, zone), texts::lengthText(draft));
+        m_sameDay->setValue(texts::sameDayLines(draft, zone), texts::lengthText(draft));
         m_sameDay->setToolTip(design::plainToolTip(m_model.timeZoneHelp().value_or(QString())));
     } else {
-        m_start->setValue(texts::endpointValue(draft.start, draft.isAllDay, zone));
-        m_end->setValue(texts::endpointValue(span::shownEnd(draft), draft.isAllDay, zone));
+        m_start->setValue({texts::endpointValue(draft.start, draft.isAllDay, zone)});
+        m_end->setValue({texts::endpointValue(span::shownEnd(draft), draft.isAllDay, zone)});
     }
     m_allDay->setOn(draft.isAllDay);
     if (m_chip)
         m_chip->setText(m_model.timeZoneChip().value_or(QString()));
-    placeToggle();
-    // The values' widths and the chip decide the height for each width.
-    updateGeometry();
+    m_stack->setContentsMargins(0, 0, 0, chipClearance());
     syncPopovers();
 }
 

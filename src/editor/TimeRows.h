@@ -3,9 +3,9 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
-class QHBoxLayout;
 class QVBoxLayout;
 
 namespace design {
@@ -19,30 +19,44 @@ class EditorPopover;
 class EventEditorModel;
 
 // A button of the time rows, in a field box: an optional fixed-width label
-// ("Starts"), the moment it stands for, an optional length ("45m") and a chevron.
-// The moment's text may shrink to a least scale of its size before it is cut.
+// ("Starts"), the moment it stands for (on one line, or a day above its times),
+// an optional length ("45m") at the end of the last line, and a chevron. The
+// value is set at the size its owner gives, one for all the rows: the size at
+// which the widest texts of its kind fit, whichever hour it shows now. A text
+// wider still (a locale's long words) is cut.
 class TimeButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    enum class Form { oneLine, dayAboveTimes };
+
     static constexpr qreal kValueSize = 13;
+    // The least the value is set at before it is cut.
+    static constexpr qreal kLeastScale = 0.8;
     static constexpr qreal kLabelSize = 11;
     static constexpr qreal kChevronSize = 9;
     static constexpr qreal kLabelWidth = 38;
     static constexpr qreal kSpacing = 6;
 
-    explicit TimeButton(const QString& label = QString(), QWidget* parent = nullptr);
+    explicit TimeButton(const QString& label = QString(), Form form = Form::oneLine, QWidget* parent = nullptr);
 
     QString label() const { return m_label; }
-    QString value() const { return text(); }
+    // The value as one text, as it is read out: "Wed, Mar 11 · 10:00 AM → 11:00 AM".
+    QString value() const;
+    const QStringList& lines() const { return m_lines; }
     QString length() const { return m_length; }
-    void setValue(const QString& value, const QString& length = QString());
-    void setMinimumScale(qreal scale);
-    // The size the value is drawn at in the room it has now, and whether it shows whole there.
-    qreal valueFontSize() const;
+    // One text per line; the form's second line may be left out (an all-day
+    // day), and the box keeps its height.
+    void setValue(const QStringList& lines, const QString& length = QString());
+    // The widest texts its lines and its length may hold.
+    void setWidest(const QStringList& lines, const QString& length = QString());
+    // The largest size, by half points down to the least scale, at which the
+    // widest texts fit a button `width` wide.
+    qreal fittingValueSize(int width) const;
+    qreal valueFontSize() const { return m_valueSize; }
+    void setValueSize(qreal size);
+    // Whether every line shows whole at its size in the room it has now.
     bool showsWholeValue() const;
-    // The least width at which the value shows whole, shrunk as far as it may.
-    int wholeValueWidth() const;
     // Drawn with the focused border while its pop-over is open.
     bool showsFocused() const { return m_focused; }
     void setShowsFocused(bool focused);
@@ -55,13 +69,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QRectF valueRect() const;
-    // The button's width around a value that takes `valueWidth`.
-    qreal widthAround(qreal valueWidth) const;
+    int lineCount() const { return m_form == Form::dayAboveTimes ? 2 : 1; }
+    // Where the lines stand in a button of `width`.
+    QRectF linesRect(qreal width) const;
+    // What of the last line's room a length at its end takes.
+    qreal lengthRoom(const QString& length) const;
+    bool fits(const QStringList& lines, const QString& length, qreal size, qreal width) const;
 
     QString m_label;
+    Form m_form;
+    QStringList m_lines;
     QString m_length;
-    qreal m_minimumScale = 1;
+    QStringList m_widestLines;
+    QString m_widestLength;
+    qreal m_valueSize = kValueSize;
     bool m_focused = false;
 };
 
@@ -97,12 +118,12 @@ private:
 };
 
 // The event's start and end in the form. A one-day event has one row: its day
-// and times on one button, and the all-day switch. An event over several days
-// has two: "Starts" with the switch, then "Ends". Which one is decided anew on
-// every change of the draft, but not while a pop-over of the rows is open: then
-// on its closing. Each button opens its pop-over through the model.
-// Where the first button's day and times would be cut beside the switch, the
-// switch goes to a line of its own below it: the times are what the row is for.
+// above its times on one button, and the all-day switch. An event over several
+// days has two: "Starts" with the switch, then "Ends". Which one is decided anew
+// on every change of the draft, but not while a pop-over of the rows is open:
+// then on its closing. Each button opens its pop-over through the model. The
+// rows keep one layout whatever the times: the switch beside the first button,
+// every button's text at the size the widest day and times fit.
 class TimeRows : public QWidget {
     Q_OBJECT
 
@@ -116,20 +137,11 @@ public:
     TimeButton* startButton() const { return m_start; }
     TimeButton* endButton() const { return m_end; }
     design::ODSwitch* allDaySwitch() const { return m_allDay; }
-    // Whether the switch stands beside the first button (else on the line below it).
-    bool showsSwitchBeside() const { return m_toggleBeside; }
     // Laid over the day button; hidden without a foreign zone or for an all-day event.
     TimeZoneChip* zoneChip() const { return m_chip.data(); }
     bool showsTwoRows() const { return m_twoRows; }
     // The pop-over open now, if any.
     design::AnchoredPopover* openPopover() const;
-
-    // Where the switch stands depends on the width: the rows lay out their one
-    // child themselves, so that the form asks these of them and not of a layout.
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -137,13 +149,10 @@ protected:
 
 private:
     void build(bool twoRows);
-    QWidget* allDayToggle();
-    void placeToggle();
-    void placeRows();
-    bool fitsBeside(int width) const;
-    // What the switch's line under the first button adds to the rows' height.
-    int lineBelowHeight() const;
-    // Keeps that line clear of the zone's chip.
+    QWidget* makeAllDayToggle();
+    // Every button at the size that fits the first, which shares its row with the switch.
+    void fitValues();
+    // Room below the rows for the zone's chip, which hangs below the day button.
     int chipClearance() const;
     // While a pop-over of the rows is open they keep their form.
     bool keepsForm() const;
@@ -151,15 +160,13 @@ private:
     void syncPopovers();
 
     EventEditorModel& m_model;
+    QVBoxLayout* m_stack;
     QWidget* m_rows = nullptr;
     TimeButton* m_sameDay = nullptr;
     TimeButton* m_start = nullptr;
     TimeButton* m_end = nullptr;
     design::ODSwitch* m_allDay = nullptr;
     QWidget* m_toggle = nullptr;
-    QHBoxLayout* m_firstRow = nullptr;
-    QWidget* m_toggleLine = nullptr;
-    bool m_toggleBeside = true;
     // Owned by these rows, though its parent is theirs.
     QPointer<TimeZoneChip> m_chip;
     bool m_twoRows = false;

@@ -7,6 +7,7 @@
 #include "design/widgets/AnchoredPopover.h"
 #include "design/widgets/Avatar.h"
 #include "design/widgets/CappedHeightView.h"
+#include "design/widgets/FieldChoiceButton.h"
 #include "design/widgets/MonthPicker.h"
 #include "design/widgets/ODButton.h"
 #include "design/widgets/ODSwitch.h"
@@ -39,6 +40,8 @@ TEST_F(EditorTimeRows, AOneDayEventHasOneRowAndALengthPastMidnightMakesTwo) {
     open(add(storetest::timedEvent(work, u"Late show"_s, local(2026, 3, 11, 23), 45)));
     ASSERT_FALSE(rows().showsTwoRows());
     EXPECT_EQ(rows().sameDayButton()->value(), u"Wed, Mar 11 · 11:00\u202FPM → 11:45\u202FPM"_s);
+    EXPECT_EQ(rows().sameDayButton()->lines(), (QStringList{u"Wed, Mar 11"_s, u"11:00\u202FPM → 11:45\u202FPM"_s}))
+        << "the day above the times";
     EXPECT_EQ(rows().sameDayButton()->length(), u"45m"_s);
     EXPECT_FALSE(rows().allDaySwitch()->isOn());
 
@@ -81,6 +84,66 @@ TEST_F(EditorTimeRows, TheTimeRowsShowTheirTimesWholeAtThePopoversWidth) {
     expectWhole("12-hour");
     testsupport::ScopedLocale british("en_GB");
     expectWhole("24-hour");
+}
+
+// Short times and long ones: the switch stays beside the first button, the rows
+// as high, every text at one size, and each whole.
+TEST_F(EditorTimeRows, TheRowsKeepOneLayoutWhateverTheTimes) {
+    struct Layout {
+        int height;
+        QPoint toggle;
+        qreal size;
+        bool operator==(const Layout&) const = default;
+    };
+    const auto layoutOf = [this](core::Date start, double minutes) {
+        open(add(storetest::timedEvent(work, u"Planning"_s, start, minutes)));
+        QCoreApplication::processEvents();
+        const editor::TimeButton* first = rows().showsTwoRows() ? rows().startButton() : rows().sameDayButton();
+        EXPECT_TRUE(first->showsWholeValue()) << first->value().toStdString();
+        if (rows().showsTwoRows()) {
+            EXPECT_TRUE(rows().endButton()->showsWholeValue()) << rows().endButton()->value().toStdString();
+            EXPECT_EQ(rows().endButton()->valueFontSize(), first->valueFontSize()) << "the two rows alike";
+        }
+        EXPECT_EQ(rows().allDaySwitch()->parentWidget()->mapTo(&rows(), QPoint()).y(),
+                  first->mapTo(&rows(), QPoint()).y() + (first->height() - rows().allDaySwitch()->parentWidget()->height()) / 2)
+            << "the switch beside the first button, in its middle";
+        return Layout{rows().height(), rows().allDaySwitch()->parentWidget()->mapTo(&rows(), QPoint()), first->valueFontSize()};
+    };
+    const auto expectAlike = [&](const char* hours) {
+        const Layout oneDay = layoutOf(local(2026, 3, 12, 14), 45);
+        for (const auto& [hour, minute, length] : {std::tuple{16, 0, 90}, {10, 0, 90}, {1, 0, 60}, {0, 0, 60},
+                                                    {12, 0, 45}, {22, 15, 104}, {9, 5, 835}})
+            EXPECT_EQ(layoutOf(local(2026, 3, 12, hour, minute), length), oneDay) << hours << " " << hour;
+        const Layout twoDays = layoutOf(local(2026, 3, 12, 22), 10 * 60);
+        for (const auto& [day, hour] : {std::pair{12, 23}, {9, 10}, {11, 12}, {4, 1}})
+            EXPECT_EQ(layoutOf(local(2026, 3, day, hour, 45), 30 * 60), twoDays) << hours << " " << hour;
+    };
+    expectAlike("12-hour");
+    testsupport::ScopedLocale british("en_GB");
+    expectAlike("24-hour");
+}
+
+// Stepping the start from 1:00 to 12:00 AM in the open pop-over: the times are
+// wider, the editor no higher and the pop-over where it was.
+TEST_F(EditorTimeRows, TheEditorKeepsItsHeightWhileAPopOverIsOpen) {
+    open(add(storetest::timedEvent(work, u"Night shift"_s, local(2026, 3, 12, 1), 60)));
+    rows().sameDayButton()->click();
+    ASSERT_NE(rows().openPopover(), nullptr);
+    QCoreApplication::processEvents();
+    const int height = form().sizeHint().height();
+    const QRect rowsAt = rows().geometry();
+    const QRect popoverAt = rows().openPopover()->geometry();
+    auto* day = qobject_cast<editor::SameDayPopover*>(rows().openPopover()->content());
+    design::TimeField* start = day->startField()->field();
+    start->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(start->selectedPart(), design::TimeField::Part::hour);
+    QTest::keyClick(rows().openPopover()->windowHandle(), Qt::Key_Down);
+    ASSERT_EQ(model().draft().start, local(2026, 3, 12, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form().sizeHint().height(), height);
+    EXPECT_EQ(rows().geometry(), rowsAt);
+    ASSERT_NE(rows().openPopover(), nullptr);
+    EXPECT_EQ(rows().openPopover()->geometry(), popoverAt);
 }
 
 TEST_F(EditorTimeRows, TheDaysPopOverMovesTheDayKeepingTheTimesAndALengthPastMidnightMakesTwoRowsOnClosing) {
@@ -408,20 +471,22 @@ TEST_F(EditorTimeRows, ATokyoEventIsShownOnTokyosClockWithThisComputersTimesInIt
     EXPECT_EQ(saved.front().startDate, local(2026, 3, 11, 10));
 }
 
-// New York's evening after Berlin's: the day, both times and the length need the
-// whole row, so the all-day switch takes the line below, where the chip hangs.
-TEST_F(EditorTimeRows, TheZoneChipStaysClearOfTheAllDaySwitchOnTheLineBelowTheDayButton) {
+// New York's evening after Berlin's: the chip hangs below the day button, clear
+// of the all-day switch beside it and of the repeat row below.
+TEST_F(EditorTimeRows, TheZoneChipStaysClearOfTheAllDaySwitchAndOfTheRowBelow) {
     PlatformEvent call = storetest::timedEvent(work, u"Call with New York"_s, local(2026, 3, 11, 22, 30), 90);
     call.timeZone = *core::TimeZone::withIdentifier(u"America/New_York"_s);
     open(add(call));
     ASSERT_FALSE(rows().showsTwoRows());
-    ASSERT_FALSE(rows().showsSwitchBeside()) << rows().sameDayButton()->value().toStdString();
     const editor::TimeZoneChip& chip = *rows().zoneChip();
     ASSERT_TRUE(chip.isVisible());
+    const QWidget* parent = chip.parentWidget();
     const QWidget& toggle = *rows().allDaySwitch()->parentWidget();
-    const QRect toggleArea(toggle.mapTo(chip.parentWidget(), QPoint(0, 0)), toggle.size());
+    const QRect toggleArea(toggle.mapTo(parent, QPoint(0, 0)), toggle.size());
     EXPECT_FALSE(chip.geometry().intersects(toggleArea)) << "the chip covers \"All day\"";
-    EXPECT_GE(toggleArea.top() - chip.geometry().bottom() - 1, 4);
+    const QWidget& repeat = *form().repeatButton();
+    const QRect repeatArea(repeat.mapTo(parent, QPoint(0, 0)), repeat.size());
+    EXPECT_GE(repeatArea.top() - chip.geometry().bottom() - 1, 4) << "the chip covers the repeat row";
     pin(u"zone-under"_s);
 }
 
@@ -549,6 +614,31 @@ void pinOpenPopover(const TimeRows& rows, const QString& state) {
         EXPECT_TRUE(testsupport::matchesReference(
             testsupport::renderOnSurface(popover, width, dark, u"editor-"_s + state), name));
     }
+}
+
+TEST_F(EditorTimeRows, PicturesOfTheRowsInTheirStates) {
+    const auto pinRows = [this](const QString& state) {
+        for (const bool dark : {false, true}) {
+            const QString name = u"editor-rows-"_s + state + (dark ? u"-dark"_s : u"-light"_s);
+            const QImage whole = shot(u"editor-rows-"_s + state, dark);
+            // Where the drawing laid them out.
+            const int top = rows().mapTo(&view(), QPoint()).y() - 6;
+            const int bottom = form().repeatButton()->mapTo(&view(), QPoint()).y() - 1;
+            EXPECT_TRUE(testsupport::matchesReference(whole.copy(0, top, whole.width(), bottom - top), name));
+        }
+    };
+    open(add(storetest::timedEvent(work, u"Coffee"_s, local(2026, 3, 12, 14), 45)));
+    pinRows(u"short"_s);
+    open(add(storetest::timedEvent(work, u"Planning"_s, local(2026, 3, 11, 10), 90)));
+    pinRows(u"long"_s);
+    PlatformEvent trip = storetest::timedEvent(work, u"Trip"_s, local(2026, 3, 9), 24 * 60);
+    trip.isAllDay = true;
+    open(add(trip));
+    pinRows(u"all-day"_s);
+    PlatformEvent call = storetest::timedEvent(work, u"Call"_s, local(2026, 3, 13, 22, 30), 90);
+    call.timeZone = *core::TimeZone::withIdentifier(u"America/New_York"_s);
+    open(add(call));
+    pinRows(u"zone"_s);
 }
 
 TEST_F(EditorTimeRows, PicturesOfTheOpenTimePopOvers) {
