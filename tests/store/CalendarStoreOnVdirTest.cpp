@@ -583,33 +583,37 @@ TEST_F(CalendarStoreOnVdir, AnEditWritesOnlyItsOwnFieldsOntoTheFileAsAnotherProg
 
 // Items the store must not write: a calendar folder the user cannot write (when
 // the test does not run with privileges that ignore that), and a file holding data
-// that would not survive being written back.
+// that would not survive being written back. Each refusal says why.
 TEST_F(CalendarStoreOnVdir, ReadOnlyItemsRefuseChangesAndKeepEveryFile) {
     write(u"shared/displayname"_s, "Shared");
     write(u"shared/party.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:party"_s, u"SUMMARY:Party"_s,
                                       u"DTSTART:20260314T190000Z"_s, u"DTEND:20260314T230000Z"_s, u"END:VEVENT"_s}));
-    write(u"work/damaged.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:damaged"_s, u"SUMMARY:Damaged"_s,
-                                      u"DTSTART:20260315T190000Z"_s, u"DTEND:20260315T200000Z"_s,
-                                      u"NOT-A-PROPERTY:kept as is"_s, u"END:VEVENT"_s}));
+    write(u"work/damaged.ics"_s,
+          ics({u"BEGIN:VEVENT"_s, u"UID:damaged"_s, u"SUMMARY:Damaged"_s, u"DTSTART:20260315T190000Z"_s,
+               u"DTEND:20260315T200000Z"_s, u"GEO:north of the station"_s, u"END:VEVENT"_s}));
+    write(u"work/locked.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:locked"_s, u"SUMMARY:Locked"_s,
+                                     u"DTSTART:20260316T190000Z"_s, u"DTEND:20260316T200000Z"_s, u"END:VEVENT"_s}));
+    QFile::setPermissions(root + u"/work/locked.ics"_s, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     const QString shared = root + u"/shared"_s;
     QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool folderCounts = !QFileInfo(shared).isWritable();
     open();
     const auto before = files();
 
-    QStringList readOnly{u"Damaged"_s};
+    QMap<QString, QString> readOnly{
+        {u"Damaged"_s, u"This item cannot be changed: part of its file could not be read, and saving would lose it."_s},
+        {u"Locked"_s, u"This item cannot be changed: its file is read-only."_s}};
     if (folderCounts)
-        readOnly << u"Party"_s;
-    for (const QString& title : readOnly) {
+        readOnly.insert(u"Party"_s, u"This calendar cannot be changed."_s);
+    for (auto it = readOnly.cbegin(); it != readOnly.cend(); ++it) {
+        const QString& title = it.key();
         ASSERT_EQ(named(title).size(), 1u) << title.toStdString();
         const model::ODEvent event = named(title).front();
         EXPECT_FALSE(event.canEdit);
         EventDraft renamed = EventDraft::fromEvent(event);
         renamed.title = u"Renamed"_s;
-        EXPECT_EQ(errorText([&] { store->update(event.id, renamed, EditSpan::thisEvent); }),
-                  platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::ReadOnly));
-        EXPECT_EQ(errorText([&] { store->deleteEvent(event.id, EditSpan::thisEvent); }),
-                  platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::ReadOnly));
+        EXPECT_EQ(errorText([&] { store->update(event.id, renamed, EditSpan::thisEvent); }), it.value());
+        EXPECT_EQ(errorText([&] { store->deleteEvent(event.id, EditSpan::thisEvent); }), it.value());
     }
     EXPECT_EQ(files(), before);
     EXPECT_TRUE(store->undoStack().empty());

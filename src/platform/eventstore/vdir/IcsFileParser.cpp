@@ -366,6 +366,22 @@ int componentsIn(icalcomponent* component, bool& writable) {
     return count;
 }
 
+// What libical left out when it read the file that writing it back would lose. A property it does not know by
+// name it leaves out too, but the writer keeps such a line as the file has it.
+bool lostSomething(icalcomponent* component) {
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+        const char* text = icalproperty_get_xlicerror(p);
+        if (!text || !QByteArrayView(text, qstrlen(text)).startsWith("Parse error in property name: "))
+            return true;
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        if (lostSomething(c))
+            return true;
+    return false;
+}
+
 QString noItems() {
     return QStringLiteral("no event or to-do in it");
 }
@@ -546,8 +562,7 @@ IcsFile IcsFileParser::parseWhole(const IcsPreflight& preflight) const {
     bool writable = true;
     const int kept =
         componentsIn(root.get(), writable) + (icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT ? 0 : 1);
-    file.hasErrors = icalcomponent_count_errors(root.get()) > 0 || !writable || kept < preflight.components ||
-                     preflight.escapedListComma;
+    file.hasErrors = lostSomething(root.get()) || !writable || kept < preflight.components;
     // Growing the list would copy every component read so far, again and again; room for the zones and alarms
     // that are not kept would stay with the file for as long as it is loaded.
     file.components.reserve(static_cast<size_t>(preflight.items));

@@ -16,22 +16,14 @@ constexpr int kMaxParameters = 64;
 // value and costs nothing.
 constexpr qsizetype kFoldAt = 4096;
 
-bool startsWithName(const char* line, qsizetype length, const char* name) {
-    const auto size = static_cast<qsizetype>(qstrlen(name));
-    return length > size && qstrnicmp(line, name, static_cast<uint>(size)) == 0 &&
-           (line[size] == ':' || line[size] == ';');
-}
-
 // The name and parameters of one logical line, which may run over several physical ones.
 struct LogicalLine {
     bool inValue = false;
     bool inQuotes = false;
     int parameters = 0;
-    bool listProperty = false;
 
     void start(const char* line, qsizetype length) {
         *this = {};
-        listProperty = startsWithName(line, length, "CATEGORIES") || startsWithName(line, length, "RESOURCES");
         scan(line, length);
     }
 
@@ -50,7 +42,31 @@ struct LogicalLine {
 
 }  // namespace
 
-IcsPreflight preflightIcs(const QByteArray& data) {
+bool breaksLinesWithCr(QByteArrayView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            return false;
+        if (text[i] == '\r')
+            return i + 1 >= text.size() || text[i + 1] != '\n';
+    }
+    return false;
+}
+
+namespace {
+
+// Each CR that no LF follows made CR LF.
+QByteArray withCrLfBreaks(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))
+            out += '\n';
+    }
+    return out;
+}
+
+IcsPreflight preflightLines(const QByteArray& data) {
     IcsPreflight result;
     QByteArray folded;  // written only once a line needs folding
     qsizetype copiedUpTo = 0;
@@ -85,8 +101,6 @@ IcsPreflight preflightIcs(const QByteArray& data) {
             result.problem = QStringLiteral("a property with more than %1 parameters").arg(kMaxParameters);
             return result;
         }
-        if (logical.listProperty && QByteArrayView(line, length).contains("\\,"))
-            result.escapedListComma = true;
         if (length > kFoldAt) {
             if (folded.isEmpty())
                 folded.reserve(data.size() + data.size() / kFoldAt * 3 + 16);
@@ -105,6 +119,13 @@ IcsPreflight preflightIcs(const QByteArray& data) {
         result.text = std::move(folded);
     }
     return result;
+}
+
+}  // namespace
+
+IcsPreflight preflightIcs(const QByteArray& data) {
+    // libical reads lines that a CR alone ends only while they are short, and counts none of them here.
+    return preflightLines(breaksLinesWithCr(data) ? withCrLfBreaks(data) : data);
 }
 
 std::optional<IcsOutline> outlineCalendar(const QByteArray& text) {

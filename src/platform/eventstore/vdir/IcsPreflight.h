@@ -11,7 +11,8 @@ namespace platform::vdir {
 // One linear pass over the lines of a file before libical reads it: libical's own time grows faster than the size
 // of some input, and it cannot be told to stop, so whatever would make it slow is refused or reshaped here.
 struct IcsPreflight {
-    // What libical is to read: the file itself, with every overlong physical line folded.
+    // What libical is to read: the file itself, with every overlong physical line folded, and its lines ended by
+    // CR LF where a CR alone ended them.
     QByteArray text;
     // Non-empty when libical must not read the file at all: why.
     QString problem;
@@ -19,12 +20,14 @@ struct IcsPreflight {
     int components = 0;
     // Of them, events and to-dos: what the reader keeps.
     int items = 0;
-    // libical splits list values (CATEGORIES, RESOURCES) at every comma and writes them back without their "\,"
-    // escapes: "Work\, urgent" would come back as two categories.
-    bool escapedListComma = false;
 };
 
+// A file whose lines a CR alone ends is given to libical with each ended by CR LF.
 IcsPreflight preflightIcs(const QByteArray& data);
+
+// Whether the text ends its lines with a CR alone, as old Mac programs did: its first line break is a CR that no LF
+// follows.
+bool breaksLinesWithCr(QByteArrayView text);
 
 // Where the parts of a text that is one plain calendar lie: BEGIN:VCALENDAR on the first line, nothing but blank
 // lines after its END.

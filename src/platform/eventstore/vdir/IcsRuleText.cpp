@@ -16,17 +16,13 @@ namespace {
 
 constexpr QByteArrayView kRefused = "Can't parse as RECUR value in RRULE property. Removing entire property: ";
 
-struct Parts {
-    QByteArray withoutUntil;
-    QByteArray until;
-};
+}  // namespace
 
-// The rule split at its UNTIL, when it has one and a COUNT.
-std::optional<Parts> bothEnds(const QByteArray& text) {
-    Parts parts;
+std::optional<RuleWithBothEnds> splitRuleWithBothEnds(const QByteArray& value) {
+    RuleWithBothEnds parts;
     bool counted = false;
     QByteArrayList rest;
-    for (const QByteArray& part : text.split(';')) {
+    for (const QByteArray& part : value.split(';')) {
         if (part.toUpper().startsWith("UNTIL=")) {
             parts.until = part.mid(6);
             continue;
@@ -40,13 +36,11 @@ std::optional<Parts> bothEnds(const QByteArray& text) {
     return parts;
 }
 
-}  // namespace
-
 icalrecurrencetype parseRecurrenceRule(const QByteArray& text) {
     icalrecurrencetype rule = icalrecurrencetype_from_string(text.constData());
     if (rule.freq != ICAL_NO_RECURRENCE)
         return rule;
-    const auto parts = bothEnds(text);
+    const auto parts = splitRuleWithBothEnds(text);
     if (!parts)
         return rule;
     std::free(rule.rscale);
@@ -71,7 +65,7 @@ void restoreRulesWithBothEnds(icalcomponent* root) {
     }
     for (icalproperty* mark : refused) {
         const QByteArray value = QByteArray(icalproperty_get_xlicerror(mark)).mid(kRefused.size());
-        const auto parts = bothEnds(value);
+        const auto parts = splitRuleWithBothEnds(value);
         if (!parts)
             continue;
         icalrecurrencetype rule = icalrecurrencetype_from_string(parts->withoutUntil.constData());

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <optional>
+
 struct icalcomponent_impl;
 struct icalproperty_impl;
 struct icalrecurrencetype;
@@ -11,6 +13,13 @@ namespace platform::vdir {
 // Rules with both COUNT and UNTIL: RFC 5545 forbids them, some servers write them, and other calendar programs read
 // them as ending at whichever end comes first. libical refuses such a rule (it drops the RRULE with an error mark)
 // and cannot hold one, so in a parsed tree it is kept as the rule without UNTIL, with UNTIL in a parameter of ours.
+
+// An RRULE value with both ends split as a parsed tree keeps it: the rule without UNTIL, and the UNTIL.
+struct RuleWithBothEnds {
+    QByteArray withoutUntil;
+    QByteArray until;
+};
+std::optional<RuleWithBothEnds> splitRuleWithBothEnds(const QByteArray& value);
 
 // The rule of an RRULE value; also one with both ends. The caller frees the RSCALE name, as with libical's own.
 icalrecurrencetype parseRecurrenceRule(const QByteArray& text);

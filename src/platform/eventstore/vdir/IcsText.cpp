@@ -1,12 +1,15 @@
 #include "platform/eventstore/vdir/IcsText.h"
 
+#include "platform/eventstore/vdir/IcsPreflight.h"
 #include "platform/eventstore/vdir/IcsRuleText.h"
 
 #include <QByteArrayList>
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace platform::vdir {
 namespace {
@@ -16,8 +19,24 @@ struct ContentLine {
     QByteArray physical;  // as it appeared, folds and line break included
 };
 
+// Where the line that starts at `pos` ends: at its LF, or, where CR alone breaks lines, at a CR that no LF follows.
+// Returns the end of its content and where the next line starts.
+std::pair<qsizetype, qsizetype> lineEnd(const QByteArray& text, qsizetype pos, bool crBreaks) {
+    const qsizetype lf = text.indexOf('\n', pos);
+    qsizetype end = lf < 0 ? text.size() : lf;
+    if (crBreaks) {
+        const qsizetype cr = text.indexOf('\r', pos);
+        if (cr >= 0 && cr < end && cr + 1 != lf)
+            return {cr, cr + 1};
+    }
+    const qsizetype next = lf < 0 ? text.size() : lf + 1;
+    if (end > pos && text[end - 1] == '\r')
+        --end;
+    return {end, next};
+}
+
 // The content lines of `text`.
-QList<ContentLine> splitContentLines(const QByteArray& text) {
+QList<ContentLine> splitContentLines(const QByteArray& text, bool crBreaks = false) {
     QList<ContentLine> lines;
     qsizetype pos = 0;
     while (pos < text.size()) {
@@ -27,17 +46,10 @@ QList<ContentLine> splitContentLines(const QByteArray& text) {
             if (!first && text[pos] != ' ' && text[pos] != '\t') {
                 break;
             }
-            qsizetype end = text.indexOf('\n', pos);
-            const qsizetype next = end < 0 ? text.size() : end + 1;
-            if (end < 0) {
-                end = text.size();
-            }
-            qsizetype contentEnd = end;
-            if (contentEnd > pos && text[contentEnd - 1] == '\r') {
-                --contentEnd;
-            }
+            const auto [contentEnd, next] = lineEnd(text, pos, crBreaks);
+            const qsizetype from = first ? pos : pos + 1;
             line.physical += text.mid(pos, next - pos);
-            line.logical += text.mid(first ? pos : pos + 1, contentEnd - (first ? pos : pos + 1));
+            line.logical += text.mid(from, std::max<qsizetype>(0, contentEnd - from));
             pos = next;
             first = false;
         }
@@ -53,9 +65,21 @@ QByteArray propertyName(const QByteArray& line) {
 
 // The mark put on each property line: a parameter of ours, which libical keeps on the property and its copies.
 constexpr QByteArrayView kLineMark = ";X-ORBITDAY-LINE=";
+// What a line of a property libical does not know is marked as instead: libical would drop it and put an error in
+// its place. Written unchanged, the line is the file's own again.
+constexpr QByteArrayView kUnknownProperty = "X-ORBITDAY-UNKNOWN";
+constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isComponentBoundary(const QByteArray& name) {
     return name == "BEGIN" || name == "END";
+}
+
+// How the text ends its lines, as its first line break does.
+QByteArray lineBreakOf(const QByteArray& text) {
+    if (breaksLinesWithCr(text))
+        return "\r";
+    const qsizetype lf = text.indexOf('\n');
+    return lf > 0 && text[lf - 1] != '\r' ? "\n" : "\r\n";
 }
 
 struct MarkedLine {
@@ -107,6 +131,20 @@ QByteArray withKeptUntil(const QByteArray& logical) {
     }
     parameters.prepend("RRULE");
     return parameters.join(';') + ':' + value;
+}
+
+// The parameters and value of a line (";…:…") as libical is to read them: a rule with both of its ends, which it
+// would drop, as the tree keeps it.
+QByteArray readableRest(const QByteArray& name, const QByteArray& rest) {
+    const qsizetype colon = valueStart(rest);
+    if (colon < 0 || name.toUpper() != "RRULE")
+        return rest;
+    const std::optional<RuleWithBothEnds> rule = splitRuleWithBothEnds(rest.mid(colon + 1));
+    // A parameter's value may hold neither of these unquoted.
+    if (!rule || rule->until.contains(':') || rule->until.contains(';') || rule->until.contains(',') ||
+        rule->until.contains('"'))
+        return rest;
+    return rest.left(colon) + ';' + kKeptUntil + '=' + rule->until + ':' + rule->withoutUntil;
 }
 
 }  // namespace
@@ -162,26 +200,46 @@ QByteArray withoutLineMarks(const QByteArray& written) {
 }
 
 IcsKeptLines::IcsKeptLines(const QByteArray& original) {
-    const qsizetype firstBreak = original.indexOf('\n');
-    m_bareLineFeeds = firstBreak > 0 && original[firstBreak - 1] != '\r';
-    m_marked.reserve(original.size() + original.size() / 8);
-    const QList<ContentLine> lines = splitContentLines(original);
+    // A byte order mark before the first line is kept ahead of what is written; libical is never shown it, since
+    // the first line would not read as a BEGIN behind it once it is marked.
+    m_byteOrderMark = original.startsWith(kByteOrderMark.toByteArray());
+    const QByteArray text = m_byteOrderMark ? original.mid(kByteOrderMark.size()) : original;
+    m_lineBreak = lineBreakOf(text);
+    m_marked.reserve(text.size() + text.size() / 8);
+    const QList<ContentLine> lines = splitContentLines(text, m_lineBreak == "\r");
+    // The files' lines share a few names.
+    QHash<QByteArray, bool> knownNames;
+    const auto known = [&knownNames](const QByteArray& name) {
+        auto found = knownNames.constFind(name);
+        if (found == knownNames.constEnd())
+            found = knownNames.insert(name, icalproperty_string_to_kind(name.constData()) != ICAL_NO_PROPERTY);
+        return *found;
+    };
     m_physical.reserve(static_cast<size_t>(lines.size()));
     for (const ContentLine& line : lines) {
         const auto number = static_cast<qsizetype>(m_physical.size());
         QByteArray physical = line.physical;
-        if (!physical.endsWith('\n'))
-            physical += "\r\n";
+        if (!physical.endsWith('\n') && !physical.endsWith('\r'))
+            physical += m_lineBreak;
         m_physical.push_back(physical);
+        // libical reads every line of the marked text ended as RFC 5545 ends them: lines ended by a CR alone run
+        // together in its reading once they are long.
         const QByteArray& logical = line.logical;
         const qsizetype nameEnd = propertyNameEnd(logical);
-        if (nameEnd == 0 || valueStart(logical) < 0 || isComponentBoundary(logical.left(nameEnd).toUpper())) {
-            m_marked += physical;
+        const QByteArray name = logical.left(nameEnd);
+        if (nameEnd == 0 || valueStart(logical) < 0 || isComponentBoundary(name.toUpper())) {
+            m_marked += foldContentLine(logical);
             continue;
         }
+        const QByteArray mark = kLineMark.toByteArray() + QByteArray::number(number);
+        m_markedLines.push_back(number);
         // Folded: libical's time grows with the square of the length of one physical line.
-        m_marked += foldContentLine(logical.left(nameEnd) + kLineMark.toByteArray() + QByteArray::number(number) +
-                                    logical.mid(nameEnd));
+        if (!known(name))
+            m_marked += foldContentLine(kUnknownProperty.toByteArray() + mark + ":-");
+        else
+            m_marked += foldContentLine(name + mark + readableRest(name, logical.mid(nameEnd)));
+        if (logical.mid(valueStart(logical) + 1).isEmpty())
+            m_emptyLines.insert(number);
     }
 }
 
@@ -204,23 +262,31 @@ void IcsKeptLines::noteUnchanged(icalcomponent* root) {
         if (marked.line >= 0)
             m_unchanged[marked.line] += marked.logical + '\n';
     }
+    // A line without a value says nothing: libical dropping it loses nothing.
+    m_losesLines = std::any_of(m_markedLines.begin(), m_markedLines.end(), [this](qsizetype line) {
+        return !m_unchanged.contains(line) && !m_emptyLines.contains(line);
+    });
 }
 
 QByteArray IcsKeptLines::newLine(const QByteArray& logical) const {
     const QByteArray rule = withKeptUntil(logical);
     QByteArray folded = foldContentLine(rule.isEmpty() ? logical : rule);
-    if (m_bareLineFeeds)
-        folded.replace("\r\n", "\n");
+    if (m_lineBreak != "\r\n")
+        folded.replace("\r\n", m_lineBreak);
     return folded;
 }
 
 QByteArray IcsKeptLines::write(icalcomponent* root) const {
     const QList<ContentLine> lines = writtenLines(root);
     QByteArray out;
+    if (m_byteOrderMark)
+        out += kByteOrderMark.toByteArray();
     for (qsizetype i = 0; i < lines.size();) {
         const MarkedLine first = unmarked(lines[i].logical);
         if (first.line < 0) {
-            out += newLine(first.logical);
+            // libical's notes on what it could not read are none of the file's.
+            if (propertyName(first.logical) != "X-LIC-ERROR")
+                out += newLine(first.logical);
             ++i;
             continue;
         }

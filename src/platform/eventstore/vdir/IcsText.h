@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 
 #include <libical/ical.h>
 
@@ -13,8 +14,9 @@ namespace platform::vdir {
 // A file's text as libical is to read it, with every property line marked with where it stood in the file, and
 // what libical writes for each of those lines unchanged. Written back, a line that no edit touched is the file's
 // own, byte for byte: libical splits list values ("CATEGORIES:Work,Fun" into two lines, which other programs read
-// as neither), respells numbers ("52.52" as "52.520000"), drops default parameters (VALUE=DATE-TIME) and the "\,"
-// escapes of X- values, and refolds every line. Only the lines changed or added are written as libical writes them.
+// as neither), respells numbers ("52.52" as "52.520000"), drops default parameters (VALUE=DATE-TIME), the "\,"
+// escapes of X- and list values and the properties it does not know, and refolds every line. Only the lines changed
+// or added are written as libical writes them, ended as the file ends its own; a byte order mark stays in front.
 class IcsKeptLines {
 public:
     // `original`: the text of the file (or of the item cut out of it) that the tree is to be read from.
@@ -24,6 +26,9 @@ public:
     const QByteArray& marked() const { return m_marked; }
     // Takes note of what libical writes of each line, given the tree parsed from marked() before any edit.
     void noteUnchanged(icalcomponent* root);
+    // After noteUnchanged(): libical dropped a line that says something (a value it could not read, a line that is
+    // no property): the tree written back would lack it.
+    bool losesLines() const { return m_losesLines; }
     // The tree (parsed from marked(), or made of copies of its components) as text, free of the marks.
     QByteArray write(icalcomponent* root) const;
 
@@ -33,7 +38,11 @@ private:
     std::vector<QByteArray> m_physical;  // by line number: the line as the file has it, folds and line break included
     QHash<qsizetype, QByteArray> m_unchanged;  // by line number: libical's lines for it, each ended by '\n'
     QByteArray m_marked;
-    bool m_bareLineFeeds = false;  // the file ends its lines with LF alone
+    std::vector<qsizetype> m_markedLines;  // the numbers of the lines marked
+    QSet<qsizetype> m_emptyLines;          // of them, those without a value
+    QByteArray m_lineBreak = "\r\n";       // as the file ends its lines: CR LF, LF alone or CR alone
+    bool m_byteOrderMark = false;          // the file begins with one
+    bool m_losesLines = false;
 };
 
 // The text libical writes of part of a tree parsed from IcsKeptLines::marked(), without the marks: what the part

@@ -295,7 +295,12 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
         item.file = file;
         item.series = std::move(series);
         item.kind = item.main().kind;
-        item.readOnly = file->hasErrors || !fileWritable || !collection.folder.writable || ambiguous.contains(uid);
+        using Lock = VdirItem::Lock;
+        item.lock = !collection.folder.writable ? Lock::Folder
+                    : !fileWritable             ? Lock::File
+                    : file->hasErrors           ? Lock::Content
+                    : ambiguous.contains(uid)   ? Lock::SharedUid
+                                                : Lock::None;
         items.push_back(std::move(item));
     }
     return items;

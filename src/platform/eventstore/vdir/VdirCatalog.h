@@ -38,13 +38,21 @@ struct VdirItem {
     std::optional<VdirFileStamp> stamp;
     int collectionIndex = 0;
     IcsComponent::Kind kind = IcsComponent::Kind::Event;
-    // The file lost data when it was read, or its folder is not writable: never write it back.
-    bool readOnly = false;
+    // Why the item is never written back, if it is not.
+    enum class Lock : quint8 {
+        None,
+        Folder,     // its collection's folder may not be written
+        File,       // its file is a link, or was made read-only
+        Content,    // libical left out part of the file when it read it: writing would lose that
+        SharedUid,  // its file holds a second component of its UID without RECURRENCE-ID
+    };
+    Lock lock = Lock::None;
     // An earlier file of the collection holds the UID too: the identifier names this item's file as well.
     bool uidTakenBefore = false;
     std::shared_ptr<const IcsFile> file;  // keeps `series` alive
     IcsSeries series;
 
+    bool readOnly() const { return lock != Lock::None; }
     const IcsComponent& main() const { return series.master ? *series.master : *series.overrides.front(); }
     QString uid() const { return main().uid(); }
     // The stamp as a revision; made when asked, since most items are never written.

@@ -9,7 +9,7 @@ namespace {
 PlatformCalendar calendarFor(const VdirItem& item, const VdirCollection& collection) {
     PlatformCalendar calendar = collection.calendar;
     // The item itself cannot be written back, so nothing may offer to edit it.
-    if (item.readOnly)
+    if (item.readOnly())
         calendar.allowsContentModifications = false;
     return calendar;
 }

@@ -29,6 +29,28 @@ qint64 nowSeconds() {
     throw EventStoreError::withDefaultMessage(code);
 }
 
+[[noreturn]] void refuse(QLatin1StringView why) {
+    throw EventStoreError(Code::ReadOnly, QStringLiteral("This item cannot be changed: %1.").arg(why));
+}
+
+// Refuses a change of an item that is never written back, saying why where the item, not its calendar, is the
+// reason.
+void refuseIfLocked(VdirItem::Lock lock) {
+    using Lock = VdirItem::Lock;
+    switch (lock) {
+        case Lock::None:
+            return;
+        case Lock::Folder:
+            fail(Code::ReadOnly);
+        case Lock::File:
+            refuse(QLatin1StringView("its file is read-only"));
+        case Lock::Content:
+            refuse(QLatin1StringView("part of its file could not be read, and saving would lose it"));
+        case Lock::SharedUid:
+            refuse(QLatin1StringView("its file holds a second item with the same UID"));
+    }
+}
+
 QByteArray newUid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
 }
@@ -178,6 +200,9 @@ VdirStoreWriter::OpenFile VdirStoreWriter::open(const VdirCatalog& catalog, cons
     forgetEmptyTextProperties(file.tree.get());
     restoreRulesWithBothEnds(file.tree.get());
     file.kept.noteUnchanged(file.tree.get());
+    if (file.kept.losesLines()) {
+        refuseIfLocked(VdirItem::Lock::Content);
+    }
     return file;
 }
 
@@ -207,9 +232,7 @@ std::pair<PlatformEvent, const VdirItem*> VdirStoreWriter::changeTarget(VdirEven
     if (!current || item == nullptr) {
         fail(Code::NotFound);
     }
-    if (item->readOnly) {
-        fail(Code::ReadOnly);
-    }
+    refuseIfLocked(item->lock);
     writableCollection(store, calendarIdOf(current->calendar), EntityType::Event);
     return {*current, item};
 }
@@ -694,9 +717,7 @@ PlatformReminder VdirStoreWriter::saveReminder(VdirEventStore& store, const Plat
         fail(Code::NotFound);
     }
     const PlatformReminder& current = std::get<PlatformReminder>(*found);
-    if (item->readOnly) {
-        fail(Code::ReadOnly);
-    }
+    refuseIfLocked(item->lock);
     writableCollection(store, calendarIdOf(current.calendar), EntityType::Reminder);
     OpenFile file = open(store.catalog(), *item, reminder.revision);
     IcsEditor editor = editorFor(file.tree.get());
@@ -723,9 +744,7 @@ void VdirStoreWriter::removeReminder(VdirEventStore& store, const PlatformRemind
     if (!found || !std::holds_alternative<PlatformReminder>(*found) || item == nullptr) {
         fail(Code::NotFound);
     }
-    if (item->readOnly) {
-        fail(Code::ReadOnly);
-    }
+    refuseIfLocked(item->lock);
     writableCollection(store, calendarIdOf(std::get<PlatformReminder>(*found).calendar), EntityType::Reminder);
     OpenFile file = open(store.catalog(), *item, reminder.revision);
     IcsEditor editor = editorFor(file.tree.get());

@@ -109,7 +109,7 @@ TEST(VdirCatalog, ComponentsOfManyUidsInOneFileGroupIntoTheirOwnItems) {
         ASSERT_TRUE(item->series.master);
         EXPECT_EQ(item->series.master->summary(), QStringLiteral("Series %1").arg(i));
         EXPECT_EQ(item->series.overrides.size(), 2u);
-        EXPECT_FALSE(item->readOnly);
+        EXPECT_FALSE(item->readOnly());
     }
 }
 
@@ -128,7 +128,7 @@ QStringList seen(const VdirCatalog& catalog) {
                      .arg(catalog.identifier(item), catalog.path(item), item.etag(),
                           item.main().summary().value_or(QString()))
                      .arg(item.collectionIndex)
-                     .arg(item.readOnly);
+                     .arg(item.readOnly());
     for (const auto& item : catalog.items())
         if (catalog.item(catalog.identifier(item)) != &item)
             lines << QStringLiteral("not found by its identifier: ") + catalog.identifier(item);
@@ -411,13 +411,13 @@ TEST(VdirCatalog, ARescanSeesAFileMadeReadOnlyAndWritableAgain) {
     vdir.writeIcs(QStringLiteral("home/b.ics"), event(QStringLiteral("b"), QStringLiteral("B")));
     VdirCatalog catalog(vdir.root);
     catalog.reload();
-    ASSERT_FALSE(catalog.item(QStringLiteral("home/a"))->readOnly);
+    ASSERT_FALSE(catalog.item(QStringLiteral("home/a"))->readOnly());
     changeMode(vdir.path(QStringLiteral("home/a.ics")), 0444);
     EXPECT_TRUE(catalog.reload());
-    EXPECT_TRUE(catalog.item(QStringLiteral("home/a"))->readOnly);
-    EXPECT_FALSE(catalog.item(QStringLiteral("home/b"))->readOnly);
+    EXPECT_TRUE(catalog.item(QStringLiteral("home/a"))->readOnly());
+    EXPECT_FALSE(catalog.item(QStringLiteral("home/b"))->readOnly());
     EXPECT_FALSE(catalog.reload()) << "nothing moved since";
     changeMode(vdir.path(QStringLiteral("home/a.ics")), 0644);
     EXPECT_TRUE(catalog.reload());
-    EXPECT_FALSE(catalog.item(QStringLiteral("home/a"))->readOnly);
+    EXPECT_FALSE(catalog.item(QStringLiteral("home/a"))->readOnly());
 }

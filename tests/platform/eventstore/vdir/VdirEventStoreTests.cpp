@@ -565,7 +565,7 @@ TEST_F(VdirEventStoreTest, ReadOnlyFolderAndDamagedFilesNeverBecomeWritable) {
     EXPECT_TRUE(shared.calendar->isSubscribed);
     const PlatformEvent damaged = find(events, QStringLiteral("Damaged"), utc(2024, 6, 2, 12));
     EXPECT_FALSE(damaged.calendar->allowsContentModifications) << "libical dropped a property";
-    EXPECT_TRUE(store.catalog().item(damaged.eventIdentifier)->readOnly);
+    EXPECT_TRUE(store.catalog().item(damaged.eventIdentifier)->readOnly());
     EXPECT_TRUE(store.calendar(QStringLiteral("personal"))->allowsContentModifications);
     ::chmod(QFile::encodeName(vdir.path(QStringLiteral("shared"))).constData(), 0755);
 }

@@ -695,21 +695,22 @@ TEST_F(VdirStoreWriterTest, aFileWithComponentsLibicalDropsIsNeverWritten) {
     EXPECT_EQ(readFile(path), original);
 }
 
-// libical writes a list value without its "\," escapes: the category "Work, urgent" would come back as two, so
-// such a file is never written.
-TEST_F(VdirStoreWriterTest, aCategoryWithACommaIsNeverSplitByAnEdit) {
+// libical writes a list value without its "\," escapes: the category "Work, urgent" would come back as two. An edit
+// leaves the line as the file has it.
+TEST_F(VdirStoreWriterTest, aCategoryWithACommaStaysOneWhenTheItemIsEdited) {
     m_vdir.writeIcs(QStringLiteral("personal/tagged.ics"),
                     {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:tagged"), QStringLiteral("SUMMARY:Tagged"),
                      QStringLiteral("DTSTART:20240612T090000Z"), QStringLiteral("CATEGORIES:Work\\, urgent,Home"),
                      QStringLiteral("END:VEVENT")});
     const QString path = m_vdir.path(QStringLiteral("personal/tagged.ics"));
-    const QByteArray original = readFile(path);
     m_store->reloadNow();
     PlatformEvent event = *m_store->event(QStringLiteral("personal/tagged"));
-    EXPECT_FALSE(event.calendar->allowsContentModifications);
+    EXPECT_TRUE(event.calendar->allowsContentModifications);
     event.title = QStringLiteral("Renamed");
-    EXPECT_THROW(m_store->saveEvent(event, Span::ThisEvent, true), EventStoreError);
-    EXPECT_EQ(readFile(path), original);
+    m_store->saveEvent(event, Span::ThisEvent, true);
+    const QByteArray written = readFile(path);
+    EXPECT_TRUE(written.contains("\r\nSUMMARY:Renamed\r\n"));
+    EXPECT_TRUE(written.contains("\r\nCATEGORIES:Work\\, urgent,Home\r\n")) << written.toStdString();
 }
 
 // Two events under one UID without RECURRENCE-ID: only the first can be shown, and every edit goes by UID, so

@@ -158,6 +158,71 @@ TEST_F(SyncedCalendar, ARenamedEventKeepsEveryOtherLineByteForByteInAFileOfOneIt
     }
 }
 
+// A property libical does not know it drops (with an error in its place), and it writes a list value without its
+// "\," escapes: such items were read-only. The lines are kept as the file has them, wherever the item sits.
+TEST_F(SyncedCalendar, AnItemWithAPropertyLibicalDoesNotKnowOrAnEscapedCommaInAListIsEditedKeepingThoseLines) {
+    QByteArray planning = kPlanning;
+    planning.replace("SEQUENCE:2\r\n",
+                     "SEQUENCE:2\r\nFOO-BAR;X-P=1:baz\r\nx-lower-case:kept\r\n"
+                     "CATEGORIES:Work\\, urgent,Home\r\nRESOURCES:Projector\\, HD\r\n");
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "the item cut out of its file" : "the whole file read");
+        platform::vdir::setItemCutsForTesting(cut);
+        const auto restore = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
+        for (const QByteArray& file : {calendarOf(kZone + planning), calendarOf(kZone + planning + kOther)}) {
+            const QByteArray after = renamed(file, QStringLiteral("Planning, moved room"));
+            expectOnlyChanged(file, after, {"SUMMARY", "DTSTAMP", "LAST-MODIFIED"});
+            EXPECT_FALSE(after.contains("X-LIC-ERROR")) << after.toStdString();
+        }
+    }
+
+    // Deleted from a file of many, it leaves the other item's lines as they were.
+    const QByteArray file = calendarOf(kZone + kOther + planning);
+    vdir.write(QStringLiteral("home/khal-7a1e.ics"), file);
+    VdirEventStore store(privacy, vdir.root);
+    store.removeEvent(*store.event(QStringLiteral("home/other")), Span::ThisEvent, true);
+    EXPECT_EQ(written(), calendarOf(kZone + planning));
+}
+
+namespace {
+
+// The lines of a file whose lines a CR alone ends, as CR LF lines.
+QByteArray crLf(QByteArray text) {
+    return text.replace("\r\n", "\r").replace("\r", "\r\n");
+}
+
+}  // namespace
+
+// libical reads a file behind a byte order mark, and one whose lines a CR alone ends, as old Mac programs wrote them
+// (or whose last line does); such files are edited keeping every other line, and new lines end as the file's own.
+TEST_F(SyncedCalendar, FilesBehindAByteOrderMarkOrEndingLinesInACrAloneAreEditedAsTheyAre) {
+    QByteArray longLines = kPlanning;
+    longLines.replace("LOCATION:Room 3\\, House B\r\n",
+                      "LOCATION:Room 3\\, House B\\, the long way round past the station and across the square\r\n");
+    const QByteArray bom = "\xEF\xBB\xBF" + calendarOf(kZone + kPlanning);
+    QByteArray cr = calendarOf(kZone + longLines);
+    cr.replace("\r\n", "\r");
+    QByteArray lastLine = calendarOf(kPlanning);
+    lastLine.chop(1);
+    for (const auto& [name, file] : {std::pair{"a byte order mark", bom}, std::pair{"CR alone", cr},
+                                     std::pair{"a last line ended by CR", lastLine}}) {
+        SCOPED_TRACE(name);
+        const QByteArray after = renamed(file, QStringLiteral("Renamed"));
+        EXPECT_EQ(after.startsWith("\xEF\xBB\xBF"), file.startsWith("\xEF\xBB\xBF"));
+        if (!file.contains('\n')) {
+            EXPECT_FALSE(after.contains('\n')) << "new lines end as the file's own";
+        }
+        expectOnlyChanged(crLf(file), crLf(after), {"SUMMARY", "DTSTAMP", "LAST-MODIFIED"});
+        VdirEventStore store(privacy, vdir.root);
+        const PlatformEvent event = planning(store);
+        EXPECT_EQ(event.title, QStringLiteral("Renamed"));
+        EXPECT_EQ(event.location.value_or(QString()).size(),
+                  file == cr ? 74 : QStringLiteral("Room 3, House B").size());
+        store.removeEvent(event, Span::ThisEvent, true);
+        EXPECT_FALSE(QFile::exists(path()));
+    }
+}
+
 // A file whose lines end in LF alone gets its new lines ended alike.
 TEST_F(SyncedCalendar, NewLinesEndAsTheFilesOwnLinesDo) {
     QByteArray file = calendarOf(kPlanning);

@@ -166,8 +166,8 @@ TEST_F(VdirWatchTest, ChangesBesideTheItemFilesAreSeenToo) {
 
     const QByteArray two = QFile::encodeName(vdir.path(QStringLiteral("home/two.ics")));
     EXPECT_EQ(changesAfter([&] { ::chmod(two.constData(), 0444); }), 1) << "made read-only";
-    EXPECT_TRUE(store->catalog().item(QStringLiteral("home/two"))->readOnly);
-    EXPECT_FALSE(store->catalog().item(QStringLiteral("home/one"))->readOnly);
+    EXPECT_TRUE(store->catalog().item(QStringLiteral("home/two"))->readOnly());
+    EXPECT_FALSE(store->catalog().item(QStringLiteral("home/one"))->readOnly());
 
     EXPECT_EQ(changesAfter([&] {
                   vdir.writeIcs(QStringLiteral("home/sub/three.ics"),
