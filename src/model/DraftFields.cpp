@@ -23,6 +23,29 @@ std::vector<double> relativeOffsets(const std::vector<platform::PlatformAlarm>& 
     return offsets;
 }
 
+// The alarms once the alert offsets are `offsets`. An alarm at a fixed date stays, since no offset names it; an
+// alarm at an offset still among them stays as it is; the offsets left are added. Only the choice of no alert at all
+// takes every alarm away.
+std::vector<platform::PlatformAlarm> alarmsAt(const std::vector<platform::PlatformAlarm>& alarms,
+                                              const std::vector<double>& offsets) {
+    if (offsets.empty())
+        return {};
+    std::vector<double> pending = offsets;
+    std::vector<platform::PlatformAlarm> result;
+    for (const platform::PlatformAlarm& alarm : alarms) {
+        const auto offset = std::find(pending.begin(), pending.end(), alarm.relativeOffset);
+        if (alarm.absoluteDate) {
+            result.push_back(alarm);
+        } else if (offset != pending.end()) {
+            pending.erase(offset);
+            result.push_back(alarm);
+        }
+    }
+    for (double offset : pending)
+        result.push_back(platform::PlatformAlarm{offset, std::nullopt});
+    return result;
+}
+
 struct FieldSpec {
     DraftField field;
     QLatin1StringView name;
@@ -123,12 +146,8 @@ constexpr std::array kFields{
         [](const EventDraft& a, const EventDraft& b) { return a.alarmOffsets != b.alarmOffsets; },
         [](EventDraft& onto, const EventDraft& from) { onto.alarmOffsets = from.alarmOffsets; },
         [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) {
-            // Alarms the draft did not change are left alone, so alarms at a fixed date survive.
-            if (relativeOffsets(event.alarms) == draft.alarmOffsets)
-                return;
-            event.alarms.clear();
-            for (double offset : draft.alarmOffsets)
-                event.alarms.push_back(platform::PlatformAlarm{offset, std::nullopt});
+            if (relativeOffsets(event.alarms) != draft.alarmOffsets)
+                event.alarms = alarmsAt(event.alarms, draft.alarmOffsets);
         },
         [](const PlatformEvent& a, const PlatformEvent& b) { return a.alarms != b.alarms; },
         [](PlatformEvent& onto, const PlatformEvent& from) { onto.alarms = from.alarms; },

@@ -259,10 +259,17 @@ TEST_P(CalendarStoreChanges, EditsKeepWhatTheDraftLeavesAlone) {
     changed.recurrence = model::RecurrenceOption::none;
     store->update(named(u"Review"_s).front().id, changed, EditSpan::futureEvents);
     saved = *ek.event(review.eventIdentifier);
-    ASSERT_EQ(saved.alarms.size(), 1u);
-    EXPECT_EQ(saved.alarms[0].relativeOffset, -300);
-    EXPECT_FALSE(saved.alarms[0].absoluteDate);
+    // Another alert replaces the one it stands for; the alarm at a fixed date, which no offset names, stays.
+    ASSERT_EQ(saved.alarms.size(), 2u);
+    EXPECT_EQ(saved.alarms[0], e.alarms[0]);
+    EXPECT_EQ(saved.alarms[1], (platform::PlatformAlarm{-300, std::nullopt}));
     EXPECT_FALSE(saved.hasRecurrenceRules());
+
+    // No alert at all is what it says.
+    EventDraft silent = EventDraft::fromEvent(named(u"Review"_s).front());
+    silent.alarmOffsets = {};
+    store->update(named(u"Review"_s).front().id, silent, EditSpan::thisEvent);
+    EXPECT_TRUE(ek.event(review.eventIdentifier)->alarms.empty());
 }
 
 TEST_P(CalendarStoreChanges, FutureEventsEditOfASeriesIsUndoneToOneSeries) {
@@ -342,7 +349,7 @@ TEST_P(CalendarStoreChanges, IdsThatNameNothing) {
     const model::ODEvent lunch = store->create(draft(u"Lunch"_s, local(2026, 3, 12, 12)));
     const QString identifier = lunch.eventIdentifier;
     for (const QString& id : QStringList{identifier + u"|1e400"_s, identifier + u"|99999999999999999999"_s,
-                              identifier + u"|12"_s, u"missing|1700000000"_s, u"missing"_s, u""_s, u"|"_s})
+                                         identifier + u"|12"_s, u"missing|1700000000"_s, u"missing"_s, u""_s, u"|"_s})
         EXPECT_EQ(errorText([&] { store->deleteEvent(id, EditSpan::thisEvent); }), u"That event no longer exists."_s)
             << id.toStdString();
     // A date part that is no number is looked up by the identifier alone.

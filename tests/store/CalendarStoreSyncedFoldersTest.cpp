@@ -153,4 +153,71 @@ TEST_F(SyncedFolders, ARepetitionChangedElsewhereWhileTheUserChangedItIsAConflic
     }
 }
 
+// --- Alarms ---------------------------------------------------------------------------------------
+
+// As a CalDAV server hands out an event with an alarm at a fixed date, a sound alarm before it, and the silent
+// placeholder some clients keep so that no default alarm is added.
+QByteArray boardFile(const QString& summary = u"Board meeting"_s) {
+    return ics({u"BEGIN:VEVENT"_s,
+                u"UID:board-b3e9@example.com"_s,
+                u"SUMMARY:"_s + summary,
+                u"DTSTART:20260312T130000Z"_s,
+                u"DTEND:20260312T140000Z"_s,
+                u"BEGIN:VALARM"_s,
+                u"X-WR-ALARMUID:7C1A0F7E-1B4D"_s,
+                u"UID:7C1A0F7E-1B4D"_s,
+                u"ACTION:DISPLAY"_s,
+                u"DESCRIPTION:Print the slides"_s,
+                u"TRIGGER;VALUE=DATE-TIME:20260311T170000Z"_s,
+                u"END:VALARM"_s,
+                u"BEGIN:VALARM"_s,
+                u"ACTION:AUDIO"_s,
+                u"ATTACH;VALUE=URI:Chord"_s,
+                u"TRIGGER:-PT10M"_s,
+                u"END:VALARM"_s,
+                u"BEGIN:VALARM"_s,
+                u"ACTION:NONE"_s,
+                u"TRIGGER;VALUE=DATE-TIME:19760401T005545Z"_s,
+                u"END:VALARM"_s,
+                u"END:VEVENT"_s});
+}
+
+TEST_F(SyncedFolders, ChoosingAnotherAlertKeepsEveryAlarmItDoesNotStandFor) {
+    const QByteArray fixedAlarm =
+        "BEGIN:VALARM\r\nX-WR-ALARMUID:7C1A0F7E-1B4D\r\nUID:7C1A0F7E-1B4D\r\nACTION:DISPLAY\r\n"
+        "DESCRIPTION:Print the slides\r\nTRIGGER;VALUE=DATE-TIME:20260311T170000Z\r\n"
+        "END:VALARM\r\n";
+    const QByteArray placeholder =
+        "BEGIN:VALARM\r\nACTION:NONE\r\nTRIGGER;VALUE=DATE-TIME:19760401T005545Z\r\n"
+        "END:VALARM\r\n";
+    for (const QString& path : {u"caldav/work/3f9a22c1.ics"_s, u"personal/board-b3e9.ics"_s}) {
+        syncWrite(path, boardFile());
+        ASSERT_TRUE(showsSoon([&] { return named(u"Board meeting"_s).size() == 1; })) << path.toStdString();
+        const model::ODEvent board = named(u"Board meeting"_s).front();
+        ASSERT_EQ(board.alarmOffsets, (std::vector<double>{0, -600}));
+        const EventDraft read = EventDraft::fromEvent(board);
+        EventDraft earlier = read;
+        earlier.alarmOffsets = {-900};
+        store->update(board.id, earlier, EditSpan::thisEvent, read);
+        const QByteArray written = file(path);
+        EXPECT_TRUE(written.contains(fixedAlarm)) << written.toStdString();
+        EXPECT_TRUE(written.contains(placeholder));
+        EXPECT_TRUE(written.contains("TRIGGER:-PT15M"));
+        EXPECT_FALSE(written.contains("TRIGGER:-PT10M")) << "the alert chosen in its place goes";
+        ASSERT_TRUE(showsSoon([&] { return named(u"Board meeting"_s).front().alarmOffsets.size() == 2; }));
+        EXPECT_EQ(named(u"Board meeting"_s).front().alarmOffsets, (std::vector<double>{0, -900}));
+
+        // No alert at all takes every alarm the alert row stands for; the silent placeholder was never one.
+        const EventDraft reread = EventDraft::fromEvent(named(u"Board meeting"_s).front());
+        EventDraft silent = reread;
+        silent.alarmOffsets = {};
+        store->update(board.id, silent, EditSpan::thisEvent, reread);
+        EXPECT_FALSE(file(path).contains("Print the slides"));
+        EXPECT_TRUE(file(path).contains(placeholder));
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Board meeting"_s).empty(); }));
+    }
+}
+
 }  // namespace

@@ -190,24 +190,10 @@ void raiseSequence(icalcomponent* component) {
         icalproperty_set_sequence(sequence, std::max(current, 0) + 1);
 }
 
-void replaceAlarms(icalcomponent* component, const QList<AlarmTime>& alarms) {
-    for (icalcomponent* alarm : componentsOf(component, ICAL_VALARM_COMPONENT)) {
-        removeComponent(component, alarm);
-    }
-    const char* summary = icalcomponent_get_summary(component);
-    const QByteArray description = summary != nullptr && *summary != '\0' ? QByteArray(summary) : "Reminder";
-    for (const AlarmTime& time : alarms) {
-        icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
-        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-        icalcomponent_add_property(alarm, icalproperty_new_description(description.constData()));
-        icaltriggertype trigger = icaltriggertype_from_int(static_cast<int>(time.offset));
-        if (time.at) {
-            trigger.time = fieldsOf(*time.at);
-            trigger.time.zone = utcZone();
-        }
-        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-        icalcomponent_add_component(component, alarm);
-    }
+bool isPlaceholderAlarm(icalcomponent* alarm) {
+    icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
+    const char* value = action != nullptr ? icalproperty_get_value_as_string(action) : nullptr;
+    return value != nullptr && qstricmp(value, "NONE") == 0;
 }
 
 void setPriority(icalcomponent* component, int priority) {
@@ -883,6 +869,71 @@ void IcsEditor::setSeriesTimes(const QByteArray& uid, qint64 start, qint64 end, 
         const Value old = read(rid);
         write(c, ICAL_RECURRENCEID_PROPERTY,
               moved(old.anchor == before.anchor || old.wall.is_date ? old : like(before, instantOf(old))));
+    }
+}
+
+std::optional<AlarmTime> IcsEditor::alarmTime(icalcomponent* component, icalcomponent* alarm) const {
+    icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+    if (trigger == nullptr || isPlaceholderAlarm(alarm)) {
+        return std::nullopt;
+    }
+    const icaltriggertype value = icalproperty_get_trigger(trigger);
+    if (!icaltime_is_null_time(value.time)) {
+        Value at;
+        at.wall = value.time;
+        at.wall.zone = nullptr;
+        if (icaltime_is_utc(value.time)) {
+            at.anchor = Value::Anchor::Utc;
+        } else if (const QByteArray tzid = tzidOf(trigger); !tzid.isEmpty()) {
+            at.zone = m_lookup(QString::fromUtf8(tzid), vtimezone(tzid));
+            at.anchor = at.zone ? Value::Anchor::Zone : Value::Anchor::Floating;
+        }
+        return AlarmTime{instantOf(at), 0};
+    }
+    if (icaldurationtype_is_bad_duration(value.duration)) {
+        return std::nullopt;
+    }
+    qint64 offset = icaldurationtype_as_int(value.duration);
+    icalparameter* related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
+    if (related != nullptr && icalparameter_get_related(related) == ICAL_RELATED_END) {
+        icalproperty* start = icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY);
+        icalproperty* end = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY);
+        if (end == nullptr) {
+            end = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY);
+        }
+        if (start != nullptr && end != nullptr) {
+            offset += instantOf(end) - instantOf(start);
+        } else if (icalproperty* duration = icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+            offset += icaldurationtype_as_int(icalproperty_get_duration(duration));
+        }
+    }
+    return AlarmTime{std::nullopt, offset};
+}
+
+void IcsEditor::setAlarms(icalcomponent* component, const QList<AlarmTime>& alarms) {
+    QList<AlarmTime> pending = alarms;
+    for (icalcomponent* alarm : componentsOf(component, ICAL_VALARM_COMPONENT)) {
+        const std::optional<AlarmTime> time = alarmTime(component, alarm);
+        if (!time) {
+            continue;
+        }
+        if (!pending.removeOne(*time)) {
+            removeComponent(component, alarm);
+        }
+    }
+    const char* summary = icalcomponent_get_summary(component);
+    const QByteArray description = summary != nullptr && *summary != '\0' ? QByteArray(summary) : "Reminder";
+    for (const AlarmTime& time : std::as_const(pending)) {
+        icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icalcomponent_add_property(alarm, icalproperty_new_description(description.constData()));
+        icaltriggertype trigger = icaltriggertype_from_int(static_cast<int>(time.offset));
+        if (time.at) {
+            trigger.time = fieldsOf(*time.at);
+            trigger.time.zone = utcZone();
+        }
+        icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+        icalcomponent_add_component(component, alarm);
     }
 }
 

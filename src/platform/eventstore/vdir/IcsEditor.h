@@ -45,8 +45,8 @@ struct AlarmTime {
     qint64 offset = 0;
     bool operator==(const AlarmTime&) const = default;
 };
-// Replaces every alarm by one display alarm per entry.
-void replaceAlarms(icalcomponent* component, const QList<AlarmTime>& alarms);
+// An alarm some clients keep only so that no default alarm is added (ACTION:NONE): it never goes off.
+bool isPlaceholderAlarm(icalcomponent* alarm);
 // TRANSP: whether the event leaves the time free.
 void setTransparent(icalcomponent* component, bool transparent);
 // PRIORITY; 0 (none) removes it.
@@ -121,6 +121,14 @@ public:
     // A new VCALENDAR with copies of the components of `uid`, the calendar's
     // own properties and its zone definitions (to move the item to another file).
     IcsTree copyItem(const QByteArray& uid) const;
+
+    // When the alarm goes off, as the reader lists it: nullopt for one it does not list (a placeholder, or one
+    // without a time it can read). An offset from the end counts from the start, over the component's length.
+    std::optional<AlarmTime> alarmTime(icalcomponent* component, icalcomponent* alarm) const;
+    // Gives the component the alarms at these times: each alarm already at one of them stays as it is written, the
+    // other alarms the reader lists go, and a display alarm is added for each time left. What the reader does not
+    // list (a placeholder) stays.
+    void setAlarms(icalcomponent* component, const QList<AlarmTime>& alarms);
 
     // DUE of a reminder: a DATE, or with an hour a wall time in the local zone.
     void setDue(icalcomponent* todo, const std::optional<core::DateComponents>& due);

@@ -96,7 +96,8 @@ std::optional<core::TimeZone> zoneFor(const PlatformEvent& event, bool isNew) {
 
 // Copies what the caller changed (`wanted` against `current`, both as read)
 // onto one component; fields it did not change stay exactly as the file has them.
-void applyChangedFields(icalcomponent* target, const PlatformEvent& wanted, const PlatformEvent* current) {
+void applyChangedFields(IcsEditor& editor, icalcomponent* target, const PlatformEvent& wanted,
+                        const PlatformEvent* current) {
     if (!current || wanted.title != current->title) {
         setTextProperty(target, ICAL_SUMMARY_PROPERTY, wanted.title);
     }
@@ -113,7 +114,7 @@ void applyChangedFields(icalcomponent* target, const PlatformEvent& wanted, cons
         setTransparent(target, wanted.availability == Availability::Free);
     }
     if (current ? wanted.alarms != current->alarms : !wanted.alarms.empty()) {
-        replaceAlarms(target, alarmTimes(wanted.alarms));
+        editor.setAlarms(target, alarmTimes(wanted.alarms));
     }
 }
 
@@ -401,7 +402,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
         IcsTree tree = newCalendarWith(ICAL_VEVENT_COMPONENT, uid, now);
         IcsEditor editor = editorFor(tree.get());
         icalcomponent* master = editor.master(uid);
-        applyChangedFields(master, event, nullptr);
+        applyChangedFields(editor, master, event, nullptr);
         editor.setTimes(master, wholeSeconds(*event.startDate), wholeSeconds(event.endDate.value_or(*event.startDate)),
                         event.isAllDay, zoneFor(event, true));
         if (event.hasRecurrenceRules()) {
@@ -443,7 +444,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
         if (target == nullptr) {
             fail(Code::NotFound);
         }
-        applyChangedFields(target, event, &current);
+        applyChangedFields(editor, target, event, &current);
         if (timesChanged) {
             editor.setTimes(target, wholeSeconds(*event.startDate),
                             wholeSeconds(event.endDate.value_or(*event.startDate)), event.isAllDay,
@@ -472,7 +473,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
         if (target == nullptr) {
             fail(Code::NotFound);
         }
-        applyChangedFields(target, event, &current);
+        applyChangedFields(editor, target, event, &current);
         if (timesChanged) {
             editor.setTimes(target, wholeSeconds(*event.startDate),
                             wholeSeconds(event.endDate.value_or(*event.startDate)), event.isAllDay,
@@ -509,9 +510,9 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
         fail(Code::NotFound);
     }
     icalcomponent* detached = seriesEditor->findOverride(seriesUid, occurrence);
-    applyChangedFields(seriesMaster, event, &current);
+    applyChangedFields(*seriesEditor, seriesMaster, event, &current);
     if (detached != nullptr) {
-        applyChangedFields(detached, event, &current);
+        applyChangedFields(*seriesEditor, detached, event, &current);
     }
     if (timesChanged) {
         const qint64 seriesStart =
@@ -679,7 +680,7 @@ PlatformReminder VdirStoreWriter::saveReminder(VdirEventStore& store, const Plat
             editor.setDue(todo, reminder.dueDateComponents);
         }
         if (current ? reminder.alarms != current->alarms : !reminder.alarms.empty()) {
-            replaceAlarms(todo, alarmTimes(reminder.alarms));
+            editor.setAlarms(todo, alarmTimes(reminder.alarms));
         }
         if (current ? reminder.isCompleted != current->isCompleted : reminder.isCompleted) {
             setTodoCompleted(todo, reminder.isCompleted, completedAt());

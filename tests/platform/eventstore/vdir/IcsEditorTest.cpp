@@ -366,7 +366,7 @@ TEST(IcsEditorTodo, dueAndCompletionRoundTrip) {
     due.minute = 30;
     editor.setDue(todo, due);
     EXPECT_EQ(propertyLine(todo, ICAL_DUE_PROPERTY), "DUE;TZID=Europe/Berlin:20240506T093000");
-    replaceAlarms(todo, {AlarmTime{at("2024-05-06T09:30:00"), 0}});
+    editor.setAlarms(todo, {AlarmTime{at("2024-05-06T09:30:00"), 0}});
     icalcomponent* alarm = icalcomponent_get_first_component(todo, ICAL_VALARM_COMPONENT);
     ASSERT_NE(alarm, nullptr);
     EXPECT_EQ(propertyLine(alarm, ICAL_TRIGGER_PROPERTY), "TRIGGER;VALUE=DATE-TIME:20240506T073000Z");
@@ -379,6 +379,39 @@ TEST(IcsEditorTodo, dueAndCompletionRoundTrip) {
     EXPECT_EQ(icalcomponent_get_status(todo), ICAL_STATUS_NEEDSACTION);
     EXPECT_TRUE(propertyLine(todo, ICAL_COMPLETED_PROPERTY).isEmpty());
     EXPECT_TRUE(propertyLine(todo, ICAL_PERCENTCOMPLETE_PROPERTY).isEmpty());
+}
+
+// Each alarm is told by when it goes off, the way the reader lists it: an offset from the end counts from the
+// start over the event's length, and a placeholder that never goes off is none of them.
+TEST(IcsEditorAlarms, alarmsAtTheWantedTimesStayAsWrittenAndOnlyTheOthersGo) {
+    IcsTree tree =
+        parse(calendarText("BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Talk\r\n"
+                           "DTSTART;TZID=Europe/Berlin:20240506T100000\r\n"
+                           "DTEND;TZID=Europe/Berlin:20240506T110000\r\n"
+                           "BEGIN:VALARM\r\nACTION:AUDIO\r\nTRIGGER;RELATED=END:-PT5M\r\nEND:VALARM\r\n"
+                           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:-PT1H\r\n"
+                           "END:VALARM\r\n"
+                           "BEGIN:VALARM\r\nACTION:NONE\r\nTRIGGER;VALUE=DATE-TIME:19760401T005545Z\r\n"
+                           "END:VALARM\r\nEND:VEVENT\r\n"));
+    IcsEditor editor(tree.get(), berlin());
+    icalcomponent* talk = editor.master("a");
+    QList<AlarmTime> listed;
+    for (icalcomponent* alarm = icalcomponent_get_first_component(talk, ICAL_VALARM_COMPONENT); alarm != nullptr;
+         alarm = icalcomponent_get_next_component(talk, ICAL_VALARM_COMPONENT)) {
+        if (const std::optional<AlarmTime> time = editor.alarmTime(talk, alarm))
+            listed << *time;
+    }
+    EXPECT_EQ(listed, (QList<AlarmTime>{AlarmTime{std::nullopt, 3300}, AlarmTime{std::nullopt, -3600}}));
+
+    editor.setAlarms(talk, {AlarmTime{std::nullopt, 3300}, AlarmTime{at("2024-05-06T08:00:00"), 0}});
+    QList<QByteArray> triggers;
+    for (icalcomponent* alarm = icalcomponent_get_first_component(talk, ICAL_VALARM_COMPONENT); alarm != nullptr;
+         alarm = icalcomponent_get_next_component(talk, ICAL_VALARM_COMPONENT)) {
+        triggers << icalproperty_as_ical_string(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY));
+    }
+    EXPECT_EQ(triggers,
+              (QList<QByteArray>{"TRIGGER;RELATED=END:-PT5M\r\n", "TRIGGER;VALUE=DATE-TIME:19760401T005545Z\r\n",
+                                 "TRIGGER;VALUE=DATE-TIME:20240506T060000Z\r\n"}));
 }
 
 TEST(IcsEditorSeries, movingTheSeriesKeepsItsExceptionsAttached) {
@@ -454,7 +487,8 @@ TEST(IcsText, untouchedPropertiesSurviveAnEditUnchanged) {
     EXPECT_TRUE(written.contains(":v\\,w\r\n"));
     EXPECT_TRUE(written.contains("SUMMARY:New\r\n"));
     // An untouched line stays as long as the file had it; the lines written anew are folded.
-    EXPECT_TRUE(written.contains(QByteArray("\r\nX-UNICODE:" + QByteArray("\xc3\xa9t\xc3\xa9\\, ").repeated(20) + "\r\n")));
+    EXPECT_TRUE(
+        written.contains(QByteArray("\r\nX-UNICODE:" + QByteArray("\xc3\xa9t\xc3\xa9\\, ").repeated(20) + "\r\n")));
     for (const QByteArray& line : written.split('\n')) {
         if (!line.startsWith("X-UNICODE")) {
             EXPECT_LE(line.size(), 76) << line.constData();  // 75 octets and the CR
