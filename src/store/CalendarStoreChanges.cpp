@@ -71,6 +71,10 @@ platform::PlatformEvent CalendarStore::platformEvent(const QString& id) const {
         throw model::CalendarStoreError::notFound();
     if (auto event = m_ek.event(parsed.identifier, core::Date(seconds)))
         return *event;
+    // A single event's id carries the start it had when the id was made: another program (a sync bringing a
+    // reschedule) may have moved it since, and it is still the event of that identifier.
+    if (auto event = m_ek.event(parsed.identifier); event && !event->hasRecurrenceRules() && !event->isDetached)
+        return *event;
     throw model::CalendarStoreError::notFound();
 }
 

@@ -348,13 +348,34 @@ TEST_P(CalendarStoreChanges, AMovedOccurrenceIsFoundByItsIdFarAway) {
 TEST_P(CalendarStoreChanges, IdsThatNameNothing) {
     const model::ODEvent lunch = store->create(draft(u"Lunch"_s, local(2026, 3, 12, 12)));
     const QString identifier = lunch.eventIdentifier;
+    const QString series = weeklySeries(u"Standup"_s).eventIdentifier;
     for (const QString& id : QStringList{identifier + u"|1e400"_s, identifier + u"|99999999999999999999"_s,
-                                         identifier + u"|12"_s, u"missing|1700000000"_s, u"missing"_s, u""_s, u"|"_s})
+                                         series + u"|12"_s, u"missing|1700000000"_s, u"missing"_s, u""_s, u"|"_s})
         EXPECT_EQ(errorText([&] { store->deleteEvent(id, EditSpan::thisEvent); }), u"That event no longer exists."_s)
             << id.toStdString();
     // A date part that is no number is looked up by the identifier alone.
     store->deleteEvent(identifier + u"|soon"_s, EditSpan::thisEvent);
     EXPECT_TRUE(named(u"Lunch"_s).empty());
+}
+
+// The editor holds the id it opened the event with, which carries the start it had then.
+TEST_P(CalendarStoreChanges, ASingleEventMovedElsewhereSinceItsIdWasMadeIsStillFound) {
+    const model::ODEvent lunch = store->create(draft(u"Lunch"_s, local(2026, 3, 12, 12)));
+    const EventDraft read = EventDraft::fromEvent(lunch);
+    platform::PlatformEvent moved = *ek.event(lunch.eventIdentifier);
+    moved.startDate = local(2026, 3, 13, 13);
+    moved.endDate = local(2026, 3, 13, 14);
+    ek.saveEvent(moved, platform::Span::ThisEvent, true);
+    store->reload();
+    ASSERT_NE(named(u"Lunch"_s).front().id, lunch.id);
+
+    EventDraft renamed = read;
+    renamed.title = u"Team lunch"_s;
+    store->update(lunch.id, renamed, EditSpan::thisEvent, read);
+    ASSERT_EQ(named(u"Team lunch"_s).size(), 1u);
+    EXPECT_EQ(named(u"Team lunch"_s).front().start, local(2026, 3, 13, 13)) << "the move stays";
+    store->deleteEvent(lunch.id, EditSpan::thisEvent);
+    EXPECT_TRUE(named(u"Team lunch"_s).empty());
 }
 
 TEST_P(CalendarStoreChanges, RefusedWritesChangeNothing) {

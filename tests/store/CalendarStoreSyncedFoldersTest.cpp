@@ -220,4 +220,57 @@ TEST_F(SyncedFolders, ChoosingAnotherAlertKeepsEveryAlarmItDoesNotStandFor) {
     }
 }
 
+// --- An event moved by another program -------------------------------------------------------------
+
+TEST_F(SyncedFolders, AnEventASyncRescheduledIsStillSavedAndDeletedByTheIdItWasOpenedWith) {
+    for (const QString& path : {u"caldav/work/a81c0e.ics"_s, u"personal/retro-5e1d@example.com.ics"_s}) {
+        syncWrite(path, retroFile());
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; })) << path.toStdString();
+        const model::ODEvent opened = named(u"Retro"_s).front();
+        const EventDraft read = EventDraft::fromEvent(opened);
+
+        // The reschedule arrives while the editor is open.
+        syncWrite(path, ics({u"BEGIN:VEVENT"_s, u"UID:retro-5e1d@example.com"_s, u"SUMMARY:Retro"_s,
+                             u"DTSTART:20260313T090000Z"_s, u"DTEND:20260313T100000Z"_s, u"SEQUENCE:1"_s,
+                             u"END:VEVENT"_s}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).front().start == vdirtest::utc(2026, 3, 13, 9); }));
+        EventDraft renamed = read;
+        renamed.title = u"Sprint retro"_s;
+        store->update(opened.id, renamed, EditSpan::thisEvent, read);
+        ASSERT_EQ(named(u"Sprint retro"_s).size(), 1u);
+        EXPECT_EQ(named(u"Sprint retro"_s).front().start, vdirtest::utc(2026, 3, 13, 9)) << "the other program's time";
+        EXPECT_TRUE(file(path).contains("DTSTART:20260313T090000Z"));
+
+        // The user moved it too: that is a conflict, not a missing event.
+        EventDraft later = read;
+        later.start = vdirtest::utc(2026, 3, 12, 17);
+        later.end = vdirtest::utc(2026, 3, 12, 18);
+        EXPECT_EQ(errorText([&] { store->update(opened.id, later, EditSpan::thisEvent, read); }),
+                  u"Another program changed the time of this event while you edited it. Save again to keep yours."_s);
+
+        store->deleteEvent(opened.id, EditSpan::thisEvent);
+        EXPECT_TRUE(named(u"Sprint retro"_s).empty());
+        EXPECT_FALSE(files().contains(path));
+    }
+}
+
+TEST_F(SyncedFolders, AnOccurrenceASyncMovedIsFoundByItsRecurrenceId) {
+    const QString path = u"caldav/work/0c4f2b1d.ics"_s;
+    const model::ODEvent third = named(u"Standup"_s)[2];
+    const EventDraft read = EventDraft::fromEvent(third);
+    syncWrite(path, ics({u"BEGIN:VEVENT"_s, u"UID:0c4f2b1d@example.com"_s, u"SUMMARY:Standup"_s,
+                         u"DTSTART;TZID=Europe/Berlin:20260303T100000"_s, u"DTEND;TZID=Europe/Berlin:20260303T101500"_s,
+                         u"RRULE:FREQ=WEEKLY;COUNT=8"_s, u"END:VEVENT"_s, u"BEGIN:VEVENT"_s,
+                         u"UID:0c4f2b1d@example.com"_s, u"RECURRENCE-ID;TZID=Europe/Berlin:20260317T100000"_s,
+                         u"SUMMARY:Standup"_s, u"DTSTART;TZID=Europe/Berlin:20260318T110000"_s,
+                         u"DTEND;TZID=Europe/Berlin:20260318T111500"_s, u"END:VEVENT"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Standup"_s)[2].start == local(2026, 3, 18, 11); }));
+    EventDraft renamed = read;
+    renamed.title = u"Standup in the garden"_s;
+    store->update(third.id, renamed, EditSpan::thisEvent, read);
+    ASSERT_EQ(named(u"Standup in the garden"_s).size(), 1u);
+    EXPECT_EQ(named(u"Standup in the garden"_s).front().start, local(2026, 3, 18, 11));
+    EXPECT_EQ(named(u"Standup"_s).size(), 7u);
+}
+
 }  // namespace
