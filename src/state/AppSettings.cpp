@@ -80,21 +80,23 @@ void AppSettings::read() {
     m_alertOnlyWithLink = d.boolValue(key::alertOnlyWithLink).value_or(true);
 
     // These two store a marker for "none" (an empty string, -1), so only an absent
-    // key means a first launch; the result is written back at once.
-    if (d.contains(key::alertSound)) {
-        const auto sound = d.stringValue(key::alertSound);
+    // key means a first launch; the result is written back at once. A value stored as
+    // it would be written is left alone: every write rewrites the whole file, and a launch
+    // changes no setting.
+    const auto sound = d.stringValue(key::alertSound);
+    if (d.contains(key::alertSound))
         m_alertSound = sound && !sound->isEmpty() ? sound : std::nullopt;
-    } else {
+    else
         m_alertSound = QStringLiteral("Pop");
-    }
-    writeAlertSound();
-    if (d.contains(key::alertAutoDismissAfter)) {
-        const auto seconds = d.doubleValue(key::alertAutoDismissAfter);
+    if (sound != m_alertSound.value_or(QString()))
+        writeAlertSound();
+    const auto seconds = d.doubleValue(key::alertAutoDismissAfter);
+    if (d.contains(key::alertAutoDismissAfter))
         m_alertAutoDismissAfter = seconds && *seconds >= 0 ? seconds : std::nullopt;
-    } else {
+    else
         m_alertAutoDismissAfter = 300;
-    }
-    writeAlertAutoDismissAfter();
+    if (seconds != m_alertAutoDismissAfter.value_or(-1))
+        writeAlertAutoDismissAfter();
 }
 
 std::optional<HotKeyCombo> AppSettings::readHotKey(const QString& name, const HotKeyCombo& fallback) const {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -67,6 +68,10 @@ void IniUserDefaults::checkFile() {
     if (!problem)
         return;
     reportUnfit(m_path, *problem);
+    moveToMemory();
+}
+
+void IniUserDefaults::moveToMemory() {
     // Every earlier change was written at once, so dropping the QSettings writes
     // nothing; what it read before stays in use.
     for (const QString& key : m_settings->allKeys())
@@ -74,29 +79,59 @@ void IniUserDefaults::checkFile() {
     m_settings.reset();
 }
 
+std::optional<QString> IniUserDefaults::unreadableAfter(const std::function<void(QSettings&)>& onSettings) const {
+    // Tried on a copy first: QSettings writes what it holds, and how large that comes out is known only then.
+    const QTemporaryDir trialFolder;
+    const QString trial = trialFolder.filePath(QStringLiteral("settings.ini"));
+    if (!trialFolder.isValid())
+        return std::nullopt;
+    const core::RegularFileRead read = core::readRegularFile(QFile::encodeName(m_path), kMaxFileBytes);
+    if (read.ok()) {
+        QFile copy(trial);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(read.data) != read.data.size())
+            return std::nullopt;
+    } else if (read.status != core::RegularFileRead::Status::Missing) {
+        return read.problem(kMaxFileBytes);
+    }
+    {
+        QSettings settings(trial, QSettings::IniFormat);
+        onSettings(settings);
+        settings.sync();
+    }
+    if (const auto problem = unfit(trial))
+        return QStringLiteral("written anew it would be %1").arg(*problem);
+    return std::nullopt;
+}
+
+void IniUserDefaults::change(const std::function<void(QSettings&)>& onSettings,
+                             const std::function<void(QVariantMap&)>& inMemory) {
+    // QSettings reads the file again before it writes, when it changed meanwhile.
+    checkFile();
+    if (m_settings) {
+        if (const auto problem = unreadableAfter(onSettings)) {
+            reportUnfit(m_path, *problem);
+            moveToMemory();
+        }
+    }
+    if (!m_settings) {
+        inMemory(m_memory);
+        return;
+    }
+    onSettings(*m_settings);
+    sync();
+}
+
 QVariant IniUserDefaults::object(const QString& key) const {
     return m_settings ? m_settings->value(key) : m_memory.value(key);
 }
 
 void IniUserDefaults::setObject(const QString& key, const QVariant& value) {
-    // QSettings reads the file again before it writes, when it changed meanwhile.
-    checkFile();
-    if (!m_settings) {
-        m_memory.insert(key, value);
-        return;
-    }
-    m_settings->setValue(key, value);
-    sync();
+    change([&](QSettings& settings) { settings.setValue(key, value); },
+           [&](QVariantMap& memory) { memory.insert(key, value); });
 }
 
 void IniUserDefaults::removeObject(const QString& key) {
-    checkFile();
-    if (!m_settings) {
-        m_memory.remove(key);
-        return;
-    }
-    m_settings->remove(key);
-    sync();
+    change([&](QSettings& settings) { settings.remove(key); }, [&](QVariantMap& memory) { memory.remove(key); });
 }
 
 void IniUserDefaults::sync() {

@@ -5,7 +5,9 @@
 #include <QSettings>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -14,7 +16,9 @@ namespace platform {
 // Anything may lie where the file should be: a FIFO (opening it would wait for a
 // writer for good), a device, a file of hundreds of megabytes. Such a file is left
 // as it is, unread and unwritten, with a line in the log; the preferences then live
-// in memory for the rest of the run, from their defaults.
+// in memory for the rest of the run, from their defaults. So does a change that
+// would leave a file this store could not read back: QSettings writes the whole file
+// anew, and a damaged one comes back larger, lines it could not read escaped.
 class IniUserDefaults final : public UserDefaults {
 public:
     // Far more than any preferences a person keeps.
@@ -37,6 +41,13 @@ public:
 private:
     // Checks the file before QSettings may open it; moves to memory when it is unfit.
     void checkFile();
+    // Makes the change through QSettings, unless the file it would write could not be read back: then moves to
+    // memory and makes it there.
+    void change(const std::function<void(QSettings&)>& onSettings, const std::function<void(QVariantMap&)>& inMemory);
+    // Why the file, written anew with the change, could not be read back; nullopt when it could (or when that
+    // cannot be tried).
+    std::optional<QString> unreadableAfter(const std::function<void(QSettings&)>& onSettings) const;
+    void moveToMemory();
     void sync();
 
     QString m_path;

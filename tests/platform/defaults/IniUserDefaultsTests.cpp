@@ -180,6 +180,70 @@ TEST(IniHandEdited, AMalformedFileIsRewrittenWithoutAFalseAlarm) {
     EXPECT_EQ(lost.alertLeadTime(), 55);
 }
 
+namespace {
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+}  // namespace
+
+// QSettings writes the whole file anew, without its comments: a launch, which changes no setting, writes nothing.
+TEST(IniHandEdited, ALaunchThatChangesNoSettingLeavesTheFileAsItIs) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    const QByteArray kept =
+        "; kept by hand\n"
+        "[General]\n"
+        "showWeekNumbers=true\n"
+        "alertSound=Glass\n"
+        "alertAutoDismissAfter=-1\n"
+        "# the next two are the app's\n"
+        "alertLeadTime=30\n";
+    writeFile(path, kept);
+    for (int launch = 0; launch < 2; ++launch) {
+        platform::IniUserDefaults defaults(path);
+        const AppSettings settings(defaults);
+        EXPECT_TRUE(settings.showWeekNumbers());
+        EXPECT_EQ(settings.alertSound(), QStringLiteral("Glass"));
+        EXPECT_FALSE(settings.alertAutoDismissAfter());
+    }
+    EXPECT_EQ(contentOf(path), kept);
+}
+
+// QSettings writes a damaged file back larger: what it could not read comes back escaped. Rewritten at each launch,
+// a file of a megabyte grew past the size this store reads, and from then on every setting was lost.
+TEST(IniHandEdited, ADamagedFileIsNeverWrittenLargerThanCanBeReadBack) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.ini"));
+    QByteArray damaged = "[General]\n";
+    for (int n = 0; damaged.size() < 1000000; ++n)
+        damaged +=
+            "caf\xc3\xa9 " + QByteArray::number(n) + " au lait=\xc3\xa9t\xc3\xa9 " + QByteArray::number(n) + '\n';
+    damaged.truncate(1000000);
+    writeFile(path, damaged);
+
+    testing::internal::CaptureStderr();
+    for (int launch = 0; launch < 3; ++launch) {
+        platform::IniUserDefaults defaults(path);
+        AppSettings settings(defaults);
+        EXPECT_EQ(settings.alertSound(), QStringLiteral("Pop"));
+        settings.setAlertLeadTime(45 + launch);
+        EXPECT_EQ(AppSettings(defaults).alertLeadTime(), 45 + launch) << "kept for the rest of the run";
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(
+                  "(written anew it would be larger than 1 MiB); the preferences are kept in memory"),
+              std::string::npos);
+    EXPECT_EQ(contentOf(path), damaged);
+}
+
 // Whatever lies where the settings file should be, the app starts on its defaults
 // without waiting, leaves the thing as it is, and keeps the changes of the run.
 TEST(IniUnfitFile, AFifoIsNeverOpenedAndThePreferencesLiveInMemory) {
