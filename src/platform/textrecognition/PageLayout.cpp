@@ -10,6 +10,10 @@ namespace {
 // A row holds ink when at least this many of its pixels do; a speck does not make one.
 constexpr int kInkPixelsPerRow = 2;
 constexpr int kSmallestTextRun = 4;
+// A run of ink along a row longer than this share of the row, and than this many
+// pixels, is no stroke of a letter.
+constexpr int kLongRunsPerWidth = 20;
+constexpr int kShortestLongRun = 8;
 
 }  // namespace
 
@@ -23,12 +27,38 @@ int PageLayout::backgroundOf(const QImage& gray) {
     return static_cast<int>(std::max_element(histogram.cbegin(), histogram.cend()) - histogram.cbegin());
 }
 
+bool PageLayout::hasLightInk(const QImage& gray, int ground) {
+    // Only ink in short runs along a row counts: letters' strokes, not a table's edge
+    // around a card or a band across a ticket.
+    const int longestRun = std::max(kShortestLongRun, gray.width() / kLongRunsPerWidth);
+    qint64 lighter = 0, darker = 0;
+    for (int y = 0; y < gray.height(); y += 2) {
+        const uchar* row = gray.constScanLine(y);
+        int run = 0;
+        int sign = 0;
+        for (int x = 0; x <= gray.width(); ++x) {
+            const int difference = x < gray.width() ? row[x] - ground : 0;
+            const int inkSign = difference > kInkContrast ? 1 : difference < -kInkContrast ? -1 : 0;
+            if (inkSign == sign) {
+                ++run;
+                continue;
+            }
+            if (run <= longestRun)
+                (sign > 0 ? lighter : darker) += sign != 0 ? run : 0;
+            sign = inkSign;
+            run = 1;
+        }
+    }
+    // Without such ink either way, the ground's own tone decides.
+    return lighter == darker ? ground < 128 : lighter > darker;
+}
+
 PageLayout PageLayout::of(const QImage& gray) {
     PageLayout layout;
     if (gray.isNull() || gray.format() != QImage::Format_Grayscale8)
         return layout;
     const int background = backgroundOf(gray);
-    layout.m_dark = background < 128;
+    layout.m_dark = hasLightInk(gray, background);
 
     int runStart = -1;
     for (int y = 0; y < gray.height(); ++y) {

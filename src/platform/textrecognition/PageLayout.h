@@ -15,6 +15,10 @@ public:
     // `gray` is an 8-bit grey image. The background is its most common grey; ink is
     // what differs from it clearly.
     static PageLayout of(const QImage& gray);
+    // Whether the ink of an 8-bit grey image is mostly lighter than its ground of the
+    // grey `ground`: white text on a mid-grey (the lightness of a deep pink) is light
+    // text, though the ground is no darker than half.
+    static bool hasLightInk(const QImage& gray, int ground);
     // How far from the background a grey must be to count as ink: anti-aliased edges
     // of text do not, its strokes do.
     static constexpr int kInkContrast = 64;
@@ -31,7 +35,7 @@ public:
     // Runs of rows with ink, top to bottom.
     const std::vector<Run>& inkRuns() const { return m_runs; }
     bool hasInk() const { return !m_runs.empty(); }
-    // Light text on a dark ground.
+    // Light text on a darker ground.
     bool isDark() const { return m_dark; }
     // The height of the smaller lines of text: the lower quartile of the runs at least
     // four rows tall (thinner runs are rules and dots); 0 without such runs.

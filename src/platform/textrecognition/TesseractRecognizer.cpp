@@ -132,8 +132,8 @@ private:
 
 namespace {
 
-// The image as dark text on a light ground, in the grey that parts them best,
-// enlarged when its text is small.
+// The image as dark text on a light ground in one grey, enlarged when its text is
+// small.
 struct Page {
     QImage gray;
     double scale = 1.0;
@@ -155,22 +155,53 @@ QImage flatOnWhite(const LoadedImage& image) {
     return flat;
 }
 
-Page preparedPage(const LoadedImage& image) {
+Page pageIn(QImage gray) {
     Page page;
-    page.gray = recognition::GreyChoice::bestGrey(flatOnWhite(image));
+    page.gray = std::move(gray);
     page.layout = recognition::PageLayout::of(page.gray);
     if (page.layout.isDark())
         page.gray.invertPixels();
-    const int lineHeight = page.layout.smallLineHeight();
-    const double area = static_cast<double>(image.width) * image.height;
-    const int factor = lineHeight < kTinyTextRows && area * 9 <= kLargestEnlargedArea ? 3 : 2;
-    if (lineHeight > 0 && lineHeight < kSmallTextRows && area * factor * factor <= kLargestEnlargedArea) {
-        page.scale = factor;
-        page.gray = page.gray.scaled(page.gray.width() * factor, page.gray.height() * factor, Qt::IgnoreAspectRatio,
-                                     Qt::SmoothTransformation);
-        page.layout = recognition::PageLayout::of(page.gray);
-    }
     return page;
+}
+
+// How many times the page is enlarged, by the height of its smaller lines.
+int enlargement(const Page& page) {
+    const int lineHeight = page.layout.smallLineHeight();
+    const double area = static_cast<double>(page.gray.width()) * page.gray.height();
+    const int factor = lineHeight < kTinyTextRows && area * 9 <= kLargestEnlargedArea ? 3 : 2;
+    if (lineHeight > 0 && lineHeight < kSmallTextRows && area * factor * factor <= kLargestEnlargedArea)
+        return factor;
+    return 1;
+}
+
+void enlarge(Page& page, int factor) {
+    if (factor == 1)
+        return;
+    page.scale = factor;
+    page.gray = page.gray.scaled(page.gray.width() * factor, page.gray.height() * factor, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    page.layout = recognition::PageLayout::of(page.gray);
+}
+
+// The greys the image is read in, those with ink: the one that parts ink from ground
+// best, and beside it the lightness when that is a colour channel. Light text on a
+// saturated ground stands out in one channel; text of another colour on the same
+// page may vanish in it, and the lightness still shows it. Both are enlarged alike,
+// so that their boxes compare.
+std::vector<Page> preparedPages(const LoadedImage& image) {
+    const QImage flat = flatOnWhite(image);
+    const auto source = recognition::GreyChoice::bestSource(flat);
+    std::vector<Page> pages;
+    pages.push_back(pageIn(recognition::GreyChoice::grey(flat, source)));
+    if (source != recognition::GreyChoice::Source::Lightness)
+        pages.push_back(pageIn(recognition::GreyChoice::grey(flat, recognition::GreyChoice::Source::Lightness)));
+    std::erase_if(pages, [](const Page& page) { return !page.layout.hasInk(); });
+    if (pages.empty())
+        return pages;
+    const int factor = enlargement(pages.front());
+    for (Page& page : pages)
+        enlarge(page, factor);
+    return pages;
 }
 
 void setPage(tesseract::TessBaseAPI& engine, const QImage& gray, double scale) {
@@ -207,7 +238,8 @@ QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin)
     // Asked of the line with room round it: a lone bold letter's own box is mostly ink.
     const int room = line.height() / 2;
     const QRect around = line.adjusted(-room, -room, room, room).intersected(page.gray.rect());
-    const bool light = recognition::PageLayout::backgroundOf(page.gray.copy(around)) < 128;
+    const QImage nearby = page.gray.copy(around);
+    const bool light = recognition::PageLayout::hasLightInk(nearby, recognition::PageLayout::backgroundOf(nearby));
     canvas.fill(light ? 0 : 255);
     for (int y = 0; y < line.height(); ++y)
         std::copy_n(page.gray.constScanLine(line.top() + y) + line.left(), line.width(),
@@ -299,6 +331,42 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     return read;
 }
 
+// A line of one of the greys, and the lines of the first grey it lies over: the same
+// text, shown in both.
+struct PageLine {
+    size_t page = 0;
+    QRect box;
+    std::vector<size_t> shown;
+};
+using PageLines = std::vector<PageLine>;
+
+bool overlapMostly(const QRect& one, const QRect& other) {
+    const QRect shared = one.intersected(other);
+    const auto area = [](const QRect& box) { return static_cast<qint64>(box.width()) * box.height(); };
+    return !shared.isEmpty() && area(shared) * 2 >= std::min(area(one), area(other));
+}
+
+PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pages) {
+    PageLines lines;
+    size_t firstGrey = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const Page& page = pages[p];
+        const int ground = recognition::PageLayout::backgroundOf(page.gray);
+        for (const QRect& box : recognition::LineBoxes::withLoneCharacters(
+                 page.gray, ground, recognition::LineBoxes::mended(page.gray, ground, textLines(engine, page)))) {
+            PageLine line{p, box, {}};
+            for (size_t i = 0; i < firstGrey; ++i) {
+                if (overlapMostly(lines[i].box, box))
+                    line.shown.push_back(i);
+            }
+            lines.push_back(std::move(line));
+        }
+        if (p == 0)
+            firstGrey = lines.size();
+    }
+    return lines;
+}
+
 }  // namespace
 
 TesseractRecognizer::TesseractRecognizer(int readers)
@@ -362,8 +430,8 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // Smaller than a letter: nothing to read.
     if (image.isNull() || image.width < 8 || image.height < 8)
         return std::vector<TextPiece>{};
-    const Page page = preparedPage(image);
-    if (!page.layout.hasInk())
+    const std::vector<Page> pages = preparedPages(image);
+    if (pages.empty())
         return std::vector<TextPiece>{};
 
     QString error;
@@ -372,37 +440,54 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
         return RecognitionError{error};
     if (stop.stop_requested())
         return std::vector<TextPiece>{};
-    const int ground = recognition::PageLayout::backgroundOf(page.gray);
-    const std::vector<QRect> lines = recognition::LineBoxes::withLoneCharacters(
-        page.gray, ground, recognition::LineBoxes::mended(page.gray, ground, textLines(*first, page)));
+    const PageLines lines = pageLines(*first, pages);
     m_engines->give(std::move(first));
 
     // The lines shared out as engines come free, each read on its own; the pieces
-    // come back in the lines' order whichever engine read them.
+    // come back in the lines' order whichever engine read them. A line another grey
+    // showed too is read only where that grey's line read as nothing.
     std::vector<ReadLine> found(lines.size());
-    std::atomic<size_t> next = 0;
-    std::mutex errorMutex;
-    onEachReader(std::min(m_readers, static_cast<int>(lines.size())), [&] {
-        QString reason;
-        EnginePool::Engine engine = m_engines->take(&reason);
-        if (!engine) {
-            std::lock_guard lock(errorMutex);
-            error = reason;
-            return;
-        }
-        for (size_t i = next++; i < lines.size() && !stop.stop_requested(); i = next++)
-            found[i] = readLine(*engine, page, lines[i]);
-        m_engines->give(std::move(engine));
+    const auto readAll = [&](const std::vector<size_t>& which) {
+        std::atomic<size_t> next = 0;
+        std::mutex errorMutex;
+        onEachReader(std::min(m_readers, static_cast<int>(which.size())), [&] {
+            QString reason;
+            EnginePool::Engine engine = m_engines->take(&reason);
+            if (!engine) {
+                std::lock_guard lock(errorMutex);
+                error = reason;
+                return;
+            }
+            for (size_t i = next++; i < which.size() && !stop.stop_requested(); i = next++)
+                found[which[i]] = readLine(*engine, pages[lines[which[i]].page], lines[which[i]].box);
+            m_engines->give(std::move(engine));
+        });
+    };
+    std::vector<size_t> unshown, shownAlready;
+    for (size_t i = 0; i < lines.size(); ++i)
+        (lines[i].shown.empty() ? unshown : shownAlready).push_back(i);
+    readAll(unshown);
+    std::erase_if(shownAlready, [&](size_t i) {
+        return std::any_of(lines[i].shown.cbegin(), lines[i].shown.cend(), [&](size_t j) { return !found[j].pieces.empty(); });
     });
+    if (error.isEmpty() && !shownAlready.empty())
+        readAll(shownAlready);
     if (!error.isEmpty())
         return RecognitionError{error};
 
-    // Grain read as words never holds a word read surely: such a page has no text.
+    // Grain read as words never holds a word read surely: a grey in which no line does
+    // shows no text (confetti in the channel that hides the text on it).
+    std::vector<bool> grain(pages.size(), true);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (found[i].sure)
+            grain[lines[i].page] = false;
+    }
     std::vector<TextPiece> pieces;
-    if (std::none_of(found.cbegin(), found.cend(), [](const ReadLine& line) { return line.sure; }))
-        return pieces;
-    for (ReadLine& line : found)
-        pieces.insert(pieces.end(), std::make_move_iterator(line.pieces.begin()), std::make_move_iterator(line.pieces.end()));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!grain[lines[i].page])
+            pieces.insert(pieces.end(), std::make_move_iterator(found[i].pieces.begin()),
+                          std::make_move_iterator(found[i].pieces.end()));
+    }
     return pieces;
 }
 

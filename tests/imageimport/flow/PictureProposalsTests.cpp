@@ -181,4 +181,11 @@ TEST_F(PictureProposals, APlaceEndsWithItsLineUnlessTheAddressGoesOn) {
     expectRight(testsupport::samples::addressesAboveOtherLines(), "addresses above other lines", {kPlace});
 }
 
+// Large white and pale-yellow lines on a flat pink, red or magenta, some with confetti
+// darker than the ground: what stands out in one colour channel, and what vanishes
+// in it.
+TEST_F(PictureProposals, APartyInvitationOnASaturatedGroundIsReadWhole) {
+    expectRight(testsupport::samples::partyInvitations(), "party invitations", {kDate, kTime, kTitle});
+}
+
 }  // namespace

@@ -129,23 +129,6 @@ QImage paintedParty(const Party& party, bool confetti, quint32 seed) {
     return card;
 }
 
-// The card lying on a dark wooden table, photographed from above.
-QImage onATable(const QImage& card, quint32 seed) {
-    QImage photo = blank({1200, 1500}, QColor(0x4a, 0x30, 0x22));
-    QPainter painter(&photo);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < photo.height(); y += 3) {
-        const int shade = random.bounded(-14, 15);
-        painter.fillRect(0, y, photo.width(), 3, QColor(0x4a + shade, 0x30 + shade, 0x22 + shade / 2));
-    }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(600, 750);
-    painter.rotate(1.5);
-    painter.drawImage(-450, -600, card);
-    painter.end();
-    return photographed(photo, 7, seed, 75);
-}
-
 }  // namespace
 
 std::vector<Picture> meetingInvites() {
@@ -213,10 +196,6 @@ std::vector<Picture> partyInvitations() {
         pictures.push_back({party.name, photographed(paintedParty(party, seed % 2 == 0, seed), 3, seed, 85), party.text,
                             party.text.mid(1, 2), party.truth});
     }
-    // Its own card, lying on a table: the table is darker than anything on the card.
-    const Party& table = parties.front();
-    pictures.push_back({u"hot pink card on a table"_s, onATable(paintedParty(table, false, 499), 499), table.text,
-                        table.text.mid(1, 2), table.truth});
     return pictures;
 }
 

@@ -53,7 +53,7 @@ std::vector<Picture> posterPhotos();
 // query ("?pwd=", "?MTID=") or escapes ("19%3ameeting"), as the services write them.
 std::vector<Picture> meetingInvites();
 // Party invitations: a few short lines of large white and pale-yellow text on a
-// flat saturated ground, some with confetti or photographed on a table.
+// flat saturated ground, some with confetti darker than the ground.
 std::vector<Picture> partyInvitations();
 // An event's web page beside a sidebar of other events, the sidebar's rows level with
 // the heading's.

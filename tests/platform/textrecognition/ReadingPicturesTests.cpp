@@ -66,6 +66,12 @@ TEST_F(ReadingPictures, LightColouredTextOnASaturatedGroundComesBack) {
     expectEveryMust(testsupport::samples::colouredFlyers(), "coloured flyers");
 }
 
+TEST_F(ReadingPictures, APartyInvitationOnAFlatGroundComesBackWithItsConfettiLeftOut) {
+    expectEveryMust(testsupport::samples::partyInvitations(), "party invitations");
+    for (const Picture& party : testsupport::samples::partyInvitations())
+        EXPECT_EQ(read(party).size(), party.lines.size()) << party.name.toStdString() << ": " << read(party).join(u'|').toStdString();
+}
+
 TEST_F(ReadingPictures, EveryLabelAndValueOfATicketsCellsComesBack) {
     expectEveryMust(testsupport::samples::ticketsAndPasses(), "tickets");
 }

@@ -186,6 +186,30 @@ TEST(PageLayoutOfInk, RunsOfInkAndTheHeightOfSmallLines) {
     EXPECT_FALSE(layout.isDark());
 }
 
+// The lightness of a deep pink is a grey just under the middle; of a hot pink, just
+// over it. White text on either is light text, and so is light text on a card lying
+// on a darker table, whose edges are no letters.
+TEST(PageLayoutOfInk, InkLighterThanItsGroundIsLightTextWhateverTheGroundsTone) {
+    for (const int ground : {120, 168}) {
+        QImage page = grayLines({{40, 60}, {80, 100}});
+        page.fill(uchar(ground));
+        for (int y = 40; y < 100; y += 6)
+            std::fill_n(page.scanLine(y) + 20, 4, uchar(255));
+        EXPECT_TRUE(PageLayout::hasLightInk(page, ground)) << ground;
+        EXPECT_TRUE(PageLayout::of(page).isDark()) << ground;
+    }
+    QImage card(300, 200, QImage::Format_Grayscale8);
+    card.fill(uchar(55));
+    for (int y = 20; y < 180; ++y)
+        std::fill_n(card.scanLine(y) + 30, 240, uchar(168));
+    for (int y = 60; y < 140; y += 3) {
+        for (int x = 50; x < 250; x += 9)
+            std::fill_n(card.scanLine(y) + x, 3, uchar(250));
+    }
+    EXPECT_TRUE(PageLayout::hasLightInk(card, 168));
+    EXPECT_FALSE(PageLayout::hasLightInk(grayLines({{10, 22}, {30, 42}}), 240));
+}
+
 TEST(PageLayoutOfInk, ThinRulesAreNoTextAndABlankPageHasNoInk) {
     const PageLayout ruled = PageLayout::of(grayLines({{10, 11}, {40, 58}, {100, 102}}));
     EXPECT_EQ(ruled.smallLineHeight(), 18);
