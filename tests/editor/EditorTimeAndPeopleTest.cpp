@@ -631,6 +631,11 @@ TEST_F(EditorTimeRows, PicturesOfTheRowsInTheirStates) {
     pinRows(u"short"_s);
     open(add(storetest::timedEvent(work, u"Planning"_s, local(2026, 3, 11, 10), 90)));
     pinRows(u"long"_s);
+    // The keyboard's focus on the day button and on the switch: each ring whole.
+    rows().sameDayButton()->setFocus(Qt::TabFocusReason);
+    pinRows(u"focus-button"_s);
+    rows().allDaySwitch()->setFocus(Qt::TabFocusReason);
+    pinRows(u"focus-switch"_s);
     PlatformEvent trip = storetest::timedEvent(work, u"Trip"_s, local(2026, 3, 9), 24 * 60);
     trip.isAllDay = true;
     open(add(trip));

@@ -4,6 +4,7 @@
 #include "AnimationClock.h"
 #include "TestEnvironment.h"
 #include "EditorScreen.h"
+#include "FocusRings.h"
 #include "MenuResponder.h"
 #include "design/values/Theme.h"
 #include "design/widgets/CalendarChip.h"
@@ -178,6 +179,19 @@ TEST_F(EditorScreen, ReturnOnAFocusedButtonOfTheQuestionPressesThatButton) {
     EXPECT_FALSE(rest.empty()) << "the rest of the series stays";
     EXPECT_TRUE(std::none_of(rest.begin(), rest.end(),
                              [](const model::ODEvent& e) { return e.start == local(2026, 3, 10, 10); }));
+}
+
+// Every control Tab reaches, its ring drawn whole: the time button and the
+// all-day switch stand in rows cut to their height.
+TEST_F(EditorScreen, EveryFocusRingTabReachesIsWhole) {
+    PlatformEvent stored = storetest::timedEvent(work, u"Planning"_s, local(2026, 3, 11, 9));
+    stored.location = u"Room 3"_s;
+    stored.url = QUrl(u"https://meet.google.com/abc-defg-hij"_s);
+    stored.attendees = {{u"Ana Lima"_s, QUrl(u"mailto:ana@example.com"_s), 2, false}};
+    open(add(stored));
+    EXPECT_EQ(testsupport::cutFocusRings(view(), 364, u"editor-ring"_s), QStringList());
+    open(add(storetest::timedEvent(work, u"Night train"_s, local(2026, 3, 12, 22), 10 * 60)));
+    EXPECT_EQ(testsupport::cutFocusRings(view(), 364, u"editor-ring-two-days"_s), QStringList());
 }
 
 TEST_F(EditorScreen, TabGoesThroughTheFormTopToBottomAndBackToTheTop) {

@@ -1,3 +1,4 @@
+#include "FocusRings.h"
 #include "Rendering.h"
 #include "ScreenEnvironment.h"
 #include "StoreTestSupport.h"
@@ -208,6 +209,13 @@ TEST_F(QuickCreateScreen, ALongClashingTitleGivesWayAndTheTimesStayWhole) {
 }
 
 // --- Pictures -------------------------------------------------------------------------------------
+
+// Every control Tab reaches, with the cards and a clash shown, its ring whole.
+TEST_F(QuickCreateScreen, EveryFocusRingTabReachesIsWhole) {
+    addEvent(u"Design review"_s, local(2026, 3, 11, 9), 60);
+    type(u"Standup tomorrow 9:30 for 15m"_s);
+    EXPECT_EQ(testsupport::cutFocusRings(view(), 364, u"quick-create-ring"_s), QStringList());
+}
 
 TEST_F(QuickCreateScreen, LooksAsDrawnEmptyTypedAndWithAClash) {
     // Without the focus: a blinking caret would make every picture another.

@@ -1,3 +1,4 @@
+#include "FocusRings.h"
 #include "Rendering.h"
 #include "ScreenEnvironment.h"
 #include "design/widgets/FocusRing.h"
@@ -211,6 +212,22 @@ protected:
         return *qobject_cast<settings::NotificationsSettingsView*>(controller.window().tabView());
     }
 };
+
+// Every control Tab reaches on each tab, the tab bar's too, its ring whole.
+TEST_F(SettingsTabs, EveryFocusRingTabReachesIsWhole) {
+    ek.addCalendar(platform::EntityType::Event, u"Work"_s, {}, u"Exchange"_s);
+    ek.addCalendar(platform::EntityType::Event, u"Home"_s);
+    ek.addCalendar(platform::EntityType::Reminder, u"Errands"_s);
+    store.reload();
+    for (const SettingsTab tab :
+         {SettingsTab::general, SettingsTab::calendars, SettingsTab::notifications, SettingsTab::shortcuts}) {
+        controller.show(tab);
+        EXPECT_EQ(testsupport::cutFocusRings(window(), window().width(),
+                                             u"settings-ring-"_s + QString::number(static_cast<int>(tab))),
+                  QStringList())
+            << static_cast<int>(tab);
+    }
+}
 
 TEST_F(SettingsTabs, GeneralWritesEachChoiceAtOnceAndTheTrayDisplayFollowsIt) {
     settings::GeneralSettingsView& tab = general();

@@ -2,6 +2,7 @@
 
 #include "design/widgets/KitWidget.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
@@ -35,6 +36,9 @@ FocusRing::FocusRing(QWidget* control, Shape shape) : QObject(control), m_contro
 }
 
 FocusRing::~FocusRing() {
+    for (const QPointer<QWidget>& w : std::as_const(m_watched))
+        if (w)
+            w->removeEventFilter(this);
     delete m_overlay.data();
 }
 
@@ -48,7 +52,20 @@ void FocusRing::paint(QPainter& painter, const QRectF& controlRect, const Shape&
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_control) {
+    if (watched != m_control) {
+        // A widget between the control and the ring's host moved the control with it.
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ParentChange:
+                refresh();
+                break;
+            default:
+                break;
+        }
+    } else {
         switch (event->type()) {
             case QEvent::FocusIn:
             case QEvent::FocusOut: {
@@ -88,23 +105,54 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+QWidget* FocusRing::hostFor(QRect ring) const {
+    QWidget* host = m_control->parentWidget();
+    while (!host->rect().contains(ring) && !host->isWindow() && host->parentWidget() != nullptr &&
+           qobject_cast<QAbstractScrollArea*>(host->parentWidget()) == nullptr) {
+        ring.translate(host->pos());
+        host = host->parentWidget();
+    }
+    return host;
+}
+
+void FocusRing::watchUpTo(QWidget* host) {
+    QList<QPointer<QWidget>> chain;
+    for (QWidget* w = m_control->parentWidget(); w != nullptr && w != host; w = w->parentWidget())
+        chain.append(w);
+    if (chain == m_watched)
+        return;
+    // Only the widgets that join or leave the chain: this may run inside one of
+    // their filters, whose list must not be reordered under it.
+    for (const QPointer<QWidget>& w : std::as_const(m_watched))
+        if (w && !chain.contains(w))
+            w->removeEventFilter(this);
+    for (const QPointer<QWidget>& w : std::as_const(chain))
+        if (!m_watched.contains(w))
+            w->installEventFilter(this);
+    m_watched = chain;
+}
+
 void FocusRing::refresh() {
     QWidget* parent = m_control->parentWidget();
     const bool show = m_keyboardFocus && parent != nullptr && m_control->isVisible() && m_control->hasFocus() &&
                       m_control->isEnabled();
     if (!show) {
+        watchUpTo(parent);
         if (m_overlay != nullptr)
             m_overlay->hide();
         return;
     }
-    if (m_overlay == nullptr || m_overlay->parentWidget() != parent) {
-        delete m_overlay.data();
-        m_overlay = new RingOverlay(parent, m_shape);
-    }
     // Around the contents rectangle: a control that keeps room beside what it
     // draws (a switch in its wider slot) says so with its contents margins.
     const QRect drawn = m_control->contentsRect().translated(m_control->pos());
-    m_overlay->setGeometry(drawn.adjusted(-kOutset, -kOutset, kOutset, kOutset));
+    const QRect ring = drawn.adjusted(-kOutset, -kOutset, kOutset, kOutset);
+    QWidget* host = hostFor(ring);
+    watchUpTo(host);
+    if (m_overlay == nullptr || m_overlay->parentWidget() != host) {
+        delete m_overlay.data();
+        m_overlay = new RingOverlay(host, m_shape);
+    }
+    m_overlay->setGeometry(ring.translated(parent->mapTo(host, QPoint())));
     m_overlay->show();
     m_overlay->raise();
 }

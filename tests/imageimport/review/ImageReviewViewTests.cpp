@@ -1,3 +1,4 @@
+#include "FocusRings.h"
 #include "imageimport/review/ImageReviewView.h"
 
 #include "design/widgets/AnchoredPopover.h"
@@ -199,6 +200,15 @@ TEST_F(ReviewScreen, ALowPopoverScrollsOnlyTheColumn) {
     EXPECT_LE(view->frame()->sizeHint().height(), 260);
     env.appState.setPopoverMaxHeight(680);
     EXPECT_FALSE(view->frame()->isScrolling());
+}
+
+// Every control Tab reaches on the event and on the reminder, its ring whole.
+TEST_F(ReviewScreen, EveryFocusRingTabReachesIsWhole) {
+    auto view = review(kFlyer);
+    view->show();
+    EXPECT_EQ(testsupport::cutFocusRings(*view, kWidth, u"review-ring-event"_s), QStringList());
+    view->model().chooseKind(Kind::reminder);
+    EXPECT_EQ(testsupport::cutFocusRings(*view, kWidth, u"review-ring-reminder"_s), QStringList());
 }
 
 TEST_F(ReviewScreen, LooksAsDesigned) {
