@@ -8,6 +8,7 @@
 #include "platform/appearance/SystemAppearance.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/systemevents/SystemEvents.h"
+#include "platform/workspace/Workspace.h"
 #include "shell/PopoverGeometry.h"
 #include "shell/PopoverPanel.h"
 #include "shell/StatusIcons.h"
@@ -19,7 +20,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -58,11 +61,14 @@ StatusItemController::StatusItemController(AppEnvironment& environment, platform
       m_env(environment),
       m_item(item),
       m_desktop(desktop),
-      m_panel(new PopoverPanel(std::move(makeRoot))) {
+      m_panel(new PopoverPanel(std::move(makeRoot))),
+      m_outsidePress([&workspace = environment.workspace] { return workspace.isPointerButtonHeld(); }) {
     connect(&m_item, &platform::StatusItem::activated, this, &StatusItemController::onActivated);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        if (window && window == m_panel->windowHandle())
+        if (window && window == m_panel->windowHandle()) {
             m_panelActivated = true;
+            m_outsidePress.forget();
+        }
     });
     m_panel->onSizeChange = [this] { positionPanel(true); };
     // Registered on the panel itself: Qt fires a shortcut only while what
@@ -102,6 +108,15 @@ StatusItemController::StatusItemController(AppEnvironment& environment, platform
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &StatusItemController::onApplicationStateChanged);
+    connect(&m_outsidePress, &OutsidePress::closeDue, this, [this] {
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive && isShowingPopover())
+            closeForDeactivation();
+    });
+    // What was dropped is shown here, and the next click elsewhere closes the popover again.
+    connect(&m_outsidePress, &OutsidePress::keptOpen, this, [this] {
+        if (isShowingPopover())
+            m_panel->activateWindow();
+    });
 
     scheduleMinuteTimer();
     updateButton();
@@ -178,6 +193,7 @@ void StatusItemController::showPopover() {
     // Still the focus window from an opening a moment ago: no new focus change comes then.
     m_panelActivated = QGuiApplication::focusWindow() == m_panel->windowHandle();
     m_panel->animateOpen(iconAnchorX());
+    m_outsidePress.forget();
     state.setPopoverOpen(true);
     removeMonitors();
     installMonitors();
@@ -187,6 +203,7 @@ void StatusItemController::closePopover() {
     if (!isShowingPopover())
         return;
     m_panel->animateClose(iconAnchorX(), [panel = m_panel] { panel->hide(); });
+    m_outsidePress.forget();
     removeMonitors();
     AppState& state = m_env.appState;
     state.setPopoverOpen(false);
@@ -270,13 +287,43 @@ void StatusItemController::onApplicationStateChanged(Qt::ApplicationState state)
             if (QGuiApplication::applicationState() == Qt::ApplicationActive || !m_monitoring || !m_panelActivated ||
                 !isShowingPopover())
                 return;
-            closePopover();
-            m_closedByDeactivation.start();
+            // A press in a file manager takes the keyboard before its drag begins: the
+            // popover stays for the drag to reach it.
+            switch (m_outsidePress.deactivated()) {
+                case OutsidePress::Decision::close: closeForDeactivation(); break;
+                case OutsidePress::Decision::keep: m_panel->activateWindow(); break;
+                case OutsidePress::Decision::wait: break;
+            }
         },
         Qt::QueuedConnection);
 }
 
+void StatusItemController::closeForDeactivation() {
+    closePopover();
+    m_closedByDeactivation.start();
+}
+
+void StatusItemController::watchDrag(QObject* watched, QEvent* event) {
+    if (watched != m_panel->windowHandle())
+        return;
+    if (event->type() == QEvent::DragLeave || event->type() == QEvent::Drop) {
+        m_outsidePress.dragEnded();
+        return;
+    }
+    const QMimeData* mime = static_cast<QDragMoveEvent*>(event)->mimeData();
+    if (mime && imageimport::ImageImportInput::offersFileOrImage(*mime))
+        m_outsidePress.dragOver();
+}
+
 bool StatusItemController::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own drag events, before any widget of it takes them.
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop: watchDrag(watched, event); return false;
+        default: break;
+    }
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
         return false;
     const auto* widget = qobject_cast<QWidget*>(watched);

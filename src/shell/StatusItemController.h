@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ClockTimer.h"
+#include "shell/OutsidePress.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,7 +26,9 @@ class PopoverPanel;
 // the watched settings or the events change, and after a wake-up or a day
 // change), and opens and closes the popover: on a click on the item, for the
 // application state's callbacks and the hot key. While the popover is open,
-// the application losing activation closes it and Escape steps back or closes.
+// the application losing activation closes it (once the press that took it is
+// over, and not when that press dragged an image or a file onto the popover) and
+// Escape steps back or closes.
 class StatusItemController : public QObject {
     Q_OBJECT
 
@@ -59,6 +62,8 @@ private:
     void onActivated(std::optional<QPointF> at);
     void onContentHeightChange();
     void onApplicationStateChanged(Qt::ApplicationState state);
+    void closeForDeactivation();
+    void watchDrag(QObject* watched, QEvent* event);
     void positionPanel(bool keepX);
     double iconAnchorX() const;
     void installMonitors();
@@ -80,6 +85,8 @@ private:
     // Set when losing activation closed the popover: the click on the tray item
     // that took the activation away must not open it again at once.
     QElapsedTimer m_closedByDeactivation;
+    // The press elsewhere that takes the activation away, and the drags it may begin.
+    OutsidePress m_outsidePress;
 };
 
 }  // namespace app

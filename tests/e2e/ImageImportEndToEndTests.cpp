@@ -8,6 +8,7 @@
 #include "AppDriver.h"
 #include "EventLoop.h"
 #include "TestImages.h"
+#include "XdndFileSource.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -326,6 +327,68 @@ TEST_F(ImageImportEndToEnd, AFlyerWithAPlaceAndAMeetingLinkBecomesAnEventWithBot
         10000));
     EXPECT_TRUE(saved.contains(u"LOCATION:Royal Festival Hall\\, London"_s)) << saved.toStdString();
     EXPECT_TRUE(saved.contains(u"URL:https://zoom.us/j/94812345678"_s)) << saved.toStdString();
+}
+
+// A file manager's window beside the popover, not under it, and the pointer's way
+// from it to the popover in steps, the first past the distance a drag must go.
+class DraggedFromAFileManager : public ImageImportEndToEnd {
+protected:
+    bool openThePopover() {
+        return startInTheTray() && app.tray().activate(640, 10) && app.waitForPanel() &&
+               testsupport::waitUntil([&] { return app.focusedWindow() == app.panelGeometry(); }, 10000);
+    }
+    // The press in the file manager has taken the keyboard away from the popover.
+    bool pressInTheFileManager() {
+        files.press();
+        return testsupport::waitUntil([&] {
+            files.pump();
+            return !app.focusedWindow().has_value();
+        });
+    }
+    void dragOnto(const QRect& panel) {
+        for (const QPoint& step : {files.window().center() + QPoint(40, 0), panel.center() + QPoint(0, 40),
+                                   panel.center()})
+            files.dragTo(step);
+    }
+
+    testsupport::XdndFileSource files{flyer, QRect(40, 420, 260, 200)};
+};
+
+TEST_F(DraggedFromAFileManager, AnImageDraggedOntoThePopoverFromAnotherApplicationIsRead) {
+    ASSERT_TRUE(saveFlyer());
+    ASSERT_TRUE(files.ok());
+    ASSERT_TRUE(openThePopover());
+    const QRect panel = *app.panelGeometry();
+    const std::uint32_t panelWindow = files.topLevelAt(panel.center());
+    ASSERT_TRUE(pressInTheFileManager());
+    dragOnto(panel);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        files.pump();
+        return files.accepted();
+    })) << "the popover did not take the file";
+    files.release();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        files.pump();
+        return files.finished();
+    })) << "the drop was not answered";
+    EXPECT_TRUE(files.dropTaken());
+    EXPECT_GE(files.handedOver(), 1) << "the popover never asked for the file";
+
+    const QString shown = waitForReview(app);
+    EXPECT_TRUE(shown.contains(u"Team offsite"_s)) << shown.toStdString();
+    files.pump();
+    EXPECT_FALSE(files.wasUnmapped(panelWindow)) << "the popover closed on the way";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == app.panelGeometry(); }))
+        << "the popover has the keyboard again, for the review";
+}
+
+TEST_F(DraggedFromAFileManager, APressInAnotherApplicationThatDragsNothingClosesThePopoverOnItsRelease) {
+    ASSERT_TRUE(files.ok());
+    ASSERT_TRUE(openThePopover());
+    ASSERT_TRUE(pressInTheFileManager());
+    files.dragTo(files.window().center() + QPoint(40, 10));
+    files.release();
+    EXPECT_TRUE(app.waitForNoPanel());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "shell/PopoverGeometry.h"
 #include "shell/PopoverPanel.h"
 #include "shell/StatusIcons.h"
+#include "shell/OutsidePress.h"
 #include "shell/StatusItemController.h"
 
 #include "AnimationClock.h"
@@ -20,9 +21,13 @@
 #include "TestImages.h"
 
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <qpa/qplatformdrag.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 
@@ -490,6 +495,83 @@ TEST_F(Shell, ContentHeightThatKeepsChangingStopsAfterAFewRounds) {
 
 // The opening fades and zooms in over 0.18 s, the closing fades out over 0.12 s and only
 // then lets the panel go.
+// --- A press elsewhere, which may begin a drag onto the popover -------------------------------------
+
+class ShellPressedElsewhere : public Shell {
+protected:
+    void open() {
+        controller().showPopover();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::focusWindow() == panel().windowHandle(); }));
+    }
+    // Another application's window takes the keyboard, as a press in it does.
+    void pressElsewhere(bool buttonStaysDown) {
+        workspace.pointerButtonHeld = buttonStaysDown;
+        QWindowSystemInterface::handleWindowActivated(nullptr, Qt::ActiveWindowFocusReason);
+        QWindowSystemInterface::flushWindowSystemEvents();
+        testsupport::spinEventLoop(5);  // the closing is decided a turn later
+    }
+    void release() {
+        workspace.pointerButtonHeld = false;
+        clock.advance(app::OutsidePress::kLookEverySeconds);
+    }
+    // A drag from that application passes over the popover.
+    void dragOver(const QMimeData& mime) {
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), &mime, QPoint(120, 200), Qt::CopyAction,
+                                           Qt::LeftButton, Qt::NoModifier);
+        QWindowSystemInterface::handleDrag(panel().windowHandle(), nullptr, QPoint(), Qt::IgnoreAction,
+                                           Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::processEvents();
+    }
+
+    // The drop zone's fades run on it, none left running for the next test.
+    testsupport::AnimationClock animations;
+};
+
+TEST_F(ShellPressedElsewhere, ThePopoverClosesOnceTheButtonIsUp) {
+    launch();
+    open();
+    pressElsewhere(true);
+    clock.advance(10);
+    EXPECT_TRUE(showing()) << "closed while the button was down";
+    release();
+    EXPECT_FALSE(showing());
+    EXPECT_EQ(state().route(), PopoverRoute::main());
+
+    // A click: its button is up before the news of it comes, and the popover closes at once.
+    open();
+    pressElsewhere(false);
+    EXPECT_FALSE(showing());
+}
+
+TEST_F(ShellPressedElsewhere, AFileOrImageDraggedOverThePopoverMeanwhileKeepsItOpenWithTheKeyboard) {
+    launch();
+    open();
+    pressElsewhere(true);
+    QMimeData text;
+    text.setText(u"Lunch tomorrow"_s);
+    dragOver(text);
+    release();
+    EXPECT_FALSE(showing()) << "text alone is nothing the popover takes from outside";
+
+    for (const bool asFile : {true, false}) {
+        open();
+        pressElsewhere(true);
+        QMimeData mime;
+        if (asFile)
+            mime.setUrls({QUrl::fromLocalFile(u"/home/user/Documents/notes.txt"_s)});
+        else
+            mime.setData(u"image/png"_s, QByteArray("\x89PNG\r\n", 6));
+        dragOver(mime);
+        clock.advance(5);
+        release();
+        EXPECT_TRUE(showing()) << (asFile ? "a file" : "an image");
+        EXPECT_TRUE(testsupport::waitUntil([&] { return QGuiApplication::focusWindow() == panel().windowHandle(); }))
+            << "the next press elsewhere must close it again";
+        pressElsewhere(false);
+        EXPECT_FALSE(showing());
+    }
+}
+
 TEST(PanelMotion, TheOpeningTakes180MsAndTheClosing120Ms) {
     testsupport::AnimationClock animations;
     auto* root = new QWidget;

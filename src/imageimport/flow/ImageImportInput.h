@@ -68,6 +68,9 @@ public:
     static std::optional<ImageImportInput> fromDrop(const QMimeData& mime);
     // How the drop zone shows a drag: whether its drop would be read.
     static ImageDropHover dropHover(const QMimeData& mime);
+    // Whether a drag holds a file, whatever its kind, or image data: a drop for the
+    // import, taken or refused on its own screen.
+    static bool offersFileOrImage(const QMimeData& mime);
 
     bool operator==(const ImageImportInput&) const = default;
 

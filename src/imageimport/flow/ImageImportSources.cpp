@@ -112,4 +112,8 @@ ImageDropHover ImageImportInput::dropHover(const QMimeData& mime) {
     return offersAny(mime, kDropTypes) ? ImageDropHover::image : ImageDropHover::notImage;
 }
 
+bool ImageImportInput::offersFileOrImage(const QMimeData& mime) {
+    return firstFile(mime).has_value() || offersAny(mime, kDropTypes);
+}
+
 }  // namespace imageimport

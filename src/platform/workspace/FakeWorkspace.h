@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Records what was opened and copied; Alt is held when a test says so.
+// Records what was opened and copied; Alt and a pointer button are held when a
+// test says so.
 class FakeWorkspace : public Workspace {
 public:
     bool open(const QUrl& url) override {
@@ -16,10 +17,12 @@ public:
     }
     void copyToClipboard(const QString& text) override { copied << text; }
     bool isAltHeld() const override { return altHeld; }
+    bool isPointerButtonHeld() const override { return pointerButtonHeld; }
 
     QList<QUrl> opened;
     QStringList copied;
     bool altHeld = false;
+    bool pointerButtonHeld = false;
     bool acceptsOpen = true;
 };
 

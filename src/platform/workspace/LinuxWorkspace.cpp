@@ -1,6 +1,7 @@
 #include "platform/workspace/LinuxWorkspace.h"
 
 #include "core/Log.h"
+#include "platform/windowing/Pointer.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -32,6 +33,10 @@ bool LinuxWorkspace::isAltHeld() const {
     // The state at this moment, not that of the event being handled: a click
     // delivered late must not miss an Alt released meanwhile, or the reverse.
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+bool LinuxWorkspace::isPointerButtonHeld() const {
+    return pointerButtonHeld();
 }
 
 }  // namespace platform

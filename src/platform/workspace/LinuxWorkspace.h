@@ -17,6 +17,7 @@ public:
     bool open(const QUrl& url) override;
     void copyToClipboard(const QString& text) override;
     bool isAltHeld() const override;
+    bool isPointerButtonHeld() const override;
 
 signals:
     void privacySettingsRequested(platform::EntityType pane);

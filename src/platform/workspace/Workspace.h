@@ -9,8 +9,8 @@
 
 namespace platform {
 
-// The desktop around the app: opening addresses, the clipboard and the keys
-// held at this moment. Main thread only.
+// The desktop around the app: opening addresses, the clipboard, and the keys
+// and buttons held at this moment. Main thread only.
 class Workspace {
 public:
     virtual ~Workspace() = default;
@@ -22,6 +22,9 @@ public:
     virtual void copyToClipboard(const QString& text) = 0;
     // Whether Alt is held down right now, whichever event is being handled.
     virtual bool isAltHeld() const = 0;
+    // Whether a pointer button is down right now, in any window of the desktop,
+    // not only in ours: a press elsewhere may be the start of a drag.
+    virtual bool isPointerButtonHeld() const = 0;
 };
 
 // The map service's search for a place: the place percent-encoded as the one
