@@ -41,7 +41,8 @@ DuplicateKey keyOf(const DateCandidate& c) {
 
 CandidateBuilder::CandidateBuilder(ExtractionContext context) : m_context(std::move(context)) {}
 
-std::optional<size_t> CandidateBuilder::dateFor(const TimeHit& time, const std::vector<DateHit>& dates) {
+std::optional<size_t> CandidateBuilder::dateFor(const TimeHit& time, const std::vector<DateHit>& dates,
+                                                const QSet<int>& deadlineLines) {
     std::vector<size_t> sameLine;
     for (size_t i = 0; i < dates.size(); ++i) {
         if (dates[i].line == time.line)
@@ -58,7 +59,7 @@ std::optional<size_t> CandidateBuilder::dateFor(const TimeHit& time, const std::
     long long nearestKey = 0;
     for (size_t i = 0; i < dates.size(); ++i) {
         const long long d = static_cast<long long>(dates[i].line) - time.line;
-        if (std::llabs(d) >= 5)
+        if (std::llabs(d) >= 5 || deadlineLines.contains(dates[i].line))
             continue;
         // One line above (1) beats one below (2), which beats two above (3) ...
         const long long key = d > 0 ? 2 * d : 2 * std::llabs(d) - 1;
@@ -101,7 +102,7 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
     std::vector<EndTime> endTimes;
     std::set<size_t> usedDates;
     for (const TimeHit& t : times) {
-        const std::optional<size_t> idx = dateFor(t, dates);
+        const std::optional<size_t> idx = dateFor(t, dates, deadlineLines);
         if (t.label && TimeScanner::endLabels().contains(*t.label)) {
             endTimes.push_back({idx, t.hour, t.minute});
             continue;

@@ -3,6 +3,7 @@
 #include "imageimport/extraction/ExtractionRecords.h"
 #include "imageimport/extraction/ImageExtraction.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <optional>
@@ -29,8 +30,10 @@ public:
 
     // The index of the date `time` belongs to: the nearest one left of it on its line
     // (else the line's first), or, with none on its line, the nearest within four
-    // lines, one above beating one below.
-    static std::optional<size_t> dateFor(const TimeHit& time, const std::vector<DateHit>& dates);
+    // lines, one above beating one below. A date on one of `deadlineLines` ("Due 29
+    // December") is a day to pay by: only a time on its own line is its.
+    static std::optional<size_t> dateFor(const TimeHit& time, const std::vector<DateHit>& dates,
+                                         const QSet<int>& deadlineLines = {});
 
 private:
     ExtractionContext m_context;

@@ -1,10 +1,13 @@
 #include "imageimport/extraction/FactFinders.h"
 
+#include "core/CharacterClass.h"
+#include "imageimport/extraction/LinePreparation.h"
 #include "imageimport/extraction/LinkRepair.h"
 #include "imageimport/extraction/PatternSupport.h"
 #include "model/EventLength.h"
 #include "platform/datadetector/DataDetector.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
@@ -24,6 +27,10 @@ struct FactPatterns {
         patterns::kCaseInsensitive);
     core::Regex amountContext =
         patterns::compile(uR"(\b(due|total|amount|balance|pay|owed|charge)\b)"_s, patterns::kCaseInsensitive);
+    // What a bill asks for: "Total due", "Amount payable now", "Balance due", "Total to pay".
+    core::Regex amountDue = patterns::compile(uR"(\b(?:due|payable|owed|outstanding|to\s+pay|please\s+pay)\b)"_s,
+                                              patterns::kCaseInsensitive);
+    core::Regex total = patterns::compile(uR"(\btotal\b)"_s, patterns::kCaseInsensitive);
 };
 
 const FactPatterns& shared() {
@@ -62,18 +69,42 @@ std::vector<QUrl> FactFinders::findLinks(const QString& text, const platform::Da
     return links;
 }
 
+namespace {
+
+// How surely a label names the amount beside it as the one to pay: the amount due
+// before a total, a total before a charge ("Basic charge €21.60" is one line of a bill
+// whose "Total due" is €142.80), and a charge before an amount no word speaks of.
+int payingRank(const QString& label) {
+    if (shared().amountDue.matches(label))
+        return 3;
+    if (shared().total.matches(label))
+        return 2;
+    return shared().amountContext.matches(label) ? 1 : 0;
+}
+
+}  // namespace
+
 std::optional<QString> FactFinders::findAmount(const QStringList& lines) {
-    std::optional<QString> first;
-    for (const QString& line : lines) {
-        const auto matches = amountRe().allMatches(line);
+    std::optional<QString> chosen;
+    int chosenRank = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto matches = amountRe().allMatches(lines[i]);
         if (matches.empty())
             continue;
-        if (shared().amountContext.matches(line))
-            return matches.front().captured().remove(u' ');
-        if (!first)
-            first = matches.front().captured().remove(u' ');
+        int rank = payingRank(lines[i]);
+        // An amount alone on its line is labelled by the line above, when that holds no
+        // amount of its own: a total in its box, or a row read apart from its label.
+        const bool alone = matches.size() == 1 &&
+                           core::chars::trimmedOf(LinePreparation::blank(lines[i], {matches.front().range()}), u" .,:;")
+                               .isEmpty();
+        if (alone && i > 0 && !amountRe().matches(lines[i - 1]))
+            rank = std::max(rank, payingRank(lines[i - 1]));
+        if (rank > chosenRank) {
+            chosen = matches.front().captured().remove(u' ');
+            chosenRank = rank;
+        }
     }
-    return first;
+    return chosen;
 }
 
 }  // namespace imageimport

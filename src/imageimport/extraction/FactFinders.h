@@ -26,8 +26,10 @@ public:
     // The http and https links the detector finds, in order; none without a detector.
     // A link cut inside a percent escape is none.
     static std::vector<QUrl> findLinks(const QString& text, const platform::DataDetector* detector);
-    // The first amount on a line that speaks of paying ("Total due: £40.00"), else the
-    // first amount; spaces removed ("$ 1,200" gives "$1,200").
+    // The amount to pay: the first labelled as due ("Total due: £40.00", "Amount
+    // payable"), else the first total, else the first on a line that speaks of paying
+    // or charging, else the first amount; an amount alone on its line takes the label
+    // of the line above. Spaces removed ("$ 1,200" gives "$1,200").
     static std::optional<QString> findAmount(const QStringList& lines);
 
     // A currency sign before a whole number, or a number with two decimals before a

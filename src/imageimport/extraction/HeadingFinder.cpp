@@ -59,6 +59,7 @@ HeadingFinder::Residual HeadingFinder::residual(const QString& text, const std::
         ranges.push_back(hit.range);
     for (const TimeHit& hit : hits.times)
         ranges.push_back(hit.range);
+    ranges.insert(ranges.end(), hits.openingHours.cbegin(), hits.openingHours.cend());
     for (const core::RegexMatch& match : FactFinders::amountRe().allMatches(text))
         ranges.push_back(match.range());
     if (m_detector) {
@@ -78,7 +79,7 @@ HeadingFinder::Residual HeadingFinder::residual(const QString& text, const std::
         return !LinePreparation::isWordedTimeInAName(blanked, token.range);
     });
     const QString remainder = readSomething ? parsed->title : blanked;
-    return {TitleCleanup::cleanResidual(remainder), !ranges.empty()};
+    return {TitleCleanup::cleanResidual(remainder), !ranges.empty(), !hits.openingHours.empty()};
 }
 
 std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>& lines, std::optional<int> dateLine,
@@ -111,7 +112,8 @@ std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>&
             if (dateLine)
                 score -= 0.35 * std::abs(line - *dateLine);
             score -= 0.1 * line;
-            if (TitleCleanup::boilerplate().matches(segment))
+            // A hotline's or an office's hours name a service, never what the picture is about.
+            if (TitleCleanup::boilerplate().matches(segment) || rest.openingHours)
                 score -= 3.0;
             if (core::chars::isLowercase(core::chars::firstCodePoint(rest.text)) && !rest.hadTokens)
                 score -= 0.75;

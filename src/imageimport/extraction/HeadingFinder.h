@@ -29,6 +29,8 @@ public:
         // Whether a date, time, amount, link, the address or the venue was removed;
         // words only the quick-add parser knows do not count.
         bool hadTokens = false;
+        // Whether the segment gave a service's opening hours ("Hotline Mon–Fri 8:00–18:00").
+        bool openingHours = false;
     };
     // A segment with every recognised fact removed and label words trimmed from its edges.
     Residual residual(const QString& text, const std::optional<Found>& address, const std::optional<Venue>& venue) const;

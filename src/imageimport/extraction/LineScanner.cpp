@@ -30,6 +30,8 @@ LineHits LineScanner::scan(const QString& line, int index) const {
     std::vector<core::TextRange> taken;
     for (const DateHit& hit : hits.dates)
         taken.push_back(hit.range);
+    hits.openingHours = TimeScanner::openingHours(line);
+    taken.insert(taken.end(), hits.openingHours.cbegin(), hits.openingHours.cend());
     // Read with its stroke-like 1s mended; the mended line keeps every character's place.
     hits.times = TimeScanner::scanTimes(TimeScanner::withOnesInTimes(line), index, taken);
     for (const TimeHit& hit : hits.times)

@@ -20,6 +20,9 @@ namespace imageimport {
 struct LineHits {
     std::vector<DateHit> dates;
     std::vector<TimeHit> times;
+    // Opening hours ("Mon–Fri 8:00–18:00"): read, so that none of their times is an
+    // event's and nothing else is read in them.
+    std::vector<core::TextRange> openingHours;
 };
 
 class LineScanner {

@@ -13,6 +13,19 @@ namespace {
 using patterns::asciiNumber;
 using patterns::group;
 
+// A weekday range and the time range after it, then perhaps further days with their
+// times ("Mon–Fri 8:00–18:00, Sa 9:00–14:00"). English and the two-letter German days.
+QString openingHoursPattern() {
+    const QString day =
+        uR"((?:mon(?:day)?|tue(?:s(?:day)?)?|wed(?:nesday)?|thu(?:r(?:s(?:day)?)?)?|fri(?:day)?|sat(?:urday)?|sun(?:day)?|mo|di|mi|do|fr|sa|so)\.?(?!\p{L}))"_s;
+    const QString to = uR"(\s*(?:-|–|—|to|until|till|through|thru)\s*)"_s;
+    const QString time = uR"(\d{1,2}(?:[:.h]\d{2})?\s*(?:a\.?m\.?|p\.?m\.?)?)"_s;
+    const QString times = time + to + time;
+    const QString more = uR"((?:\s*[,;/&]?\s*(?:and\s+)?(?:)"_s + day + u"(?:"_s + to + day + uR"()?[\s,:]*)?)"_s +
+                         times + u")*"_s;
+    return uR"(\b)"_s + day + to + day + uR"([\s,:]*(?:from\s+)?)"_s + times + more;
+}
+
 struct TimePatterns {
     core::Regex range24 = patterns::compile(
         uR"((?<![\d:.])\b([01]?\d|2[0-3])[:h]([0-5]\d)\s*(?:-|–|—|to|until|till)\s*([01]?\d|2[0-3])[:h]([0-5]\d)\b)"_s,
@@ -28,6 +41,7 @@ struct TimePatterns {
         uR"((?<![\d:.£$€])\b([01]?\d|2[0-3])[:h]([0-5]\d)\b(?![:.]?\d)(?!\s*(?:a\.?m\.?|p\.?m\.?)(?![a-z])))"_s,
         patterns::kCaseInsensitive);
     core::Regex noon = patterns::compile(uR"(\b(noon|midday)\b)"_s, patterns::kCaseInsensitive);
+    core::Regex openingHours = patterns::compile(openingHoursPattern(), patterns::kCaseInsensitive);
     // A word shaped like a time whose 1s may have been read as strokes: an hour, then a
     // minute after a colon or a full stop, then a meridiem, each but the hour optional.
     core::Regex strokeTime = patterns::compile(
@@ -147,6 +161,13 @@ QString TimeScanner::withOnesInTimes(const QString& text) {
         }
     }
     return result;
+}
+
+std::vector<core::TextRange> TimeScanner::openingHours(const QString& text) {
+    std::vector<core::TextRange> ranges;
+    for (const core::RegexMatch& m : shared().openingHours.allMatches(text))
+        ranges.push_back(m.range());
+    return ranges;
 }
 
 std::vector<TimeHit> TimeScanner::scanTimes(const QString& text, int line,

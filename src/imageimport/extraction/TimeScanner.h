@@ -24,6 +24,11 @@ public:
     // character stays where it was, so ranges found in the result hold in the text.
     static QString withOnesInTimes(const QString& text);
 
+    // Where the line gives opening hours, a weekday range with its time ranges
+    // ("Hotline Mon–Fri 8:00–18:00", "Monday to Friday, 9am - 5pm", "Mo–Fr 08:00–20:00,
+    // Sa 09:00–14:00"): when a service is open, never when an event is.
+    static std::vector<core::TextRange> openingHours(const QString& text);
+
     // Labels of times that come before the main event ("Doors", "Boarding" ...).
     static const QSet<QString>& secondaryLabels();
     // Labels of times that end the event ("Ends", "Arrives").

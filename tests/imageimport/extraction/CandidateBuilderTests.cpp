@@ -49,6 +49,19 @@ TEST(CandidatePairing, WithoutADateOnItsLineTheNearestLineWinsAboveBeforeBelow) 
     EXPECT_EQ(CandidateBuilder::dateFor(time(0, 0, 19), {}), std::nullopt);
 }
 
+TEST(CandidatePairing, ADayToPayByTakesOnlyATimeOfItsOwnLine) {
+    const std::vector<DateHit> due{date(4, 4, day(2025, 12, 29))};
+    EXPECT_EQ(CandidateBuilder::dateFor(time(6, 8, 8), due, {4}), std::nullopt);
+    EXPECT_EQ(CandidateBuilder::dateFor(time(4, 20, 17), due, {4}), 0u);
+    // A time with no day of its own leaves the day to pay by all day, and first.
+    QStringList bill = blankLines(8);
+    bill[4] = u"Due 29 December"_s;
+    const auto found = build(due, {time(6, 8, 8)}, bill);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].day, day(2025, 12, 29));
+    EXPECT_EQ(found[0].hour, std::nullopt);
+}
+
 TEST(CandidateScore, SignalsAddUp) {
     DateCandidate c;
     c.day = day(2025, 6, 14);

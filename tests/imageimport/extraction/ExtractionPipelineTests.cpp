@@ -74,6 +74,22 @@ TEST(ExtractionGolden, BillWithADeadlineBecomesAReminderToPay) {
     EXPECT_EQ(found.summary(), u"Found a due date and an amount"_s);
 }
 
+TEST(ExtractionGolden, AnInvoiceIsAReminderToPayItsTotalDueNotAnEventInItsHotlinesHours) {
+    const ImageExtraction found = extract({{u"Stadtwerke Nord"_s, 0.03},
+                                           {u"Electricity bill"_s, 0.03},
+                                           {u"Invoice no. 2025-118842"_s, 0.015},
+                                           {u"Basic charge  €21.60"_s, 0.015},
+                                           {u"VAT 19%  €22.80"_s, 0.015},
+                                           {u"Total due  €142.80"_s, 0.015},
+                                           {u"Due 29 December"_s, 0.015},
+                                           {u"Please transfer the amount to the account below."_s, 0.015},
+                                           {u"Hotline Mon–Fri 8:00–18:00"_s, 0.015}});
+    EXPECT_EQ(found.kind, ImageExtraction::Kind::reminder);
+    EXPECT_EQ(found.dates, std::vector{numbered(0, 6, extractiontest::candidate(day(2025, 12, 29)))});
+    EXPECT_EQ(found.amount, u"€142.80"_s);
+    EXPECT_EQ(found.title, u"Pay electricity bill (€142.80)"_s);
+}
+
 TEST(ExtractionGolden, BoardingPassTitlesTheFlightAndPlacesItAtItsGate) {
     const ImageExtraction found = extract({{u"BOARDING PASS"_s, 0.04},
                                            {u"British Airways"_s, 0.02},

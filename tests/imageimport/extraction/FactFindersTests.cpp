@@ -59,6 +59,26 @@ TEST(Amount, ALineThatSpeaksOfPayingWins) {
     EXPECT_EQ(FactFinders::findAmount({}), std::nullopt);
 }
 
+TEST(Amount, TheAmountDueBeforeATotalBeforeACharge) {
+    EXPECT_EQ(FactFinders::findAmount({u"Basic charge  €21.60"_s, u"Energy 412 kWh  €98.40"_s, u"VAT 19%  €22.80"_s,
+                                       u"Total due  €142.80"_s}),
+              u"€142.80"_s);
+    EXPECT_EQ(FactFinders::findAmount({u"Setup charge €0.00"_s, u"Subtotal €42.01"_s, u"Total €49.99"_s}), u"€49.99"_s);
+    EXPECT_EQ(FactFinders::findAmount({u"Total €49.99"_s, u"Credit €9.99"_s, u"Amount payable now €40.00"_s}),
+              u"€40.00"_s);
+    EXPECT_EQ(FactFinders::findAmount({u"Previous balance $0.00"_s, u"Balance due $86.20"_s}), u"$86.20"_s);
+    EXPECT_EQ(FactFinders::findAmount({u"Admin charge £10.00"_s, u"Total to pay £322.00"_s}), u"£322.00"_s);
+}
+
+TEST(Amount, AnAmountAloneOnItsLineTakesTheLabelAboveIt) {
+    EXPECT_EQ(FactFinders::findAmount({u"Monthly plan charge"_s, u"£25.00"_s, u"Router rental charge"_s, u"£4.50"_s,
+                                       u"Amount due"_s, u"£29.50"_s}),
+              u"£29.50"_s);
+    // A line above with an amount of its own labels only that one.
+    EXPECT_EQ(FactFinders::findAmount({u"Total due £40.00"_s, u"£5.00"_s}), u"£40.00"_s);
+    EXPECT_EQ(FactFinders::findAmount({u"Tickets"_s, u"£12.00 each"_s, u"Total due"_s, u"Bar £4.50"_s}), u"£12.00"_s);
+}
+
 TEST(Amount, SignsAndCodesWithSpacesRemoved) {
     EXPECT_EQ(amountIn(u"$ 1,200"_s), u"$1,200"_s);
     EXPECT_EQ(amountIn(u"€12.50"_s), u"€12.50"_s);

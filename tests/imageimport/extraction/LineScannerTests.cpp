@@ -58,6 +58,17 @@ TEST(LineScanning, AOneReadAsAStrokeKeepsItsTime) {
     EXPECT_EQ(morning.times[0].hour, 11);
 }
 
+TEST(LineScanning, OpeningHoursGiveNoTimeAndNoDay) {
+    const LineHits hotline = scan(u"Hotline Mon–Fri 8:00–18:00"_s);
+    EXPECT_TRUE(hotline.times.empty());
+    EXPECT_TRUE(hotline.dates.empty());
+    EXPECT_EQ(hotline.openingHours, (std::vector<core::TextRange>{{8, 18}}));
+    // The event's own time on the line is read still.
+    const LineHits talk = scan(u"Talk at 19:30 · box office Mon-Sat 10:00-18:00"_s);
+    ASSERT_EQ(talk.times.size(), 1u);
+    EXPECT_EQ(talk.times[0].hour, 19);
+}
+
 TEST(LineScanning, AWordedTimeInANameIsNoTime) {
     EXPECT_TRUE(scan(u"The Midnight Echoes"_s).times.empty());
     EXPECT_TRUE(scan(u"Friday · Noon Market on the square"_s).times.empty());

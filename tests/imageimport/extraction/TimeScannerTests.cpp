@@ -109,6 +109,25 @@ TEST(TimePatterns, StrokesOutsideATimeStayLetters) {
         EXPECT_EQ(TimeScanner::withOnesInTimes(text), text) << text.toStdString();
 }
 
+TEST(TimePatterns, OpeningHoursAreAWeekdayRangeWithItsTimes) {
+    const auto hours = [](const QString& text) {
+        QStringList found;
+        for (const core::TextRange& range : TimeScanner::openingHours(text))
+            found.append(text.mid(range.location, range.length));
+        return found;
+    };
+    EXPECT_EQ(hours(u"Hotline Mon–Fri 8:00–18:00"_s), QStringList{u"Mon–Fri 8:00–18:00"_s});
+    EXPECT_EQ(hours(u"Customer service: Monday to Friday, 9am - 5pm"_s), QStringList{u"Monday to Friday, 9am - 5pm"_s});
+    EXPECT_EQ(hours(u"Call us Mo–Fr 08:00–20:00, Sa 09:00–14:00"_s),
+              QStringList{u"Mo–Fr 08:00–20:00, Sa 09:00–14:00"_s});
+    EXPECT_EQ(hours(u"Lines open Mon - Fri 8.30am - 6pm"_s), QStringList{u"Mon - Fri 8.30am - 6pm"_s});
+    EXPECT_EQ(hours(u"Open Tue.-Sat. from 10 to 19"_s), QStringList{u"Tue.-Sat. from 10 to 19"_s});
+    // A day with its times is an event's; a range of days alone is no hours.
+    for (const QString& text : {u"Sat 14 June 10:00 - 14:00"_s, u"Mon 10:00-12:00 and Fri 14:00-16:00"_s,
+                                u"Open Mon–Fri"_s, u"Monday to Friday at 9am"_s, u"Do so - do it 9-5"_s, QString()})
+        EXPECT_EQ(hours(text), QStringList()) << text.toStdString();
+}
+
 TEST(TimePatterns, LabelSets) {
     EXPECT_TRUE(TimeScanner::secondaryLabels().contains(u"Doors"_s));
     EXPECT_TRUE(TimeScanner::secondaryLabels().contains(u"Gate closes"_s));

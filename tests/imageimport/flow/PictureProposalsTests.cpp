@@ -188,4 +188,8 @@ TEST_F(PictureProposals, APartyInvitationOnASaturatedGroundIsReadWhole) {
     expectRight(testsupport::samples::partyInvitations(), "party invitations", {kDate, kTime, kTitle});
 }
 
+TEST_F(PictureProposals, ABillIsAReminderToPayTheAmountDueByItsDay) {
+    expectRight(testsupport::samples::bills(), "bills", {kDate, kBill});
+}
+
 }  // namespace

@@ -405,7 +405,9 @@ std::vector<Picture> bills() {
                                     -0.8, 702),
                         {},
                         {},
-                        {QDate(2025, 8, 12), {}, u"Pay internet invoice (€49.99)"_s, {}, {}, u"€49.99"_s}});
+                        {QDate(2025, 8, 12), {}, u"Pay internet invoice (€49.99)"_s, {}, {}, u"€49.99"_s},
+                        // The amounts are read on rows of their own, each above its label.
+                        {u"bill"_s}});
     pictures.push_back({u"insurance renewal, lines open mon - fri 8.30am - 6pm"_s,
                         invoiceScan({u"Harbour Mutual"_s,
                                      QColor(0x1f, 0x3a, 0x5f),
