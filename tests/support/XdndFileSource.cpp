@@ -92,7 +92,6 @@ bool XdndFileSource::ok() const {
 }
 
 void XdndFileSource::moveTo(const QPoint& point) {
-    m_pointer = point;
     xcb_test_fake_input(m_x->c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_x->root, static_cast<std::int16_t>(point.x()),
                         static_cast<std::int16_t>(point.y()), 0);
     m_x->sync();
@@ -105,13 +104,6 @@ void XdndFileSource::press() {
     xcb_set_input_focus(m_x->c, XCB_INPUT_FOCUS_POINTER_ROOT, m_x->window, XCB_CURRENT_TIME);
     m_x->sync();
     m_pressed = true;
-}
-
-void XdndFileSource::click() {
-    press();
-    xcb_test_fake_input(m_x->c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    m_x->sync();
-    m_pressed = false;
 }
 
 std::uint32_t XdndFileSource::topLevelAt(const QPoint& point) const {

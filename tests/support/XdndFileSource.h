@@ -41,8 +41,6 @@ public:
     void dragTo(const QPoint& point);
     // Lets the button go: over a window that took the file, it is dropped there.
     void release();
-    // A press and release on its window without moving: a plain click into it.
-    void click();
 
     // Takes in what the X server has for it: answers, requests for the file, windows unmapped.
     void pump();
@@ -70,7 +68,6 @@ private:
     QByteArray m_uriList;
     QRect m_rect;
     std::uint32_t m_target = 0;
-    QPoint m_pointer;
     bool m_pressed = false;
     bool m_accepted = false;
     bool m_finished = false;
