@@ -1,5 +1,5 @@
 // From image to extraction for a 1280 × 800 screenshot of a meeting invitation in a
-// mail client: loading, recognition and extraction, each on its own and together.
+// mail client (BenchPictures.h): loading, recognition and extraction, each on its own and together.
 // Run with a display or offscreen: the screenshot is painted with the system's fonts.
 
 #include "imageimport/extraction/EventCandidateExtractor.h"
@@ -9,7 +9,11 @@
 #include "platform/images/QtImages.h"
 #include "platform/datadetector/RuleDataDetector.h"
 #include "platform/images/QtImageLoader.h"
+#include "platform/imaging/ImagingProcess.h"
+#include "platform/imaging/ProcessReading.h"
 #include "platform/textrecognition/TesseractRecognizer.h"
+
+#include "BenchPictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -28,52 +32,10 @@ using namespace imageimport;
 
 namespace {
 
-QFont font(int pixels, bool bold = false) {
-    QFont f(u"DejaVu Sans"_s);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-// A mail client: a toolbar and the open message, text at 13 px, the subject at 20 px.
-QByteArray screenshotPng() {
-    QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0xfa, 0xfa, 0xfa));
-    QPainter p(&image);
-    p.fillRect(0, 0, 1280, 44, QColor(0xec, 0xee, 0xf1));
-    p.setPen(QColor(0x33, 0x33, 0x33));
-    p.setFont(font(13));
-    const QStringList buttons{u"Reply"_s, u"Reply all"_s, u"Forward"_s, u"Archive"_s, u"Delete"_s};
-    for (qsizetype i = 0; i < buttons.size(); ++i)
-        p.drawText(24 + static_cast<int>(i) * 110, 28, buttons[i]);
-
-    p.setPen(QColor(0x11, 0x11, 0x11));
-    p.setFont(font(20, true));
-    p.drawText(40, 90, u"Quarterly planning review"_s);
-    p.setFont(font(13));
-    const QStringList body{u"From: Dana Whitfield <dana@example.com>"_s,
-                           u"To: Product team"_s,
-                           QString(),
-                           u"When: Thursday 19 June 2025, 14:00 - 15:30"_s,
-                           u"Where: Room 4.12, Harbour House"_s,
-                           QString(),
-                           u"Join Zoom meeting: https://zoom.us/j/94812345678?pwd=abc"_s,
-                           u"Meeting ID: 948 1234 5678   Passcode: 552211"_s,
-                           QString(),
-                           u"Agenda: roadmap, hiring and the budget for Q3."_s,
-                           u"Please reply by Monday 16 June."_s};
-    for (qsizetype i = 0; i < body.size(); ++i)
-        p.drawText(40, 130 + static_cast<int>(i) * 24, body[i]);
-    p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
+using bench::font;
 
 struct Screenshot {
-    QByteArray png = screenshotPng();
+    QByteArray png = bench::mailScreenshotPng();
     platform::QtImageLoader loader;
     platform::TesseractRecognizer recognizer;
     std::shared_ptr<platform::RuleDataDetector> detector = std::make_shared<platform::RuleDataDetector>();
@@ -145,6 +107,34 @@ void BM_FirstRecognitionWithPreparedEngines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FirstRecognitionWithPreparedEngines)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The screenshot through the image reader's process, as the application reads it: decoded and recognised there.
+// The first after launch starts the reader, which makes its engines as it starts; later ones find it ready.
+std::vector<RecognizedLine> readThrough(platform::imaging::ImagingProcess& process) {
+    const platform::imaging::ProcessImageLoader loader(process);
+    const platform::imaging::ProcessTextRecognizer recognizer(process);
+    const platform::LoadedImage image = std::get<platform::LoadedImage>(loadImage(ImageImportInput::data(screenshot().png), loader));
+    return std::get<std::vector<RecognizedLine>>(ImageTextRecognizer::recognize(recognizer, image));
+}
+
+void BM_FirstScreenshotThroughTheReader(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::imaging::ImagingProcess process;
+        benchmark::DoNotOptimize(readThrough(process));
+        state.PauseTiming();
+        process.stop();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstScreenshotThroughTheReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ScreenshotThroughTheReader(benchmark::State& state) {
+    platform::imaging::ImagingProcess process;
+    readThrough(process);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readThrough(process));
+}
+BENCHMARK(BM_ScreenshotThroughTheReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A ticket's card of twelve label and value rows 2 pixels apart: the page that lost
 // its short values when it was read in bands.

@@ -6,8 +6,8 @@
 
 #include "AppDriver.h"
 #include "EventLoop.h"
+#include "ShellBenchSupport.h"
 #include "TestEnvironment.h"
-#include "VdirGenerator.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,41 +26,19 @@ namespace {
 using testsupport::AppDriver;
 using Keys = testsupport::AppDriver::Keys;
 
-constexpr int kEvents = 5000;
-constexpr int kManyEvents = 50000;
+using bench::eventsRead;
+using bench::kEvents;
+using bench::kManyEvents;
+using bench::prepareHomeWith;
+using bench::startWithEventsRead;
 
-// ORBITDAY_BENCH_BINARY runs another build of the application, to compare two.
 QString binary() {
-    return qEnvironmentVariable("ORBITDAY_BENCH_BINARY", QStringLiteral(ORBITDAY_APP_BINARY));
-}
-
-// A HOME with calendar access granted and `events` events (files) around today.
-QString prepareHomeWith(int events) {
-    const QString name = QStringLiteral("home-%1").arg(events);
-    static QSet<int> prepared;
-    if (!prepared.contains(events)) {
-        AppDriver app(binary(), name);
-        app.grantCalendarAccess();
-        if (events > 0)
-            bench::generateVdir(app.calendarRoot(), core::Date::now(), {.files = events});
-        prepared.insert(events);
-    }
-    return name;
+    return bench::appBinary();
 }
 
 // With 5,000 events around today, or none.
 QString prepareHome(bool withEvents) {
     return prepareHomeWith(withEvents ? kEvents : 0);
-}
-
-// Waits until the tray item names the next event, where there are events: the
-// item comes before the calendars are read.
-bool eventsRead(AppDriver& app, bool withEvents) {
-    return !withEvents || testsupport::waitUntil([&] { return !app.tray().toolTipTitle().isEmpty(); }, 15000);
-}
-
-bool startWithEventsRead(AppDriver& app, bool withEvents) {
-    return app.start() && app.tray().waitForItem(15000) && eventsRead(app, withEvents);
 }
 
 // Launch to the tray item registered with the panel; the resident memory a

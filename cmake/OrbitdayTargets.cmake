@@ -20,7 +20,8 @@ endfunction()
 #   orbitday_fakes           in-memory stand-ins of the platform interfaces (tests only)
 #   orbitday_qtimages        bitmaps to and from QImage
 #   orbitday_imaging         image decoders and text recognition on their large
-#                            libraries; the application loads them as a module
+#                            libraries; the image reader's process (orbitday-imaging)
+#                            links them, the application never does
 #   orbitday_platform_linux  the Linux implementations of the platform interfaces
 #   orbitday_ui              widgets
 function(orbitday_sources target)

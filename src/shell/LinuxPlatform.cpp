@@ -6,8 +6,8 @@
 #include "platform/eventstore/vdir/VdirEventStore.h"
 #include "platform/haptics/Haptics.h"
 #include "platform/hotkeys/X11HotKeyRegistrar.h"
-#include "platform/images/QtImageLoader.h"
-#include "platform/imaging/ImagingModule.h"
+#include "platform/imaging/ImagingProcess.h"
+#include "platform/imaging/ProcessReading.h"
 #include "platform/loginitem/AutostartLoginItem.h"
 #include "platform/privacy/ConfigPrivacy.h"
 #include "platform/privacy/ConsentWindow.h"
@@ -42,8 +42,9 @@ LinuxPlatform::LinuxPlatform()
       m_sound(std::make_unique<platform::CanberraSoundPlayer>()),
       m_loginItem(std::make_unique<platform::AutostartLoginItem>(platform::AutostartLoginItem::standardFolder(),
                                                                  QCoreApplication::applicationFilePath())),
-      m_imageLoader(std::make_unique<platform::QtImageLoader>()),
-      m_textRecognizer(platform::imaging::makeTextRecognizer()),
+      m_imaging(std::make_unique<platform::imaging::ImagingProcess>()),
+      m_imageLoader(std::make_unique<platform::imaging::ProcessImageLoader>(*m_imaging)),
+      m_textRecognizer(std::make_unique<platform::imaging::ProcessTextRecognizer>(*m_imaging)),
       m_dataDetector(std::make_unique<platform::RuleDataDetector>()) {
     // Elsewhere (Wayland) the toolkit's clipboard is read as it is.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))

@@ -15,11 +15,14 @@ class PortalSystemAppearance;
 class AutostartLoginItem;
 class CanberraSoundPlayer;
 class ClipboardReader;
-class QtImageLoader;
 class RuleDataDetector;
-class TextRecognizer;
 class TrayStatusItem;
 class X11HotKeyRegistrar;
+namespace imaging {
+class ImagingProcess;
+class ProcessImageLoader;
+class ProcessTextRecognizer;
+}  // namespace imaging
 namespace vdir {
 class VdirEventStore;
 }
@@ -32,7 +35,8 @@ class PrivacySettingsWindow;
 // The desktop's services: preferences in the config folder, the calendar
 // folder with consent kept in the config (changed in our privacy settings
 // window), X11 hot keys, the desktop portal's appearance, the tray item, the
-// desktop's handlers for addresses, the sound theme, the autostart folder.
+// desktop's handlers for addresses, the sound theme, the autostart folder, and the
+// image reader's process.
 class LinuxPlatform {
 public:
     LinuxPlatform();
@@ -55,8 +59,11 @@ private:
     std::unique_ptr<platform::NoHaptics> m_haptics;
     std::unique_ptr<platform::CanberraSoundPlayer> m_sound;
     std::unique_ptr<platform::AutostartLoginItem> m_loginItem;
-    std::unique_ptr<platform::QtImageLoader> m_imageLoader;
-    std::unique_ptr<platform::TextRecognizer> m_textRecognizer;
+    // Images are read in a process of its own, which outlives the loader and the
+    // recognizer that ask it.
+    std::unique_ptr<platform::imaging::ImagingProcess> m_imaging;
+    std::unique_ptr<platform::imaging::ProcessImageLoader> m_imageLoader;
+    std::unique_ptr<platform::imaging::ProcessTextRecognizer> m_textRecognizer;
     std::unique_ptr<platform::ClipboardReader> m_clipboardReader;
     std::unique_ptr<platform::RuleDataDetector> m_dataDetector;
     // Made when first asked for, kept once made.

@@ -15,10 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using testsupport::AppDriver;
@@ -121,6 +124,32 @@ TEST_F(ImageImportEndToEnd, AnImageOpenedWithTheAppFromAnotherFolderIsReadAndIts
     const QString shown = waitForReview(app);
     EXPECT_TRUE(shown.contains(u"Team offsite"_s)) << shown.toStdString();
     EXPECT_TRUE(shown.contains(u"Found"_s)) << shown.toStdString();
+}
+
+// Installed elsewhere, the application reads its images with the reader beside it, not the one this build made.
+TEST(ImageImportInstalled, AnImageIsReadByTheImageReaderBesideTheApplication) {
+    const QTemporaryDir installed(QDir::home().filePath(u"opt-XXXXXX"_s));
+    const QString build = QFileInfo(QStringLiteral(ORBITDAY_APP_BINARY)).absolutePath();
+    for (const QString& name : {u"orbitday"_s, u"orbitday-imaging"_s}) {
+        const QString from = QDir(build).filePath(name);
+        const QString to = installed.filePath(name);
+        // A hard link where the build's file system allows one: the application is large.
+        ASSERT_TRUE(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ||
+                    QFile::copy(from, to))
+            << name.toStdString();
+    }
+    AppDriver app(installed.filePath(u"orbitday"_s));
+    app.grantCalendarAccess();
+    const QString flyer = QDir(app.home()).filePath(u"flyer.png"_s);
+    ASSERT_TRUE(testsupport::textImage({{u"Team offsite"_s, 28, true}, {u"Thursday 19 June 2025, 14:00"_s, 20}},
+                                       {900, 400})
+                    .save(flyer));
+    ASSERT_TRUE(app.start() && app.tray().waitForItem());
+    EXPECT_EQ(app.launchAgain({flyer}), 0);
+    ASSERT_TRUE(app.waitForPanel(20000));
+    EXPECT_TRUE(waitForReview(app).contains(u"Team offsite"_s));
+    EXPECT_EQ(app.childPrograms(), QStringList{QFileInfo(installed.filePath(u"orbitday-imaging"_s)).canonicalFilePath()});
+    app.stop();
 }
 
 // "Change" on the review hides the popover for the file dialog; Escape there brings

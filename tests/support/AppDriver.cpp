@@ -1,5 +1,6 @@
 #include "AppDriver.h"
 
+#include "Processes.h"
 #include "EventLoop.h"
 #include "TestEnvironment.h"
 
@@ -241,14 +242,14 @@ bool AppDriver::isRunning() const {
 }
 
 long AppDriver::residentKiB() const {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid()));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return 0;
+    return testsupport::residentKiB(pid());
+}
+
+QStringList AppDriver::childPrograms() const {
+    QStringList programs;
+    for (const qint64 child : childProcesses(pid()))
+        programs << QFileInfo(QStringLiteral("/proc/%1/exe").arg(child)).symLinkTarget();
+    return programs;
 }
 
 QString AppDriver::stop() {

@@ -88,6 +88,8 @@ public:
     bool isRunning() const;
     // Resident memory of the application in KiB (0 when unknown).
     long residentKiB() const;
+    // The executables of the processes the application runs now (its image reader).
+    QStringList childPrograms() const;
     // Ends the application and returns what it wrote on its standard error, once
     // the panel has let its item go.
     QString stop();

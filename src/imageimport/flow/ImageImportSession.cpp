@@ -33,6 +33,7 @@ ImageImportSession::ImageImportSession(QObject* parent) : QObject(parent) {
         setPhase(Phase::of(Phase::Kind::reading));
         present();
     });
+    connect(&m_readingLimit, &core::ClockTimer::timeout, this, &ImageImportSession::giveUp);
     connect(&m_readingRelease, &core::ClockTimer::timeout, this, &ImageImportSession::releaseReading);
 }
 
@@ -75,8 +76,9 @@ void ImageImportSession::begin(const ImageImportInput& input) {
     setPhase(Phase::of(Phase::Kind::preparing));
     ++m_token;
     m_readingDelay.startAt(core::Date::now() + kReadingDelay);
-    // The recognition this import makes serves the next one too.
-    m_readingReady = true;
+    m_readingLimit.startAt(core::Date::now() + kReadingLimit);
+    // Made ready first, while the image is read from its file, and kept for the next import.
+    const bool prepare = !std::exchange(m_readingReady, true);
     keepReadingReady();
 
     // Everything the job needs travels with it: it never touches the session.
@@ -89,7 +91,9 @@ void ImageImportSession::begin(const ImageImportInput& input) {
     run([=] {
         if (stop.stop_requested() || !reading.loader || !reading.recognizer)
             return;
-        ImageLoadResult loaded = loadImage(input, *reading.loader, reading.clipboard);
+        if (prepare)
+            reading.recognizer->prepare();
+        ImageLoadResult loaded = loadImage(input, *reading.loader, reading.clipboard, stop);
         if (const auto* error = std::get_if<ImageImportError>(&loaded)) {
             post(self, token, [error = *error](ImageImportSession& session) { session.fail(error); });
             return;
@@ -114,12 +118,24 @@ void ImageImportSession::begin(const ImageImportInput& input) {
 }
 
 void ImageImportSession::cancel() {
+    abandonJob();
+    if (isWorking(m_phase))
+        setPhase(Phase::of(Phase::Kind::idle));
+}
+
+void ImageImportSession::abandonJob() {
     m_stop.request_stop();
     m_stop = std::stop_source();
     ++m_token;
     m_readingDelay.stop();
-    if (isWorking(m_phase))
-        setPhase(Phase::of(Phase::Kind::idle));
+    m_readingLimit.stop();
+}
+
+void ImageImportSession::giveUp() {
+    if (!isWorking(m_phase))
+        return;
+    abandonJob();
+    fail(ImageImportError::unreadable());
 }
 
 void ImageImportSession::chooseFile() {
@@ -199,6 +215,7 @@ void ImageImportSession::post(QPointer<ImageImportSession> session, std::uint64_
 
 void ImageImportSession::finish(const ImageExtraction& extraction) {
     m_readingDelay.stop();
+    m_readingLimit.stop();
     keepReadingReady();
     setExtraction(extraction);
     m_resultID = QUuid::createUuid();
@@ -212,6 +229,7 @@ void ImageImportSession::finish(const ImageExtraction& extraction) {
 
 void ImageImportSession::fail(const ImageImportError& error) {
     m_readingDelay.stop();
+    m_readingLimit.stop();
     keepReadingReady();
     setPhase(Phase::failed(error));
     present();

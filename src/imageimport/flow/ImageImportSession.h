@@ -67,8 +67,13 @@ public:
     // How long an import works before the reading card is shown.
     static constexpr double kReadingDelay = 0.3;
     // How long the recognition stays ready after its last use. Its engines hold most
-    // of the process's memory, and most days no image comes at all.
+    // of the memory that reading takes, and most days no image comes at all.
     static constexpr double kReleaseReadingAfter = 180;
+    // How long an import may work before it is given up as unreadable: a decoder or an
+    // engine that hangs on a hostile image never ends on its own. The largest page
+    // takes a few seconds.
+    static constexpr double kReadingLimit = 60;
+
 
     explicit ImageImportSession(QObject* parent = nullptr);
     // Stops the job under way and waits for its worker.
@@ -104,8 +109,9 @@ public:
     // keeps the review, with what the user changed in it, on its route.
     bool isChoosingForReview() const { return m_choosingForReview; }
     // Makes the text recognition ready in the background, so that the first import
-    // reads as fast as later ones; harmless when it is ready. Whatever made it ready,
-    // it is let go kReleaseReadingAfter after its last use.
+    // reads as fast as later ones; harmless when it is ready. An import makes it
+    // ready first, while its image loads. Whatever made it ready, it is let go
+    // kReleaseReadingAfter after its last use.
     void prepareReading();
 
     const Phase& phase() const { return m_phase; }
@@ -130,6 +136,10 @@ private:
     void setThumbnail(std::optional<platform::LoadedImage> image);
     void setExtraction(std::optional<ImageExtraction> extraction);
     void run(std::function<void()> job);
+    // Stops the job of the current import and takes a new token: what it sends back
+    // is not published.
+    void abandonJob();
+    void giveUp();
     // Posts `step` to the main thread, where it runs if `token` is still current.
     static void post(QPointer<ImageImportSession> session, std::uint64_t token,
                      std::function<void(ImageImportSession&)> step);
@@ -159,6 +169,7 @@ private:
     // Stops the job of the current import, queued or running.
     std::stop_source m_stop;
     core::ClockTimer m_readingDelay;
+    core::ClockTimer m_readingLimit;
     // Whether the recognition was made ready, or an import made it so, since it was last let go.
     bool m_readingReady = false;
     core::ClockTimer m_readingRelease;

@@ -15,7 +15,7 @@ ImageLoadResult decoded(const std::optional<platform::LoadedImage>& image) {
     return *image;
 }
 
-ImageLoadResult loadFile(const QUrl& url, const platform::ImageLoader& loader) {
+ImageLoadResult loadFile(const QUrl& url, const platform::ImageLoader& loader, const std::stop_token& stop) {
     const FileType type = fileType(url);
     if (type == FileType::other)
         return ImageImportError::notAnImage(url.fileName());
@@ -28,34 +28,36 @@ ImageLoadResult loadFile(const QUrl& url, const platform::ImageLoader& loader) {
                            : std::nullopt;
     if (!bytes || bytes->isEmpty())
         return ImageImportError::unreadable();
-    return decoded(loader.decode(*bytes, type == FileType::pdf ? Format::pdf : Format::image));
+    return decoded(loader.decode(*bytes, type == FileType::pdf ? Format::pdf : Format::image, stop));
 }
 
-ImageLoadResult loadData(const QByteArray& bytes, const platform::ImageLoader& loader) {
+ImageLoadResult loadData(const QByteArray& bytes, const platform::ImageLoader& loader, const std::stop_token& stop) {
     if (bytes.isEmpty() || bytes.size() > platform::ImageLoader::kMaxInputBytes)
         return ImageImportError::unreadable();
     // Only the first bytes decide; what the clipboard claimed the data to be does not.
-    return decoded(loader.decode(bytes, bytes.startsWith("%PDF") ? Format::pdf : Format::image));
+    return decoded(loader.decode(bytes, bytes.startsWith("%PDF") ? Format::pdf : Format::image, stop));
 }
 
 ImageLoadResult loadClipboard(const QString& format, const platform::ImageLoader& loader,
-                              const platform::ClipboardReader* clipboard) {
+                              const platform::ClipboardReader* clipboard, const std::stop_token& stop) {
     const std::optional<QByteArray> bytes =
         clipboard ? clipboard->read(format, platform::ImageLoader::kMaxInputBytes) : std::nullopt;
     if (!bytes)
         return ImageImportError::unreadable();
-    return loadData(*bytes, loader);
+    return loadData(*bytes, loader, stop);
 }
 
 }  // namespace
 
 ImageLoadResult loadImage(const ImageImportInput& input, const platform::ImageLoader& loader,
-                          const platform::ClipboardReader* clipboard) {
+                          const platform::ClipboardReader* clipboard, std::stop_token stop) {
     return std::visit(
         core::Overloaded{
-            [&](const ImageImportInput::File& file) { return loadFile(file.url, loader); },
-            [&](const ImageImportInput::Data& data) { return loadData(data.bytes, loader); },
-            [&](const ImageImportInput::Clipboard& pasted) { return loadClipboard(pasted.format, loader, clipboard); },
+            [&](const ImageImportInput::File& file) { return loadFile(file.url, loader, stop); },
+            [&](const ImageImportInput::Data& data) { return loadData(data.bytes, loader, stop); },
+            [&](const ImageImportInput::Clipboard& pasted) {
+                return loadClipboard(pasted.format, loader, clipboard, stop);
+            },
             [](const ImageImportInput::Unsupported& other) -> ImageLoadResult {
                 return ImageImportError::notAnImage(other.name);
             },

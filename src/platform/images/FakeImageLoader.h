@@ -15,7 +15,7 @@ public:
         m_images.push_back({bytes, format, std::move(image)});
     }
 
-    std::optional<LoadedImage> decode(const QByteArray& bytes, Format format) const override {
+    std::optional<LoadedImage> decode(const QByteArray& bytes, Format format, std::stop_token = {}) const override {
         m_lastFormat = format;
         for (const Entry& entry : m_images) {
             if (entry.bytes == bytes && entry.format == format)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <stop_token>
 
 namespace platform {
 
@@ -20,6 +21,7 @@ struct LoadedImage {
 
 // Turns the bytes of an image file, or of a PDF document, into one bitmap.
 // Implementations keep no state between calls and may be used from several threads.
+// Decoding blocks: call it off the main thread.
 class ImageLoader {
 public:
     enum class Format {
@@ -37,8 +39,10 @@ public:
     virtual ~ImageLoader() = default;
 
     // The bitmap, scaled down so that its longer side is at most kMaxPixelSize;
-    // nothing when the bytes do not decode as that format or exceed the limits.
-    virtual std::optional<LoadedImage> decode(const QByteArray& bytes, Format format) const = 0;
+    // nothing when the bytes do not decode as that format or exceed the limits. A
+    // stop requested through `stop` may end the decoding early, with nothing.
+    virtual std::optional<LoadedImage> decode(const QByteArray& bytes, Format format,
+                                              std::stop_token stop = {}) const = 0;
 };
 
 }  // namespace platform

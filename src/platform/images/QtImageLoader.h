@@ -8,7 +8,8 @@ namespace platform {
 // orientation applied, HEIC and AVIF through libheif, PDF pages through poppler.
 class QtImageLoader final : public ImageLoader {
 public:
-    std::optional<LoadedImage> decode(const QByteArray& bytes, Format format) const override;
+    // Decodes to the end whatever is asked through `stop`.
+    std::optional<LoadedImage> decode(const QByteArray& bytes, Format format, std::stop_token stop = {}) const override;
 };
 
 }  // namespace platform

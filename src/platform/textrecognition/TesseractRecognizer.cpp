@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -82,33 +83,54 @@ public:
     // one recognition's worth are only made when several overlap.
     explicit EnginePool(size_t kept) : m_kept(kept) {}
 
-    // An idle engine, or a new one; null with the reason when none can be made.
+    // An idle engine; while engines are being made ready for the pool, the first of
+    // them done (a recognition that comes as they are made starts with the first
+    // instead of making more); else a new one. Null with the reason when none can be
+    // made.
     Engine take(QString* error) {
         {
-            std::lock_guard lock(m_mutex);
+            std::unique_lock lock(m_mutex);
+            m_stocked.wait(lock, [this] { return !m_idle.empty() || m_making == 0; });
             if (!m_idle.empty()) {
                 Engine engine = std::move(m_idle.back());
                 m_idle.pop_back();
                 return engine;
             }
         }
-        keepOpenMpToOneThreadHere();
-        sendTesseractNotesNowhere();
-        auto engine = std::make_unique<tesseract::TessBaseAPI>();
-        if (engine->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-            if (error)
-                *error = u"The text recognition data for English is missing."_s;
-            return nullptr;
+        return make(error);
+    }
+
+    // How many engines the pool lacks to hold `kept`, counting those being made;
+    // they are counted as being made from here on, each until stock() makes it.
+    size_t reserveMissing() {
+        std::lock_guard lock(m_mutex);
+        const size_t missing = m_kept - std::min(m_kept, m_idle.size() + m_making);
+        m_making += missing;
+        return missing;
+    }
+
+    // Makes one of the engines reserveMissing() counted, for whoever takes one first.
+    bool stock(QString* error) {
+        Engine engine = make(error);
+        const bool made = engine != nullptr;
+        {
+            std::lock_guard lock(m_mutex);
+            --m_making;
+            if (engine && m_idle.size() < m_kept)
+                m_idle.push_back(std::move(engine));
         }
-        engine->SetPageSegMode(tesseract::PSM_AUTO);
-        return engine;
+        m_stocked.notify_all();
+        return made;
     }
 
     void give(Engine engine) {
         engine->Clear();
-        std::lock_guard lock(m_mutex);
-        if (m_idle.size() < m_kept)
-            m_idle.push_back(std::move(engine));
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_idle.size() < m_kept)
+                m_idle.push_back(std::move(engine));
+        }
+        m_stocked.notify_one();
     }
 
     void clear() {
@@ -125,9 +147,24 @@ public:
     }
 
 private:
+    Engine make(QString* error) {
+        keepOpenMpToOneThreadHere();
+        sendTesseractNotesNowhere();
+        auto engine = std::make_unique<tesseract::TessBaseAPI>();
+        if (engine->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+            if (error)
+                *error = u"The text recognition data for English is missing."_s;
+            return nullptr;
+        }
+        engine->SetPageSegMode(tesseract::PSM_AUTO);
+        return engine;
+    }
+
     const size_t m_kept;
     std::mutex m_mutex;
+    std::condition_variable m_stocked;
     std::vector<Engine> m_idle;
+    size_t m_making = 0;
 };
 
 namespace {
@@ -393,19 +430,16 @@ void TesseractRecognizer::onEachReader(int count, const Work& work) const {
 
 bool TesseractRecognizer::prepareEngines(QString* error) const {
     std::mutex mutex;
-    std::vector<EnginePool::Engine> made;
     QString reason;
-    onEachReader(m_readers, [&] {
-        QString failure;
-        EnginePool::Engine engine = m_engines->take(&failure);
-        std::lock_guard lock(mutex);
-        if (engine)
-            made.push_back(std::move(engine));
-        else
-            reason = failure;
-    });
-    for (EnginePool::Engine& engine : made)
-        m_engines->give(std::move(engine));
+    if (const size_t missing = m_engines->reserveMissing(); missing > 0) {
+        onEachReader(static_cast<int>(missing), [&] {
+            QString failure;
+            if (!m_engines->stock(&failure)) {
+                std::lock_guard lock(mutex);
+                reason = failure;
+            }
+        });
+    }
     if (error)
         *error = reason;
     return reason.isEmpty();

@@ -34,7 +34,8 @@ using RecognitionResult = std::variant<std::vector<TextPiece>, RecognitionError>
 // On-device text recognition. Nothing leaves the machine. recognize() blocks for as
 // long as the engine reads (a large part of a second for a screenshot): call it off
 // the main thread. Several calls may run at once. A stop requested through `stop`
-// ends a recognition at its next line of text, with what it had read by then.
+// ends a recognition early: at its next line of text, with what it had read by then,
+// or at once, with nothing read.
 class TextRecognizer {
 public:
     virtual ~TextRecognizer() = default;

@@ -160,6 +160,32 @@ TEST_F(ImportSession, ALateResultOfACancelledOrReplacedImportIsDropped) {
     EXPECT_TRUE(announced.isEmpty());
 }
 
+TEST_F(ImportSession, AnImportThatWorksPastItsLimitIsGivenUpAsUnreadableAndItsLateResultDropped) {
+    session().begin(ImageImportInput::data("a"));
+    clock.advance(ImageImportSession::kReadingLimit - 1);
+    EXPECT_EQ(session().phase(), Phase::of(Kind::reading));
+
+    bool stopped = false;
+    recognizer.whileReading = [&](const platform::LoadedImage&, std::stop_token stop) {
+        clock.advance(1);
+        stopped = stop.stop_requested();
+    };
+    runJob();
+    EXPECT_TRUE(stopped) << "the work under way is asked to stop";
+    EXPECT_EQ(session().phase(), Phase::failed(ImageImportError::unreadable()));
+    EXPECT_FALSE(session().extraction()) << "what it read on its way out is not shown";
+    EXPECT_EQ(state.route(), PopoverRoute::imageImport());
+    EXPECT_TRUE(announced.isEmpty());
+
+    // Each import has a limit of its own; one that ends in time is no failure.
+    recognizer.whileReading = nullptr;
+    session().begin(ImageImportInput::data("b"));
+    clock.advance(ImageImportSession::kReadingLimit - 1);
+    runJob();
+    clock.advance(10);
+    EXPECT_EQ(session().phase(), Phase::of(Kind::review));
+}
+
 // As the app runs it, on the session's own worker thread: the main thread replaces
 // the import while the worker reads the first image.
 TEST_F(ImportSession, OnItsOwnWorkerThreadAReplacedImportStopsReadingAndOnlyTheNewOneArrives) {
@@ -293,7 +319,7 @@ TEST_F(ImportSession, EachUseKeepsTheRecognitionAndAnImportUnderWayIsNeverLetGo)
     clock.advance(ImageImportSession::kReleaseReadingAfter - 10);
     // A result read late still counts as the last use.
     session().begin(ImageImportInput::data("a"));
-    clock.advance(ImageImportSession::kReleaseReadingAfter + 10);
+    clock.advance(ImageImportSession::kReadingLimit - 1);
     ASSERT_EQ(jobs.size(), 1u) << "only the import";
     runJob();
     EXPECT_EQ(session().phase(), Phase::of(Kind::review));
