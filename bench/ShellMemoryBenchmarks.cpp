@@ -37,7 +37,8 @@ int afterClosingMs() {
 }
 
 // With ORBITDAY_BENCH_SMAPS naming a folder, what the application's memory is made of at each measure is kept
-// there (its smaps, as <step>.smaps), to tell libraries from heap.
+// there (its smaps, as <step>.smaps), to tell libraries from heap, and the review the imports wait for
+// (review.png).
 void keepMemoryMap(const AppDriver& app, const QString& step) {
     const QString folder = qEnvironmentVariable("ORBITDAY_BENCH_SMAPS");
     if (folder.isEmpty())
@@ -132,6 +133,10 @@ const std::optional<QImage>& reviewOfTheScreenshot() {
             return std::nullopt;
         testsupport::spinEventLoop(5000);
         std::optional<QImage> shown = settledPanel(app, 20000);
+        if (const QString folder = qEnvironmentVariable("ORBITDAY_BENCH_SMAPS"); shown && !folder.isEmpty()) {
+            QDir().mkpath(folder);
+            shown->save(QDir(folder).filePath(QStringLiteral("review.png")));
+        }
         app.stop();
         return shown;
     }();

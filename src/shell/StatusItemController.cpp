@@ -6,6 +6,7 @@
 #include "imageimport/flow/ImageImportSession.h"
 #include "imageimport/flow/ImportKeys.h"
 #include "platform/appearance/SystemAppearance.h"
+#include "platform/memory/FreeMemory.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/systemevents/SystemEvents.h"
 #include "platform/workspace/Workspace.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 
 #include <array>
@@ -41,6 +43,8 @@ constexpr int kMaxHeightRounds = 4;
 // A click on the tray item that arrives this soon after the same click took
 // the activation away (and so closed the popover) only closes it.
 constexpr qint64 kDeactivationClickMs = 400;
+// Once the popover has closed and the screens it left are gone.
+constexpr int kGiveBackAfterClosingMs = 2000;
 
 core::Date nextMinute(core::Date now) {
     // Every zone in use is a whole number of minutes off UTC, so its minutes
@@ -204,6 +208,11 @@ void StatusItemController::closePopover() {
         return;
     m_panel->animateClose(iconAnchorX(), [panel = m_panel] { panel->hide(); });
     m_outsidePress.forget();
+    // Not while it is open again by then: its screens use what they freed.
+    QTimer::singleShot(kGiveBackAfterClosingMs, this, [this] {
+        if (!isShowingPopover())
+            platform::giveBackFreeMemory();
+    });
     removeMonitors();
     AppState& state = m_env.appState;
     state.setPopoverOpen(false);

@@ -5,6 +5,7 @@
 #include "imageimport/extraction/EventCandidateExtractor.h"
 #include "imageimport/extraction/ImageTextRecognizer.h"
 #include "imageimport/flow/ImageLoading.h"
+#include "platform/images/Thumbnails.h"
 #include "platform/textrecognition/TextRecognizer.h"
 #include "quickadd/NLParser.h"
 #include "state/AppState.h"
@@ -99,7 +100,9 @@ void ImageImportSession::begin(const ImageImportInput& input) {
             return;
         }
         const platform::LoadedImage image = std::get<platform::LoadedImage>(std::move(loaded));
-        post(self, token, [image](ImageImportSession& session) { session.setThumbnail(image); });
+        post(self, token, [thumbnail = platform::shrunkWithin(image, kThumbnailLongest)](ImageImportSession& session) {
+            session.setThumbnail(thumbnail);
+        });
         if (stop.stop_requested())
             return;
         const RecognizedRows rows = ImageTextRecognizer::recognize(*reading.recognizer, image, stop);

@@ -73,7 +73,10 @@ public:
     // engine that hangs on a hostile image never ends on its own. The largest page
     // takes a few seconds.
     static constexpr double kReadingLimit = 60;
-
+    // The thumbnail is the loaded image shrunk to at most this many pixels on its
+    // longer side: the screens draw it a few hundred points wide, and a photo's whole
+    // bitmap is tens of megabytes, kept until the next import.
+    static constexpr int kThumbnailLongest = 1024;
 
     explicit ImageImportSession(QObject* parent = nullptr);
     // Stops the job under way and waits for its worker.
@@ -115,7 +118,7 @@ public:
     void prepareReading();
 
     const Phase& phase() const { return m_phase; }
-    // The loaded image, published before recognition starts.
+    // The loaded image, shrunk to kThumbnailLongest, published before recognition starts.
     const std::optional<platform::LoadedImage>& thumbnail() const { return m_thumbnail; }
     const std::optional<ImageExtraction>& extraction() const { return m_extraction; }
     // Identity of the last result; new with each one.

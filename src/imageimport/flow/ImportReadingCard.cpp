@@ -87,7 +87,8 @@ QString ImportReadingCard::accessibleLabel() {
 }
 
 void ImportReadingCard::setThumbnail(const std::optional<platform::LoadedImage>& image) {
-    m_thumbnail = image ? platform::images::toQImage(*image) : QImage();
+    m_source = image.value_or(platform::LoadedImage());
+    m_thumbnail = platform::images::view(m_source);
     update();
 }
 

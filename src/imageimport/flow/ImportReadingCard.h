@@ -42,6 +42,8 @@ private:
     QRectF wellRect() const;
     QRectF barTrackRect() const;
 
+    // The import's image, shared with it rather than copied, and seen through m_thumbnail.
+    platform::LoadedImage m_source;
     QImage m_thumbnail;
     QVariantAnimation* m_motion;
     qreal m_phase = 0;

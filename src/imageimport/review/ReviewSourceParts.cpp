@@ -42,7 +42,7 @@ QString bannerSymbol() {
 class SourceThumb final : public QWidget {
 public:
     SourceThumb(const std::optional<platform::LoadedImage>& image, QWidget* parent)
-        : QWidget(parent), m_image(image ? platform::images::toQImage(*image) : QImage()) {
+        : QWidget(parent), m_source(image.value_or(platform::LoadedImage())), m_image(platform::images::view(m_source)) {
         setFixedSize(ReviewSourceStrip::kThumbWidth, ReviewSourceStrip::kThumbHeight);
         design::setAccessibleRole(this, QAccessible::NoRole);
         design::followAppearance(this);
@@ -68,7 +68,9 @@ protected:
     }
 
 private:
-    QImage m_image;
+    // Shared with the import, never copied: the image is seen through it.
+    const platform::LoadedImage m_source;
+    const QImage m_image;
 };
 
 // "Recognised text · added to notes" and a chevron that turns down while open.

@@ -246,6 +246,19 @@ TEST_F(ImportSession, FailuresKeepWhatWasLoadedAndComeUpAtOnce) {
     EXPECT_EQ(state.route(), PopoverRoute::imageImport());
 }
 
+TEST_F(ImportSession, TheThumbnailIsTheImageShrunkForTheScreensWhileRecognitionReadsItWhole) {
+    const platform::LoadedImage photo{4000, 3, QByteArray(4000 * 3 * 4, '\x40')};
+    loader.add("photo", platform::ImageLoader::Format::image, photo);
+    int read = 0;
+    recognizer.whileReading = [&](const platform::LoadedImage& image, std::stop_token) { read = image.width; };
+    session().begin(ImageImportInput::data("photo"));
+    runJob();
+    EXPECT_EQ(read, 4000);
+    ASSERT_TRUE(session().thumbnail());
+    EXPECT_EQ(session().thumbnail()->width, 1000);
+    EXPECT_EQ(session().thumbnail()->height, 1);
+}
+
 TEST_F(ImportSession, CancelLeavesAFinishedResultAndAWhitespaceResultIsNoText) {
     readText({u"  "_s, u"\t"_s});
     session().begin(ImageImportInput::data("a"));
