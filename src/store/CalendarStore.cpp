@@ -65,7 +65,18 @@ bool isReadFor(const platform::PlatformEvent& event, const core::DateInterval& i
 struct CalendarStore::BackgroundRead {
     LoadSource source;
     quint64 eventsGeneration = 0;
-    std::unique_ptr<QFutureWatcher<std::vector<model::ODEvent>>> watcher;
+    QFuture<std::vector<platform::PlatformEvent>> fetch;
+    std::shared_ptr<Handoff<std::vector<model::ODEvent>>> events =
+        std::make_shared<Handoff<std::vector<model::ODEvent>>>();
+    // Null when the events were made at once.
+    std::unique_ptr<QFutureWatcher<void>> watcher;
+};
+
+// The read of added days under way, and where the merged events arrive.
+struct CalendarStore::RangeJob {
+    std::shared_ptr<Handoff<std::shared_ptr<std::vector<model::ODEvent>>>> merged =
+        std::make_shared<Handoff<std::shared_ptr<std::vector<model::ODEvent>>>>();
+    std::unique_ptr<QFutureWatcher<void>> watcher = std::make_unique<QFutureWatcher<void>>();
 };
 
 CalendarStore::CalendarStore(platform::EventStore& eventStore, platform::SystemEvents* systemEvents, QObject* parent)
@@ -222,10 +233,30 @@ void CalendarStore::readCalendars() {
 }
 
 void CalendarStore::dropBackgroundRead() {
-    // Possibly from inside the watcher's own signal.
-    if (const std::unique_ptr<BackgroundRead> dropped = std::move(m_backgroundRead); dropped && dropped->watcher)
+    const std::unique_ptr<BackgroundRead> dropped = std::move(m_backgroundRead);
+    if (!dropped)
+        return;
+    // What it reads is older than what is published, or than a read started after it.
+    dropped->fetch.cancel();
+    if (dropped->watcher) {
+        dropped->watcher->disconnect(this);
+        // Possibly from inside the watcher's own signal.
         dropped->watcher.release()->deleteLater();
+    }
 }
+
+namespace {
+
+// The events of a read in the background, made as a reload makes them.
+std::vector<model::ODEvent> madeEvents(const std::vector<platform::PlatformEvent>& fetched) {
+    std::vector<model::ODEvent> events;
+    events.reserve(fetched.size());
+    for (const platform::PlatformEvent& e : fetched)
+        events.push_back(model::ODEvent::fromPlatform(e));
+    return ordering::arrangeFetchedEvents(std::move(events), core::Calendar());
+}
+
+}  // namespace
 
 void CalendarStore::readListsInBackground(const LoadSource& source) {
     const std::optional<QStringList> calendarIDs = enabledPlatformCalendarIDs();
@@ -237,34 +268,30 @@ void CalendarStore::readListsInBackground(const LoadSource& source) {
     m_readWhileLoading = m_ek.isLoading();
     readCalendars();
     readReminderLists();
-    // Made where the events were read: on a worker, unless the calendar database answered at once. Each event's
-    // meeting link is looked for anew there, the published ones staying with the main thread.
-    QFuture<std::vector<model::ODEvent>> read =
-        m_ek.fetchEvents(source.range.start, source.range.end(), calendarIDs)
-            .then([](const std::vector<platform::PlatformEvent>& fetched) {
-                std::vector<model::ODEvent> events;
-                events.reserve(fetched.size());
-                for (const platform::PlatformEvent& e : fetched)
-                    events.push_back(model::ODEvent::fromPlatform(e));
-                return ordering::arrangeFetchedEvents(std::move(events), core::Calendar());
-            });
     m_backgroundRead = std::make_unique<BackgroundRead>();
-    m_backgroundRead->source = source;
-    m_backgroundRead->eventsGeneration = m_eventsGeneration;
-    if (read.isFinished()) {
-        finishBackgroundRead(read);
+    BackgroundRead& read = *m_backgroundRead;
+    read.source = source;
+    read.eventsGeneration = m_eventsGeneration;
+    read.fetch = m_ek.fetchEvents(source.range.start, source.range.end(), calendarIDs);
+    // Made off the main thread, unless the calendar database answered at once. Each event's meeting link is looked
+    // for anew there, the published ones staying with the main thread.
+    if (read.fetch.isFinished()) {
+        read.events->put(read.fetch.resultCount() > 0 ? madeEvents(*read.fetch.constBegin())
+                                                      : std::vector<model::ODEvent>{});
+        finishBackgroundRead();
         return;
     }
-    m_backgroundRead->watcher = std::make_unique<QFutureWatcher<std::vector<model::ODEvent>>>();
-    connect(m_backgroundRead->watcher.get(), &QFutureWatcherBase::finished, this, [this, read] { finishBackgroundRead(read); });
-    m_backgroundRead->watcher->setFuture(read);
+    read.watcher = std::make_unique<QFutureWatcher<void>>();
+    connect(read.watcher.get(), &QFutureWatcherBase::finished, this, &CalendarStore::finishBackgroundRead);
+    read.watcher->setFuture(thenRun(read.fetch, m_runner, read.events, std::function(madeEvents)));
 }
 
-void CalendarStore::finishBackgroundRead(QFuture<std::vector<model::ODEvent>> read) {
+void CalendarStore::finishBackgroundRead() {
     if (!m_backgroundRead)
         return;
     const LoadSource source = m_backgroundRead->source;
     const quint64 generation = m_backgroundRead->eventsGeneration;
+    std::optional<std::vector<model::ODEvent>> events = m_backgroundRead->events->take();
     dropBackgroundRead();
     // Read anew here since (a change of this app, access, the calendars shown): that is what stands.
     if (generation != m_eventsGeneration)
@@ -275,8 +302,7 @@ void CalendarStore::finishBackgroundRead(QFuture<std::vector<model::ODEvent>> re
         return;
     }
     ++m_eventsGeneration;
-    m_events = std::make_shared<std::vector<model::ODEvent>>(read.resultCount() > 0 ? read.takeResult()
-                                                                                    : std::vector<model::ODEvent>{});
+    m_events = std::make_shared<std::vector<model::ODEvent>>(std::move(events).value_or(std::vector<model::ODEvent>{}));
     m_loadedFrom = source;
     emit eventsChanged();
     readWantedRange();
@@ -363,7 +389,7 @@ void CalendarStore::readWantedRange() {
     const RangeRead read{m_eventsGeneration, currentLoadSource(), m_loadedRange, m_wantedRange};
     const std::optional<QStringList> calendarIDs = enabledPlatformCalendarIDs();
     if (m_eventAccess != model::AccessStatus::fullAccess || (calendarIDs && calendarIDs->isEmpty())) {
-        finishRangeRead(read);
+        finishRangeRead(read, nullptr);
         return;
     }
     // Only the days added at either end are read; when both ends grow, the whole window is, and the
@@ -372,37 +398,32 @@ void CalendarStore::readWantedRange() {
     const bool later = read.to.end() > read.from.end();
     const core::Date start = earlier ? read.to.start : read.from.end();
     const core::Date end = later ? read.to.end() : read.from.start;
-    // The window's events are merged with the added days here too: with tens of thousands of them, moving them
-    // into one list holds the main thread longer than a frame.
-    QFuture<std::shared_ptr<std::vector<model::ODEvent>>> merged =
-        m_ek.fetchEvents(start, end, calendarIDs)
-            .then(QtFuture::Launch::Async,
-                  [from = read.from, basis = m_events](const std::vector<platform::PlatformEvent>& fetched) mutable {
-                      // Let go before the result is handed over: from then on the main thread may change the list.
-                      const std::shared_ptr<const std::vector<model::ODEvent>> published =
-                          std::exchange(basis, nullptr);
-                      std::vector<model::ODEvent> events;
-                      for (const platform::PlatformEvent& e : fetched)
-                          if (!isReadFor(e, from))
-                              events.push_back(model::ODEvent::fromPlatform(e));
-                      if (events.empty())
-                          return std::shared_ptr<std::vector<model::ODEvent>>();
-                      return std::make_shared<std::vector<model::ODEvent>>(ordering::mergeArrangedCopying(
-                          *published, ordering::arrangeFetchedEvents(std::move(events), core::Calendar())));
-                  });
-    m_rangeRead = std::make_unique<QFutureWatcher<std::shared_ptr<std::vector<model::ODEvent>>>>();
-    connect(m_rangeRead.get(), &QFutureWatcherBase::finished, this, [this, read] { finishRangeRead(read); });
-    m_rangeRead->setFuture(merged);
+    // The window's events are merged with the added days off the main thread too: with tens of thousands of them,
+    // moving them into one list holds the main thread longer than a frame. The list is let go of before the result
+    // is handed over: from then on the main thread may change it.
+    m_rangeRead = std::make_unique<RangeJob>();
+    connect(m_rangeRead->watcher.get(), &QFutureWatcherBase::finished, this, [this, read] {
+        const std::unique_ptr<RangeJob> job = std::move(m_rangeRead);
+        // From inside its own signal.
+        job->watcher.release()->deleteLater();
+        finishRangeRead(read, job->merged->take().value_or(nullptr));
+    });
+    m_rangeRead->watcher->setFuture(thenRun(
+        m_ek.fetchEvents(start, end, calendarIDs), m_runner, m_rangeRead->merged,
+        std::function([from = read.from, published = std::shared_ptr<const std::vector<model::ODEvent>>(m_events)](
+                          const std::vector<platform::PlatformEvent>& fetched) {
+            std::vector<model::ODEvent> events;
+            for (const platform::PlatformEvent& e : fetched)
+                if (!isReadFor(e, from))
+                    events.push_back(model::ODEvent::fromPlatform(e));
+            if (events.empty())
+                return std::shared_ptr<std::vector<model::ODEvent>>();
+            return std::make_shared<std::vector<model::ODEvent>>(ordering::mergeArrangedCopying(
+                *published, ordering::arrangeFetchedEvents(std::move(events), core::Calendar())));
+        })));
 }
 
-void CalendarStore::finishRangeRead(const RangeRead& read) {
-    std::shared_ptr<std::vector<model::ODEvent>> merged;
-    if (m_rangeRead) {
-        QFuture<std::shared_ptr<std::vector<model::ODEvent>>> future = m_rangeRead->future();
-        if (future.resultCount() > 0)
-            merged = future.takeResult();
-        m_rangeRead.release()->deleteLater();
-    }
+void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged) {
     const auto dataOf = [](std::optional<LoadSource> source) {
         if (source)
             source->range = {};

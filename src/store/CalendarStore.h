@@ -13,6 +13,7 @@
 #include "platform/eventstore/EventStore.h"
 #include "platform/systemevents/SystemEvents.h"
 #include "store/EventUndo.h"
+#include "store/OffThread.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -146,6 +147,8 @@ public:
     void undo();
 
     platform::EventStore& eventStore() const { return m_ek; }
+    // Where the store's own work off the main thread runs (Qt's thread pool unless a test gives threads of its own).
+    void setJobRunner(JobRunner runner) { m_runner = std::move(runner); }
 
 signals:
     void eventAccessChanged();
@@ -178,7 +181,7 @@ private:
     // Starts reading the days the screens asked for beyond the loaded window, unless a read is under way.
     void readWantedRange();
     struct RangeRead;
-    void finishRangeRead(const RangeRead& read);
+    void finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged);
     // The published events, for a changed list to be made from: taken over, unless a read of added days may still
     // be reading them on a worker, where they are copied.
     std::vector<model::ODEvent> takeEvents();
@@ -212,7 +215,8 @@ private:
     // reloadLists(), with the events read and made off the main thread and published when they are.
     void readListsInBackground(const LoadSource& source);
     struct BackgroundRead;
-    void finishBackgroundRead(QFuture<std::vector<model::ODEvent>> read);
+    void finishBackgroundRead();
+    // Cancels the read in the background, if one runs: nothing of it arrives any more.
     void dropBackgroundRead();
 
     platform::PlatformEvent createPlatformEvent(const model::EventDraft& draft);
@@ -235,6 +239,7 @@ private:
     void reverse(const UndoAction& action, UndoOutcome& outcome);
 
     platform::EventStore& m_ek;
+    JobRunner m_runner = threadPoolRunner();
     model::AccessStatus m_eventAccess;
     model::AccessStatus m_reminderAccess;
     std::vector<model::ODCalendar> m_calendars;
@@ -253,8 +258,10 @@ private:
     core::DateInterval m_wantedRange;
     // Grows whenever the published events are read anew: days added to the window read before that are stale.
     quint64 m_eventsGeneration = 0;
-    // The whole window's events once the added days are merged in; null when none were added.
-    std::unique_ptr<QFutureWatcher<std::shared_ptr<std::vector<model::ODEvent>>>> m_rangeRead;
+    // The read of added days while it runs: it ends with the whole window's events, the added days merged in (null
+    // when none were added).
+    struct RangeJob;
+    std::unique_ptr<RangeJob> m_rangeRead;
     std::unique_ptr<BackgroundRead> m_backgroundRead;
     core::ClockTimer m_reloadTimer;
     // Only the newest reminder fetch may publish: a slower, older one could bring

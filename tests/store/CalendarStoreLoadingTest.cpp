@@ -1,11 +1,11 @@
 #include "EventLoop.h"
+#include "HeldFetchStore.h"
 #include "StoreTestSupport.h"
 #include "TestEnvironment.h"
 #include "core/Clock.h"
 #include "platform/systemevents/FakeSystemEvents.h"
 #include "store/CalendarStore.h"
 
-#include <QPromise>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -218,49 +218,6 @@ TEST_F(CalendarStoreLoading, DaysAddedToTheWindowAreReadOnAnotherThreadAndArrive
     ASSERT_TRUE(testsupport::waitUntil([&] { return store.loadedRange().end() == local(2026, 9, 1); }));
     EXPECT_TRUE(store.events().empty());
 }
-
-// A calendar database that tells its version and answers fetchEvents only when the test lets it, as a read on a
-// worker ends.
-class HeldFetchStore : public platform::FakeEventStore {
-public:
-    QFuture<std::vector<platform::PlatformEvent>> fetchEvents(
-        core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers) const override {
-        Held held{std::make_shared<QPromise<std::vector<platform::PlatformEvent>>>(),
-                  events(start, end, calendarIdentifiers)};
-        held.promise->start();
-        m_held.push_back(held);
-        return held.promise->future();
-    }
-    platform::PlatformEvent saveEvent(const platform::PlatformEvent& event, platform::Span span, bool commit) override {
-        ++m_version;
-        return FakeEventStore::saveEvent(event, span, commit);
-    }
-    std::optional<quint64> contentVersion() const override { return m_version; }
-
-    // A change made elsewhere, noticed.
-    void changeElsewhere(const platform::PlatformEvent& event) {
-        addEvent(event);
-        ++m_version;
-        emit changed();
-        QCoreApplication::processEvents();
-    }
-    size_t heldReads() const { return m_held.size(); }
-    void finishReads() {
-        for (Held& held : std::exchange(m_held, {})) {
-            held.promise->addResult(held.events);
-            held.promise->finish();
-        }
-        QCoreApplication::processEvents();
-    }
-
-private:
-    struct Held {
-        std::shared_ptr<QPromise<std::vector<platform::PlatformEvent>>> promise;
-        std::vector<platform::PlatformEvent> events;
-    };
-    mutable std::vector<Held> m_held;
-    quint64 m_version = 1;
-};
 
 TEST(CalendarStoreReadingElsewhere, AChangeMadeElsewhereIsPublishedWhenItsReadEndsAndTheAppsOwnChangesWinOverIt) {
     core::ScopedTestClock clock{local(2026, 3, 10, 9, 0)};

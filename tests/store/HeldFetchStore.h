@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/eventstore/FakeEventStore.h"
+
+#include <QCoreApplication>
+#include <QPromise>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace storetest {
+
+// A calendar database that tells its version and answers fetchEvents only when the test lets it, as a read on a
+// worker ends. The events a read gives are those stored when it began.
+class HeldFetchStore : public platform::FakeEventStore {
+public:
+    QFuture<std::vector<platform::PlatformEvent>> fetchEvents(
+        core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers) const override {
+        Read read{std::make_shared<QPromise<std::vector<platform::PlatformEvent>>>(),
+                  events(start, end, calendarIdentifiers)};
+        read.promise->start();
+        m_reads.push_back(read);
+        return read.promise->future();
+    }
+    platform::PlatformEvent saveEvent(const platform::PlatformEvent& event, platform::Span span, bool commit) override {
+        platform::PlatformEvent saved = FakeEventStore::saveEvent(event, span, commit);
+        noteChange(saved.eventIdentifier);
+        return saved;
+    }
+    std::optional<quint64> contentVersion() const override { return m_version; }
+    // With tellChanges(), the items changed since a version, as a store that reads only what changed tells them.
+    std::optional<QStringList> changedItemsSince(quint64 version) const override {
+        if (!m_tellsChanges)
+            return std::nullopt;
+        QStringList changed;
+        for (const auto& [at, identifier] : m_changes)
+            if (at > version)
+                changed << identifier;
+        return changed;
+    }
+    void tellChanges() { m_tellsChanges = true; }
+
+    // A change made elsewhere, noticed.
+    void changeElsewhere(const platform::PlatformEvent& event) {
+        addEvent(event);
+        noteChange(event.eventIdentifier);
+        emit changed();
+        QCoreApplication::processEvents();
+    }
+    // The reads begun and not yet answered.
+    size_t heldReads() const {
+        return static_cast<size_t>(std::count_if(
+            m_reads.begin(), m_reads.end(), [](const Read& read) { return !read.promise->future().isFinished(); }));
+    }
+    size_t reads() const { return m_reads.size(); }
+    bool cancelled(size_t read) const { return m_reads.at(read).promise->future().isCanceled(); }
+    // Answers one read (by the order they began in), without running the event loop.
+    void answer(size_t read) {
+        Read& held = m_reads.at(read);
+        if (held.promise->future().isFinished())
+            return;
+        held.promise->addResult(held.events);
+        held.promise->finish();
+    }
+    void finishRead(size_t read) {
+        answer(read);
+        QCoreApplication::processEvents();
+    }
+    void finishReads() {
+        for (size_t read = 0; read < m_reads.size(); ++read)
+            answer(read);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    void noteChange(const QString& identifier) { m_changes.emplace_back(++m_version, identifier); }
+
+    struct Read {
+        std::shared_ptr<QPromise<std::vector<platform::PlatformEvent>>> promise;
+        std::vector<platform::PlatformEvent> events;
+    };
+    mutable std::vector<Read> m_reads;
+    quint64 m_version = 1;
+    std::vector<std::pair<quint64, QString>> m_changes;
+    bool m_tellsChanges = false;
+};
+
+}  // namespace storetest
