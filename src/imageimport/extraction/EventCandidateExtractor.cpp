@@ -125,8 +125,10 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
         } else {
             result.title = heading;
             if (!heading.isEmpty()) {
+                // "Appointment at Smile Dental Clinic", but never "Appointment at Blood test".
                 const auto noun = TitleCleanup::appointmentNoun(joined);
-                if (noun && !heading.toLower().contains(*noun))
+                const bool namesAPlace = PlaceFinder::findPlaceLine({heading}) || result.location == heading;
+                if (noun && namesAPlace && !heading.toLower().contains(*noun))
                     result.title = capitalizedWords(*noun) + u" at "_s + heading;
             }
             if (venue && !result.title.isEmpty() && !result.title.toLower().contains(venue->name.toLower()))

@@ -4,6 +4,7 @@
 #include "core/Locale.h"
 #include "imageimport/extraction/FactFinders.h"
 #include "imageimport/extraction/LinePreparation.h"
+#include "imageimport/extraction/PatternSupport.h"
 #include "imageimport/extraction/PlaceFinder.h"
 #include "imageimport/extraction/TitleCleanup.h"
 #include "platform/datadetector/DataDetector.h"
@@ -79,7 +80,90 @@ HeadingFinder::Residual HeadingFinder::residual(const QString& text, const std::
         return !LinePreparation::isWordedTimeInAName(blanked, token.range);
     });
     const QString remainder = readSomething ? parsed->title : blanked;
-    return {TitleCleanup::cleanResidual(remainder), !ranges.empty(), !hits.openingHours.empty()};
+    Residual rest{TitleCleanup::cleanResidual(remainder), !ranges.empty(), !hits.openingHours.empty()};
+    // Nothing was read in a name: its edge words are its own ("Open Air Cinema").
+    if (!rest.hadTokens && !readSomething && TitleCleanup::isName(text))
+        rest.text = core::chars::trimmedOf(text.simplified(), u" ,;:.!?-–—·|");
+    rest.cutCleanly = rest.hadTokens && rest.text == core::chars::trimmedOf(remainder.simplified(), u" ,;:-–—·|");
+    rest.afterAFact = !blanked.isEmpty() && blanked.front() == u' ' && !text.isEmpty() && text.front() != u' ';
+    return rest;
+}
+
+namespace {
+
+// "Open A  ir Cinema": a gap recognition put inside a word, a letter or two on one side
+// of it and a lower-case letter after it, is no border between two segments.
+QString withStrayGapsClosed(const QString& text) {
+    static const core::Regex gap = patterns::compile(uR"((?<=\p{L}) {2,}(?=\p{Ll}))"_s);
+    QString result;
+    qsizetype from = 0;
+    for (const core::RegexMatch& match : gap.allMatches(text)) {
+        const core::TextRange range = match.range();
+        const QStringView before = QStringView(text).left(range.location);
+        const QStringView after = QStringView(text).mid(range.end());
+        const qsizetype leftWord = before.size() - (before.lastIndexOf(u' ') + 1);
+        const qsizetype rightEnd = after.indexOf(u' ');
+        const qsizetype rightWord = rightEnd < 0 ? after.size() : rightEnd;
+        if (leftWord > 2 && rightWord > 2)
+            continue;
+        result += QStringView(text).mid(from, range.location - from);
+        from = range.end();
+    }
+    return result + QStringView(text).mid(from);
+}
+
+// "ICE 578 to Hamburg Hbf", "Eurostar 9014 to Paris Nord": a service, its number and
+// where it goes. A ticket's journey is what it is for.
+const core::Regex& journeyRe() {
+    static const core::Regex re = patterns::compile(uR"(\b\p{Lu}[\p{L}]{0,11}\s?\d{1,5}\s+to\s+\p{Lu})"_s);
+    return re;
+}
+
+}  // namespace
+
+bool HeadingFinder::isLabelledRow(const QString& line, const QStringList& segments) const {
+    // Only the recognizer's wide gap parts its pieces: a dot or a bar is a flyer's.
+    if (segments.size() != 2 || line.contains(u'·') || line.contains(u'•') || line.contains(u'|'))
+        return false;
+    return std::any_of(segments.cbegin(), segments.cend(), [this](const QString& segment) {
+        const Residual rest = residual(segment, std::nullopt, std::nullopt);
+        return rest.hadTokens && rest.text.isEmpty();
+    });
+}
+
+double HeadingFinder::score(const Residual& rest, const QString& segment, Position at, bool besideAFact,
+                            bool hasAddress) {
+    const qsizetype n = wordCount(rest.text);
+    double score = n == 1 ? 0.5 : n <= 6 ? 2.0 : n <= 9 ? 0.5 : -3.0;
+    if (at.size)
+        score += 3.0 * *at.size;
+    if (at.dateLine)
+        score -= 0.35 * std::abs(at.line - *at.dateLine);
+    score -= 0.1 * at.line;
+    // A hotline's or an office's hours name a service, never what the picture is about.
+    if (TitleCleanup::boilerplate().matches(segment) || rest.openingHours)
+        score -= 3.0;
+    // A sentence's middle, unless a date at its start was all that came before.
+    if (core::chars::isLowercase(core::chars::firstCodePoint(rest.text)) && !rest.afterAFact)
+        score -= 0.75;
+    if (rest.hadTokens && n < 5 && rest.cutCleanly)
+        score += 0.5;
+    if (letterShare(rest.text) < 0.6)
+        score -= 2.0;
+    if (rest.text.contains(u'@') || rest.text.contains(u'/'))
+        score -= 2.0;
+    if (!hasAddress && PlaceFinder::findPlaceLine({segment}))
+        score -= 1.5;
+    // "Your next appointment:" labels what follows it, as "Priya Raman" does the time the
+    // mail was sent and "Basic charge" its amount.
+    if (segment.endsWith(u':') || besideAFact)
+        score -= 2.0;
+    // "Please bring your numbers.": a sentence ends so, a name does not.
+    if (rest.text.endsWith(u'.') || rest.text.endsWith(u'?'))
+        score -= 1.0;
+    if (journeyRe().matches(segment))
+        score += 1.0;
+    return score;
 }
 
 std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>& lines, std::optional<int> dateLine,
@@ -91,45 +175,27 @@ std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>&
         std::max_element(lines.cbegin(), lines.cend(), [](const RecognizedLine& a, const RecognizedLine& b) {
             return a.height < b.height;
         })->height;
-
     std::optional<QString> held;
     double heldScore = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const int line = static_cast<int>(i);
-        for (const QString& segment : LinePreparation::segments(lines[i].text)) {
+        const Position at{static_cast<int>(i), maxHeight > 0 ? std::optional(lines[i].height / maxHeight) : std::nullopt,
+                          dateLine};
+        const QString text = withStrayGapsClosed(lines[i].text);
+        const QStringList segments = LinePreparation::segments(text);
+        const bool labelledRow = isLabelledRow(text, segments);
+        for (const QString& segment : segments) {
             if (venue && segment == venue->segment && PlaceFinder::venueRe().matches(segment))
                 continue;
             if (address && (segment.contains(address->text) || address->text.contains(segment)))
                 continue;
             const Residual rest = residual(segment, address, venue);
-            const qsizetype n = wordCount(rest.text);
-            if (rest.text.isEmpty() || n == 0 || !core::chars::containsLetter(rest.text))
+            if (rest.text.isEmpty() || wordCount(rest.text) == 0 || !core::chars::containsLetter(rest.text))
                 continue;
-
-            double score = n == 1 ? 0.5 : n <= 6 ? 2.0 : n <= 9 ? 0.5 : -3.0;
-            if (maxHeight > 0)
-                score += 3.0 * lines[i].height / maxHeight;
-            if (dateLine)
-                score -= 0.35 * std::abs(line - *dateLine);
-            score -= 0.1 * line;
-            // A hotline's or an office's hours name a service, never what the picture is about.
-            if (TitleCleanup::boilerplate().matches(segment) || rest.openingHours)
-                score -= 3.0;
-            if (core::chars::isLowercase(core::chars::firstCodePoint(rest.text)) && !rest.hadTokens)
-                score -= 0.75;
-            if (rest.hadTokens && n < 5)
-                score += 0.5;
-            if (letterShare(rest.text) < 0.6)
-                score -= 2.0;
-            if (rest.text.contains(u'@') || rest.text.contains(u'/'))
-                score -= 2.0;
-            if (!address && PlaceFinder::findPlaceLine({segment}))
-                score -= 1.5;
-
+            const double total = score(rest, segment, at, labelledRow && !rest.hadTokens, address.has_value());
             // On equal scores the earlier segment stays.
-            if (!held || score > heldScore) {
+            if (!held || total > heldScore) {
                 held = rest.text;
-                heldScore = score;
+                heldScore = total;
             }
         }
     }

@@ -31,6 +31,12 @@ public:
         bool hadTokens = false;
         // Whether the segment gave a service's opening hours ("Hotline Mon–Fri 8:00–18:00").
         bool openingHours = false;
+        // Whether the facts were cut from the segment's edges and nothing else went with
+        // them: "Jazz Night" of "Jazz Night 12 May 8pm", not "Your cover" of "Your cover
+        // ends on 31 July".
+        bool cutCleanly = false;
+        // Whether the segment began with a fact, so that the rest's first word followed it.
+        bool afterAFact = false;
     };
     // A segment with every recognised fact removed and label words trimmed from its edges.
     Residual residual(const QString& text, const std::optional<Found>& address, const std::optional<Venue>& venue) const;
@@ -46,6 +52,21 @@ public:
                           const std::optional<QString>& amount) const;
 
 private:
+    // Where a segment stands: its line's index, the line's height as a share of the
+    // tallest (none when no line has a height), and the line of the best date.
+    struct Position {
+        int line = 0;
+        std::optional<double> size;
+        std::optional<int> dateLine;
+    };
+    // How heading-like the rest of `segment` is; `besideAFact` tells that the segment
+    // shares its row with nothing but a fact, as a mail's sender does with the time it
+    // was sent and a bill's charge with its amount.
+    static double score(const Residual& rest, const QString& segment, Position at, bool besideAFact, bool hasAddress);
+    // Whether the line is two pieces far apart of which one is only a date, a time or
+    // an amount.
+    bool isLabelledRow(const QString& line, const QStringList& segments) const;
+
     LineScanner m_scanner;
     // The current locale's numeric date order, unlike the line scanner's parser.
     quickadd::NLParser m_localeParser;

@@ -42,11 +42,16 @@ const PlacePatterns& shared() {
 
 bool startsUpperCase(const QString& word) { return core::chars::isUppercase(core::chars::firstCodePoint(word)); }
 
-// Spaces and commas both end a word here: "Royal Albert Hall, London".
+// Spaces and commas both end a word here: "Royal Albert Hall, London". A sign between
+// words ("Cut & Colour Studio") is no word.
 QStringList placeWordsOf(const QString& segment) {
     QStringList words;
-    for (const QString& piece : segment.split(u' ', Qt::SkipEmptyParts))
-        words.append(piece.split(u',', Qt::SkipEmptyParts));
+    for (const QString& piece : segment.split(u' ', Qt::SkipEmptyParts)) {
+        for (const QString& word : piece.split(u',', Qt::SkipEmptyParts)) {
+            if (std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
+                words.append(word);
+        }
+    }
     return words;
 }
 

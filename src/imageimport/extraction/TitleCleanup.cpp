@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,7 +29,7 @@ struct TitlePatterns {
                              u"at"_s,    u"on"_s,      u"by"_s,      u"@"_s,      u"for"_s,   u"and"_s,
                              u"the"_s,   u"open"_s,    u"opens"_s,   u"ends"_s,   u"to"_s,    u"-"_s,
                              u"–"_s,     u"—"_s,       u"pay"_s,     u"due"_s,    u"duration"_s, u"minutes"_s,
-                             u"mins"_s};
+                             u"mins"_s,  u"is"_s,     u"are"_s};
     // Stay lower case inside a title.
     QSet<QString> smallWords{u"of"_s, u"the"_s, u"and"_s, u"at"_s, u"in"_s, u"on"_s,
                              u"for"_s, u"a"_s,  u"to"_s,  u"de"_s, u"du"_s};
@@ -42,7 +43,7 @@ const TitlePatterns& shared() {
 }
 
 bool isEdgeLabel(const QString& word) {
-    const QString trimmed = core::chars::trimmedOf(word.toLower(), u":,.;!·|•()[]");
+    const QString trimmed = core::chars::trimmedOf(word.toLower(), u":,.;!?·|•()[]");
     return trimmed.isEmpty() || shared().labelWords.contains(trimmed);
 }
 
@@ -112,6 +113,15 @@ QString withoutEmptyBrackets(const QString& text) {
 }
 
 }  // namespace
+
+bool TitleCleanup::isName(const QString& text) {
+    const QStringList words = core::chars::splitAtWhitespace(text);
+    const auto capitalised = [](const QString& word) {
+        return core::chars::isUppercase(core::chars::firstCodePoint(word));
+    };
+    return words.size() >= 2 && capitalised(words.front()) && capitalised(words.back()) &&
+           !std::all_of(words.cbegin(), words.cend(), isEdgeLabel);
+}
 
 QString TitleCleanup::cleanResidual(const QString& text) {
     const QStringList words = core::chars::splitAtWhitespace(withoutEmptyBrackets(text));

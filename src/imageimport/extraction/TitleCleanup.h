@@ -14,6 +14,10 @@ namespace imageimport {
 // a title or a name. Stateless.
 class TitleCleanup {
 public:
+    // Two or more words whose first and last begin with a capital, not all of them label
+    // words: a name ("Open Air Cinema", "The Midnight Echoes"), whose edge words are its own.
+    static bool isName(const QString& text);
+
     TitleCleanup() = delete;
 
     // The deadline phrase of the text ("Payment due", "due by", "expires on"); one on

@@ -129,8 +129,8 @@ TEST(ExtractionGolden, MeetingInvitationWithAVideoLink) {
 
 TEST(ExtractionPipeline, ABandNamedForAnHourGetsItsDayWithoutATimeAndKeepsItsName) {
     const ImageExtraction found = extract({{u"The Midnight Echoes"_s, 0.08}, {u"Friday 12 February 2027"_s, 0.03}});
-    // The edges lose their label words, "The" among them, as every title does.
-    EXPECT_EQ(found.title, u"Midnight Echoes"_s);
+    // A name keeps its own first word, though "The" is a label word elsewhere.
+    EXPECT_EQ(found.title, u"The Midnight Echoes"_s);
     ASSERT_FALSE(found.dates.empty());
     EXPECT_EQ(found.dates[0].day, day(2027, 2, 12));
     EXPECT_EQ(found.dates[0].hour, std::nullopt);
@@ -166,6 +166,9 @@ TEST(ExtractionPipeline, ADeadlineWithATimeStaysAnEvent) {
 TEST(ExtractionPipeline, TitlesNameTheAppointmentAndTheVenue) {
     EXPECT_EQ(extract({{u"Smile Dental Clinic"_s, 0.1}, {u"Your appointment is on 18 June at 9:30"_s, 0.02}}).title,
               u"Appointment at Smile Dental Clinic"_s);
+    // What is booked is named already: no "Appointment at Blood test".
+    EXPECT_EQ(extract({{u"Blood test"_s, 0.05}, {u"Your appointment is on 18 June at 8:45"_s, 0.02}}).title,
+              u"Blood test"_s);
     EXPECT_EQ(extract({{u"Jazz Night"_s, 0.05}, {u"14 June 20:00"_s, 0.02}, {u"at The Blue Room"_s, 0.02}}).title,
               u"Jazz Night at The Blue Room"_s);
     // No heading at all: the venue is the title.

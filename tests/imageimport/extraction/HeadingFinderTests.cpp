@@ -68,6 +68,55 @@ TEST_F(Headings, LargeShortTextNearTheDateWins) {
     EXPECT_EQ(heading({}), std::nullopt);
 }
 
+TEST_F(Headings, ANameKeepsItsEdgeWordsAndAStrayGapInsideAWord) {
+    EXPECT_EQ(heading({{u"Open Air Cinema"_s, 0.08}, {u"Friday 27 June 21:30"_s, 0.03}}, 1), u"Open Air Cinema"_s);
+    EXPECT_EQ(heading({{u"Open A  ir Cinema"_s, 0.08}, {u"Friday 27 June 21:30"_s, 0.03}}, 1), u"Open Air Cinema"_s);
+    EXPECT_EQ(heading({{u"Summer Fe  te"_s, 0.08}, {u"Friday 27 June 21:30"_s, 0.03}}, 1), u"Summer Fete"_s);
+    // A wide gap between whole words parts a line as before.
+    EXPECT_EQ(heading({{u"Jazz Night  featuring the trio"_s, 0.08}, {u"Friday 27 June 21:30"_s, 0.03}}, 1),
+              u"Jazz Night"_s);
+    // Where a fact was taken out, its label words leave with it.
+    EXPECT_EQ(heading({{u"Doors open at 19:30"_s, 0.02}, {u"Open Mic Night"_s, 0.05}}), u"Open Mic Night"_s);
+}
+
+TEST_F(Headings, TheLineThatNamesTheThingBeatsAFragmentOfASentence) {
+    // The facts cut off the end of "Jazz Night 12 May 8pm" leave its name; "ends on" cut
+    // off "Your cover" leaves a sentence's subject.
+    EXPECT_EQ(heading({{u"Home insurance"_s, 0.03}, {u"Policy HM-5520913"_s, 0.018},
+                       {u"Your cover ends on 31 July"_s, 0.02}, {u"Renew by 25 July"_s, 0.018}},
+                      3),
+              u"Home insurance"_s);
+    EXPECT_EQ(heading({{u"Offsite planning call"_s, 0.02}, {u"To: Team Leads"_s, 0.018},
+                       {u"can we talk on Monday 16 June at 10:30?"_s, 0.02}},
+                      2),
+              u"Offsite planning call"_s);
+    EXPECT_EQ(heading({{u"Quarterly review agenda"_s, 0.02}, {u"let's meet on Thursday 12 June at 15:00."_s, 0.02},
+                       {u"Please bring your numbers."_s, 0.02}},
+                      1),
+              u"Quarterly review agenda"_s);
+    // "Your next appointment:" labels the date under it.
+    EXPECT_EQ(heading({{u"Blood test"_s, 0.035}, {u"Your next appointment:"_s, 0.036},
+                       {u"Monday 23 June 2025, 8:45"_s, 0.03}},
+                      2),
+              u"Blood test"_s);
+    // A trip: the service, its number and where it goes.
+    EXPECT_EQ(heading({{u"Channel Trains"_s, 0.04}, {u"Eurostar 9014 to Paris Nord"_s, 0.038},
+                       {u"Saturday 28 June 2025"_s, 0.03}, {u"London St Pancras 08:01 > Paris Nord 11:20"_s, 0.03}},
+                      3),
+              u"Eurostar 9014 to Paris Nord"_s);
+}
+
+TEST_F(Headings, ANameBesideADateOrAnAmountIsASenderOrACharge) {
+    EXPECT_EQ(heading({{u"Priya Raman  9 June 2025 at 17:42"_s, 0.04}, {u"Quarterly review agenda"_s, 0.035},
+                       {u"Thursday 12 June at 15:00 in Room 4.12"_s, 0.03}},
+                      2),
+              u"Quarterly review agenda"_s);
+    EXPECT_EQ(heading({{u"Water bill"_s, 0.05}, {u"Water use 14 m3  $74.20"_s, 0.03}, {u"Pay by 3 July"_s, 0.03}}, 2),
+              u"Water bill"_s);
+    // A flyer's dot parts its heading from its time; that heading stays.
+    EXPECT_EQ(heading({{u"Jazz Night · 8pm"_s, 0.05}, {u"Sat 14 June"_s, 0.03}}, 1), u"Jazz Night"_s);
+}
+
 TEST_F(Headings, NeitherTheVenueSegmentNorTheAddressLineIsTheHeading) {
     const Venue room{u"The Blue Room"_s, 0, u"at The Blue Room"_s};
     EXPECT_EQ(heading({{u"at The Blue Room"_s, 0.08}, {u"Quiz night"_s, 0.02}}, std::nullopt, std::nullopt, room),

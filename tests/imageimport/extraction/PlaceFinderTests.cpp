@@ -76,6 +76,8 @@ TEST(Venue, AWholeSegmentAfterAtOrTheParsersPlace) {
 TEST(PlaceLine, AFewCapitalisedWordsWithAPlaceWord) {
     EXPECT_EQ(PlaceFinder::findPlaceLine({u"Thursday"_s, u"Royal Festival Hall"_s}), (Found{u"Royal Festival Hall"_s, 1}));
     EXPECT_EQ(PlaceFinder::findPlaceLine({u"Royal Albert Hall, London"_s}), (Found{u"Royal Albert Hall, London"_s, 0}));
+    // A sign between words is no word: "&" needs no capital.
+    EXPECT_EQ(PlaceFinder::findPlaceLine({u"Cut & Colour Studio"_s}), (Found{u"Cut & Colour Studio"_s, 0}));
     for (const QString& line : {u"royal festival hall"_s, u"The Old Bell Pub Quiz Night Tonight"_s, u"Studio 54"_s,
                                 u"Albert Halls"_s, QString()})
         EXPECT_EQ(PlaceFinder::findPlaceLine({line}), std::nullopt) << line.toStdString();

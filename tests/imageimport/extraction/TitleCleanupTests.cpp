@@ -41,6 +41,21 @@ TEST(TitleCase, OnlyTextInCapitalsIsCalmed) {
     EXPECT_EQ(TitleCleanup::titleCaseIfShouting(u"12:30 - 14:00"_s), u"12:30 - 14:00"_s);
 }
 
+TEST(CleanResidual, AQuestionsMarkAndASentencesVerbLeaveTheEdges) {
+    EXPECT_EQ(TitleCleanup::cleanResidual(u"Dinner at       ,     ?"_s), u"Dinner"_s);
+    EXPECT_EQ(TitleCleanup::cleanResidual(u"Book club is on"_s), u"Book club"_s);
+    EXPECT_EQ(TitleCleanup::cleanResidual(u"Who is Sam?"_s), u"Who is Sam?"_s);
+}
+
+TEST(Names, TwoCapitalisedEdgesAndAWordOfTheirOwn) {
+    for (const QString& text : {u"Open Air Cinema"_s, u"The Midnight Echoes"_s, u"The Blue Room"_s, u"NIGHT MARKET"_s,
+                                u"Night at the Museum"_s})
+        EXPECT_TRUE(TitleCleanup::isName(text)) << text.toStdString();
+    for (const QString& text : {u"Doors Open"_s, u"Cinema"_s, u"doors open at"_s, u"Venue: The Crown -"_s,
+                                u"Meet at the pier"_s, QString()})
+        EXPECT_FALSE(TitleCleanup::isName(text)) << text.toStdString();
+}
+
 TEST(CleanResidual, LabelWordsAndPunctuationLeaveTheEdgesOnly) {
     EXPECT_EQ(TitleCleanup::cleanResidual(u"Venue: The Crown -"_s), u"Crown"_s);
     EXPECT_EQ(TitleCleanup::cleanResidual(u"doors open at"_s), QString());

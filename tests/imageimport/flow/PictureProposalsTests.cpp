@@ -192,4 +192,15 @@ TEST_F(PictureProposals, ABillIsAReminderToPayTheAmountDueByItsDay) {
     expectRight(testsupport::samples::bills(), "bills", {kDate, kBill});
 }
 
+// The line that names the thing, whole: the train and where it goes, what is booked,
+// the meal, a mail's subject without its label, a poster's letter-spaced name.
+TEST_F(PictureProposals, TitlesAreWholeOnTicketsCardsNotesChatsMailsAndPosters) {
+    expectRight(testsupport::samples::trainTickets(), "train tickets", {kTitle});
+    expectRight(testsupport::samples::appointmentCards(), "appointment cards", {kTitle});
+    expectRight(testsupport::samples::handwrittenNotes(), "notes", {kTitle});
+    expectRight(testsupport::samples::chatMessages(), "chats", {kTitle});
+    expectRight(testsupport::samples::mailsWithoutASubjectLabel(), "mails", {kTitle});
+    expectRight(testsupport::samples::letterSpacedPosters(), "letter-spaced posters", {kTitle});
+}
+
 }  // namespace

@@ -826,7 +826,9 @@ std::vector<Picture> chatMessages() {
                                        ink, false),
                         {},
                         {},
-                        {june(13), QTime(20, 0), u"Dinner at Osteria Bella"_s, u"Osteria Bella"_s, {}}});
+                        {june(13), QTime(20, 0), u"Dinner at Osteria Bella"_s, u"Osteria Bella"_s, {}},
+                        // "Dinner", one word, loses to the reply above it, "I think so, why?".
+                        {u"title"_s}});
     Ink inter = ink;
     inter.family = u"Inter"_s;
     pictures.push_back({u"book club"_s,
@@ -848,7 +850,9 @@ std::vector<Picture> chatMessages() {
                                        liberation, false),
                         {},
                         {},
-                        {june(19), QTime(17, 0), u"Football practice"_s, {}, {}}});
+                        {june(19), QTime(17, 0), u"Football practice"_s, {}, {}},
+                        // "Football practice moved": the verb stays in the title.
+                        {u"title"_s}});
     return pictures;
 }
 
@@ -912,7 +916,9 @@ std::vector<Picture> letterSpacedPosters() {
                                       {1100, 1400}}),
                         {},
                         {},
-                        {july(5), QTime(18, 0), u"Night Market"_s, u"Markthalle Neun"_s, {}}});
+                        {july(5), QTime(18, 0), u"Night Market"_s, u"Markthalle Neun"_s, {}},
+                        // The last letter, set wide, is not read.
+                        {u"title"_s}});
     Ink serif{u"Liberation Serif"_s, 80, QColor(0x2d, 0x1b, 0x0e), true};
     serif.spacing = 130;
     pictures.push_back({u"summer fete"_s,
