@@ -753,11 +753,19 @@ protected:
         return {top, bottom};
     }
     // Where a click reaches a control, in the panel: found in the editor as it is drawn, looked
-    // for again until the editor shows it (a fading dimmer or a pop-over going may still cover it).
+    // for again until the editor shows it and has come to rest. A question fading out still takes
+    // clicks while its last frames already show the rows nearly as they are: the form below the
+    // title (where no caret blinks) must look the same in two pictures in a row.
     std::optional<QPoint> locate(const QString& name,
                                  const std::function<std::optional<QPoint>(const QImage&)>& find) {
         std::optional<QPoint> found;
-        panelShotWhen(name, [&](const QImage& shot) { return editorDrawn(shot) && (found = find(shot)).has_value(); });
+        QImage before;
+        panelShotWhen(name, [&](const QImage& shot) {
+            const QImage form = shot.copy(0, kTitleRow + 30, shot.width(), shot.height() - kTitleRow - 30);
+            const bool resting = form == before;
+            before = form;
+            return resting && editorDrawn(shot) && (found = find(shot)).has_value();
+        });
         return found;
     }
     QPoint titleField() {
