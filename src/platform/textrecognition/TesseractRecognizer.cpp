@@ -468,14 +468,16 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     if (pages.empty())
         return std::vector<TextPiece>{};
 
-    QString error;
-    EnginePool::Engine first = m_engines->take(&error);
-    if (!first)
-        return RecognitionError{error};
     if (stop.stop_requested())
         return std::vector<TextPiece>{};
-    const PageLines lines = pageLines(*first, pages);
-    m_engines->give(std::move(first));
+    // The lines are found by an engine made for that alone, at once and without the
+    // language data, which the engines that read them may still be loading meanwhile.
+    tesseract::TessBaseAPI layout;
+    sendTesseractNotesNowhere();
+    layout.InitForAnalysePage();
+    const PageLines lines = pageLines(layout, pages);
+
+    QString error;
 
     // The lines shared out as engines come free, each read on its own; the pieces
     // come back in the lines' order whichever engine read them. A line another grey
