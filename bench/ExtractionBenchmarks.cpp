@@ -62,6 +62,20 @@ void BM_ExtractionOverOneHostileLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractionOverOneHostileLine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Opening hours, a stroke read for a 1, a stray gap and a wrapped link, each before a
+// long run of spaces: the gaps recognition leaves across a wide page.
+void BM_ExtractionOverLongGaps(benchmark::State& state) {
+    const QString gap(static_cast<qsizetype>(state.range(0)), u' ');
+    const std::vector<RecognizedLine> lines{{QStringLiteral("Hotline Mon-Fri 9") + gap + QStringLiteral("x"), 0.02},
+                                            {QStringLiteral("Starts l") + gap + QStringLiteral("pm"), 0.02},
+                                            {QStringLiteral("Open A") + gap + QStringLiteral("ir Cinema"), 0.05},
+                                            {QStringLiteral("https://t.example/19%") + gap + QStringLiteral("3a"), 0.02}};
+    const ExtractionContext ctx = context();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLines(lines, ctx));
+}
+BENCHMARK(BM_ExtractionOverLongGaps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -121,14 +121,12 @@ const core::Regex& journeyRe() {
 
 }  // namespace
 
-bool HeadingFinder::isLabelledRow(const QString& line, const QStringList& segments) const {
+bool HeadingFinder::isLabelledRow(const QString& line, const std::vector<Residual>& rests) {
     // Only the recognizer's wide gap parts its pieces: a dot or a bar is a flyer's.
-    if (segments.size() != 2 || line.contains(u'·') || line.contains(u'•') || line.contains(u'|'))
+    if (rests.size() != 2 || line.contains(u'·') || line.contains(u'•') || line.contains(u'|'))
         return false;
-    return std::any_of(segments.cbegin(), segments.cend(), [this](const QString& segment) {
-        const Residual rest = residual(segment, std::nullopt, std::nullopt);
-        return rest.hadTokens && rest.text.isEmpty();
-    });
+    return std::any_of(rests.cbegin(), rests.cend(),
+                       [](const Residual& rest) { return rest.hadTokens && rest.text.isEmpty(); });
 }
 
 double HeadingFinder::score(const Residual& rest, const QString& segment, Position at, bool besideAFact,
@@ -182,13 +180,18 @@ std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>&
                           dateLine};
         const QString text = withStrayGapsClosed(lines[i].text);
         const QStringList segments = LinePreparation::segments(text);
-        const bool labelledRow = isLabelledRow(text, segments);
-        for (const QString& segment : segments) {
+        std::vector<Residual> rests;
+        rests.reserve(static_cast<size_t>(segments.size()));
+        for (const QString& segment : segments)
+            rests.push_back(residual(segment, address, venue));
+        const bool labelledRow = isLabelledRow(text, rests);
+        for (qsizetype k = 0; k < segments.size(); ++k) {
+            const QString& segment = segments[k];
+            const Residual& rest = rests[static_cast<size_t>(k)];
             if (venue && segment == venue->segment && PlaceFinder::venueRe().matches(segment))
                 continue;
             if (address && (segment.contains(address->text) || address->text.contains(segment)))
                 continue;
-            const Residual rest = residual(segment, address, venue);
             if (rest.text.isEmpty() || wordCount(rest.text) == 0 || !core::chars::containsLetter(rest.text))
                 continue;
             const double total = score(rest, segment, at, labelledRow && !rest.hadTokens, address.has_value());

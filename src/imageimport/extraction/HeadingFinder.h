@@ -64,8 +64,8 @@ private:
     // was sent and a bill's charge with its amount.
     static double score(const Residual& rest, const QString& segment, Position at, bool besideAFact, bool hasAddress);
     // Whether the line is two pieces far apart of which one is only a date, a time or
-    // an amount.
-    bool isLabelledRow(const QString& line, const QStringList& segments) const;
+    // an amount; `rests` are those of its segments.
+    static bool isLabelledRow(const QString& line, const std::vector<Residual>& rests);
 
     LineScanner m_scanner;
     // The current locale's numeric date order, unlike the line scanner's parser.

@@ -15,15 +15,17 @@ using patterns::group;
 
 // A weekday range and the time range after it, then perhaps further days with their
 // times ("Mon–Fri 8:00–18:00, Sa 9:00–14:00"). English and the two-letter German days.
+// White space is taken whole where it stands (possessive): split between two runs of
+// it, a long gap made the search quadratic.
 QString openingHoursPattern() {
     const QString day =
         uR"((?:mon(?:day)?|tue(?:s(?:day)?)?|wed(?:nesday)?|thu(?:r(?:s(?:day)?)?)?|fri(?:day)?|sat(?:urday)?|sun(?:day)?|mo|di|mi|do|fr|sa|so)\.?(?!\p{L}))"_s;
-    const QString to = uR"(\s*(?:-|–|—|to|until|till|through|thru)\s*)"_s;
-    const QString time = uR"(\d{1,2}(?:[:.h]\d{2})?\s*(?:a\.?m\.?|p\.?m\.?)?)"_s;
+    const QString to = uR"(\s*+(?:-|–|—|to|until|till|through|thru)\s*+)"_s;
+    const QString time = uR"(\d{1,2}(?:[:.h]\d{2})?\s*+(?:a\.?m\.?|p\.?m\.?)?)"_s;
     const QString times = time + to + time;
-    const QString more = uR"((?:\s*[,;/&]?\s*(?:and\s+)?(?:)"_s + day + u"(?:"_s + to + day + uR"()?[\s,:]*)?)"_s +
+    const QString more = uR"((?:\s*+[,;/&]?\s*+(?:and\s++)?(?:)"_s + day + u"(?:"_s + to + day + uR"()?[\s,:]*+)?)"_s +
                          times + u")*"_s;
-    return uR"(\b)"_s + day + to + day + uR"([\s,:]*(?:from\s+)?)"_s + times + more;
+    return uR"(\b)"_s + day + to + day + uR"([\s,:]*+(?:from\s++)?)"_s + times + more;
 }
 
 struct TimePatterns {
