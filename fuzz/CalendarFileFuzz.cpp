@@ -7,7 +7,7 @@
 #include "platform/eventstore/vdir/VdirEventStore.h"
 #include "platform/privacy/FakePrivacy.h"
 
-#include "core/TimeZone.h"
+#include "RunFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,7 +23,6 @@
 namespace {
 
 struct Folder {
-    QTemporaryDir home;
     platform::FakePrivacy privacy;
     std::unique_ptr<platform::vdir::VdirEventStore> store;
     QString item;
@@ -38,16 +37,8 @@ core::Date utc(int y, int mo, int d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Floating times are read in the current zone: pin one that changes its clocks.
-    ::setenv("TZ", "Europe/Berlin", 1);
-    core::TimeZone::resetCurrent();
-    static QCoreApplication app(*argc, *argv);
+    const QString root = startRunFolder(argc, argv).path() + QStringLiteral("/calendars");
     folder = new Folder;
-    // Nothing the app or a library might read or write lies outside this folder.
-    const QString home = folder->home.path();
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        ::setenv(variable, QFile::encodeName(home).constData(), 1);
-    const QString root = home + QStringLiteral("/calendars");
     QDir().mkpath(root + QStringLiteral("/personal"));
     folder->item = root + QStringLiteral("/personal/item.ics");
     folder->store = std::make_unique<platform::vdir::VdirEventStore>(folder->privacy, root);

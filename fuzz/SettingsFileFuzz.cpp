@@ -13,6 +13,8 @@
 #include "state/AppSettings.h"
 #include "state/HotKeyManager.h"
 
+#include "RunFolder.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,7 +25,7 @@
 
 namespace {
 
-QTemporaryDir* folder = nullptr;
+const QTemporaryDir* folder = nullptr;
 int runs = 0;
 
 void check(bool condition) {
@@ -36,13 +38,8 @@ bool isFiniteNumber(double value) { return std::isfinite(value); }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    ::setenv("TZ", "Europe/Berlin", 1);
-    static QCoreApplication app(*argc, *argv);
-    // In memory where there is a place for it: every run writes the file, and QSettings syncs it to disk.
-    folder = QFile::exists(QStringLiteral("/dev/shm")) ? new QTemporaryDir(QStringLiteral("/dev/shm/orbitday-fuzz-XXXXXX"))
-                                                       : new QTemporaryDir;
-    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        ::setenv(variable, QFile::encodeName(folder->path()).constData(), 1);
+    // Every run writes the file, and QSettings syncs it to disk.
+    folder = &startRunFolder(argc, argv);
     return 0;
 }
 
