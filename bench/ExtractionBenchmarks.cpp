@@ -1,4 +1,5 @@
 #include "imageimport/extraction/EventCandidateExtractor.h"
+#include "imageimport/extraction/ImageTextRecognizer.h"
 #include "platform/datadetector/RuleDataDetector.h"
 
 #include <benchmark/benchmark.h>
@@ -75,6 +76,22 @@ void BM_ExtractionOverLongGaps(benchmark::State& state) {
         benchmark::DoNotOptimize(readLines(lines, ctx));
 }
 BENCHMARK(BM_ExtractionOverLongGaps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A dense page's pieces into rows: a spreadsheet of `state.range(0)` rows of eight
+// cells, and beside it a column of notes whose rows stand otherwise.
+void BM_RowsOfADensePage(benchmark::State& state) {
+    std::vector<platform::TextPiece> pieces;
+    const int rows = static_cast<int>(state.range(0));
+    const double pitch = 0.9 / rows;
+    for (int row = 0; row < rows; ++row) {
+        for (int cell = 0; cell < 8; ++cell)
+            pieces.push_back({QStringLiteral("cell"), QRectF(0.02 + cell * 0.08, 0.95 - row * pitch, 0.06, pitch * 0.6)});
+        pieces.push_back({QStringLiteral("note"), QRectF(0.75, 0.95 - row * pitch * 1.3, 0.2, pitch * 0.5)});
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageTextRecognizer::rows(pieces, 1.6));
+}
+BENCHMARK(BM_RowsOfADensePage)->Arg(25)->Arg(150)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

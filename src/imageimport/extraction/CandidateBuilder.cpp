@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <utility>
@@ -90,7 +91,8 @@ double CandidateBuilder::score(const DateCandidate& c, bool explicitPast, bool d
 
 std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<DateHit>& dates,
                                                              const std::vector<TimeHit>& times,
-                                                             const QStringList& lines) const {
+                                                             const QStringList& lines,
+                                                             const std::vector<bool>& preferred) const {
     QSet<int> deadlineLines;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (TitleCleanup::triggerRe().matches(lines[i]))
@@ -152,13 +154,22 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
     if (kept.empty())
         return {};
 
-    size_t best = 0;
-    for (size_t i = 1; i < kept.size(); ++i) {
-        if (kept[i].score > kept[best].score ||
-            (kept[i].score == kept[best].score && kept[i].position < kept[best].position))
+    // Only a date counts there: a bare time of the heading's column (a chat message's
+    // "09:14") is no reason to pass over a day found beside it.
+    const auto isPreferred = [&](const Scored& e) {
+        const auto line = static_cast<size_t>(e.candidate.line);
+        return e.candidate.day && line < preferred.size() && preferred[line];
+    };
+    const bool anyPreferred = std::any_of(kept.cbegin(), kept.cend(), isPreferred);
+    std::optional<size_t> best;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (anyPreferred && !isPreferred(kept[i]))
+            continue;
+        if (!best || kept[i].score > kept[*best].score ||
+            (kept[i].score == kept[*best].score && kept[i].position < kept[*best].position))
             best = i;
     }
-    DateCandidate first = kept[best].candidate;
+    DateCandidate first = kept[*best].candidate;
     if (first.hour && !first.endHour) {
         for (const EndTime& end : endTimes) {
             const std::optional<core::Date> endDay = end.date ? std::optional(dates[*end.date].day) : std::nullopt;
@@ -172,7 +183,7 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
     // After the best, reading order alone: scores no longer count.
     std::vector<size_t> rest;
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (i != best)
+        if (i != *best)
             rest.push_back(i);
     }
     std::stable_sort(rest.begin(), rest.end(),

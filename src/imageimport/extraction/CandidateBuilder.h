@@ -19,9 +19,10 @@ public:
     explicit CandidateBuilder(ExtractionContext context);
 
     // Ids are 0, 1, 2 ... in list order. An "Ends" or "Arrives" time gives no proposal
-    // of its own but may become the end of the best one.
+    // of its own but may become the end of the best one. Where some proposals with a
+    // day stand on a line that `preferred` marks, the best is the best of those.
     std::vector<DateCandidate> buildCandidates(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
-                                               const QStringList& lines) const;
+                                               const QStringList& lines, const std::vector<bool>& preferred = {}) const;
 
     // A day, a time, a written (not relative) date and a main label count for a
     // proposal; an early label ("Doors"), a day already past count against it; a

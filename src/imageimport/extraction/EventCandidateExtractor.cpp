@@ -13,6 +13,7 @@
 #include "model/MeetingLink.h"
 #include "platform/datadetector/DataDetector.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -45,6 +46,22 @@ QString capitalizedWords(const QString& text) {
     for (QString& word : words)
         word = core::chars::capitalizedFirst(word.toLower());
     return words.join(u' ');
+}
+
+// On a page of columns side by side (an event's page beside a sidebar of other
+// events) the event is its heading's: the lines of the column of the tallest line,
+// none on a page of one column.
+std::vector<bool> headingColumnLines(const std::vector<RecognizedLine>& lines) {
+    const auto tallest = std::max_element(lines.cbegin(), lines.cend(),
+                                          [](const RecognizedLine& a, const RecognizedLine& b) { return a.height < b.height; });
+    if (tallest == lines.cend() ||
+        std::all_of(lines.cbegin(), lines.cend(), [&](const RecognizedLine& line) { return line.column == tallest->column; }))
+        return {};
+    std::vector<bool> own;
+    own.reserve(lines.size());
+    for (const RecognizedLine& line : lines)
+        own.push_back(line.column == tallest->column);
+    return own;
 }
 
 }  // namespace
@@ -85,7 +102,8 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
     result.meeting = model::MeetingLinkDetector::detect(mendedLinks);
     result.flight = FlightFinder::findFlight(texts, times);
     result.amount = FactFinders::findAmount(texts);
-    std::vector<DateCandidate> candidates = CandidateBuilder(m_context).buildCandidates(dates, times, texts);
+    std::vector<DateCandidate> candidates =
+        CandidateBuilder(m_context).buildCandidates(dates, times, texts, headingColumnLines(prepared));
     const std::optional<int> bestLine = candidates.empty() ? std::nullopt : std::optional(candidates.front().line);
 
     const std::optional<Found> address = PlaceFinder::findAddress(texts, detector);

@@ -19,6 +19,10 @@ struct RecognizedLine {
     // The tallest piece of the row as a fraction of the image height (0 to 1);
     // large heading text stands out by it.
     double height = 0;
+    // The column of the page the row stands in: rows of different columns are never one
+    // row, and an event's heading and its date are of one column. 0 for the page's
+    // whole width, as for a page of one column.
+    int column = 0;
 
     bool operator==(const RecognizedLine&) const = default;
 };

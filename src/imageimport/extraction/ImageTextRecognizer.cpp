@@ -1,9 +1,12 @@
 #include "imageimport/extraction/ImageTextRecognizer.h"
 
+#include "imageimport/extraction/TextColumns.h"
+
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace imageimport {
 namespace {
@@ -41,45 +44,49 @@ RecognizedRows ImageTextRecognizer::recognize(const platform::TextRecognizer& re
             !isStatusBarClock(piece, image))
             kept.push_back(std::move(piece));
     }
-    return rows(kept);
+    return rows(kept, image.height > 0 ? static_cast<double>(image.width) / image.height : 1.0);
 }
 
-std::vector<RecognizedLine> ImageTextRecognizer::rows(const std::vector<platform::TextPiece>& pieces) {
-    std::vector<const platform::TextPiece*> sorted;
-    sorted.reserve(pieces.size());
+std::vector<RecognizedLine> ImageTextRecognizer::rows(const std::vector<platform::TextPiece>& pieces, double aspect) {
+    std::vector<QRectF> boxes;
+    boxes.reserve(pieces.size());
     for (const platform::TextPiece& piece : pieces)
-        sorted.push_back(&piece);
+        boxes.push_back(piece.box);
+    const std::vector<TextColumns::Place> places = TextColumns::of(boxes, aspect);
+    std::vector<size_t> sorted(pieces.size());
+    std::iota(sorted.begin(), sorted.end(), size_t{0});
     // The origin is at the bottom: a higher middle is nearer the top of the image.
-    std::stable_sort(sorted.begin(), sorted.end(), [](const platform::TextPiece* a, const platform::TextPiece* b) {
-        return a->box.center().y() > b->box.center().y();
+    std::stable_sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+        if (places[a].order != places[b].order)
+            return places[a].order < places[b].order;
+        return pieces[a].box.center().y() > pieces[b].box.center().y();
     });
 
-    std::vector<std::vector<const platform::TextPiece*>> grouped;
-    for (const platform::TextPiece* piece : sorted) {
+    std::vector<std::vector<size_t>> grouped;
+    for (const size_t i : sorted) {
         if (!grouped.empty()) {
-            const platform::TextPiece* first = grouped.back().front();
-            const double distance = std::abs(first->box.center().y() - piece->box.center().y());
-            if (distance < 0.5 * std::min(first->box.height(), piece->box.height())) {
-                grouped.back().push_back(piece);
+            const size_t first = grouped.back().front();
+            const double distance = std::abs(pieces[first].box.center().y() - pieces[i].box.center().y());
+            if (places[first].order == places[i].order &&
+                distance < 0.5 * std::min(pieces[first].box.height(), pieces[i].box.height())) {
+                grouped.back().push_back(i);
                 continue;
             }
         }
-        grouped.push_back({piece});
+        grouped.push_back({i});
     }
 
     std::vector<RecognizedLine> lines;
     lines.reserve(grouped.size());
-    for (std::vector<const platform::TextPiece*>& row : grouped) {
-        std::stable_sort(row.begin(), row.end(), [](const platform::TextPiece* a, const platform::TextPiece* b) {
-            return a->box.left() < b->box.left();
-        });
+    for (std::vector<size_t>& row : grouped) {
+        std::stable_sort(row.begin(), row.end(), [&](size_t a, size_t b) { return pieces[a].box.left() < pieces[b].box.left(); });
         QStringList texts;
         double height = 0;
-        for (const platform::TextPiece* piece : row) {
-            texts.append(piece->text);
-            height = std::max(height, piece->box.height());
+        for (const size_t i : row) {
+            texts.append(pieces[i].text);
+            height = std::max(height, pieces[i].box.height());
         }
-        lines.push_back({texts.join(QStringLiteral("  ")), height});
+        lines.push_back({texts.join(QStringLiteral("  ")), height, places[row.front()].column});
     }
     return lines;
 }

@@ -25,8 +25,11 @@ public:
     // Pieces into visual rows, top to bottom: a piece joins the row whose first piece's
     // vertical middle is within half the smaller of their heights, else it opens a new
     // row. A row's pieces run left to right joined by two spaces; its height is its
-    // tallest piece's. Equal positions keep the order the pieces came in.
-    static std::vector<RecognizedLine> rows(const std::vector<platform::TextPiece>& pieces);
+    // tallest piece's. Equal positions keep the order the pieces came in. Pieces of
+    // different columns (`TextColumns`) are never one row, and a column's rows come
+    // together, in the columns' reading order. `aspect` is the image's width over its
+    // height.
+    static std::vector<RecognizedLine> rows(const std::vector<platform::TextPiece>& pieces, double aspect = 1.0);
 };
 
 }  // namespace imageimport

@@ -68,7 +68,7 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
     for (const RecognizedLine& line : recognized) {
         const QString text = core::chars::trimmedBlanks(line.text);
         if (!text.isEmpty())
-            lines.push_back({text, line.height});
+            lines.push_back({text, line.height, line.column});
     }
 
     std::vector<RecognizedLine> result;
@@ -79,6 +79,8 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
             break;
         }
         const RecognizedLine& value = lines[i + 1];
+        // A label and its value stand in one column.
+        const bool sameColumn = lines[i].column == value.column;
         QStringList labels;
         for (const QString& word : core::chars::splitAtWhitespace(lines[i].text))
             labels.append(core::chars::trimmedOf(word.toUpper(), u":"));
@@ -87,18 +89,18 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
 
         const bool allSingle = std::all_of(labels.cbegin(), labels.cend(),
                                            [](const QString& label) { return shared().singleLabels.contains(label); });
-        if (labels.size() >= 2 && allSingle && values.size() == labels.size()) {
+        if (sameColumn && labels.size() >= 2 && allSingle && values.size() == labels.size()) {
             QStringList pairs;
             for (qsizetype k = 0; k < labels.size(); ++k)
                 pairs.append(capitalizedLabel(labels[k]) + u' ' + values[k]);
-            result.push_back({pairs.join(u"  "_s), value.height});
+            result.push_back({pairs.join(u"  "_s), value.height, value.column});
             i += 2;
             continue;
         }
         const bool labelLine =
             (labels.size() == 1 && shared().singleLabels.contains(key)) || shared().phraseLabels.contains(key);
-        if (labelLine && values.size() <= 4) {
-            result.push_back({lines[i].text + u' ' + value.text, value.height});
+        if (sameColumn && labelLine && values.size() <= 4) {
+            result.push_back({lines[i].text + u' ' + value.text, value.height, value.column});
             i += 2;
             continue;
         }

@@ -111,11 +111,15 @@ int inkEdge(const QImage& gray, int ground, const std::vector<QRect>& lines, siz
 }
 
 // Boxes of the same rows that overlap once widened are one line read in parts: each
-// is merged into the first of them. Boxes of other heights that overlap are text
-// beside a chip or an icon, and stay apart.
+// is merged into the first of them. The part of a line whose letters have no
+// descenders ("No" of "Northern Lights") is a quarter shorter than the rest and
+// stands within its rows. Boxes of other heights that overlap are text beside a chip
+// or an icon, and stay apart.
 bool sameRows(const QRect& one, const QRect& other) {
     const int shared = std::min(one.bottom(), other.bottom()) - std::max(one.top(), other.top()) + 1;
-    return shared * 10 >= std::max(one.height(), other.height()) * 9;
+    const int shorter = std::min(one.height(), other.height());
+    const int taller = std::max(one.height(), other.height());
+    return shared * 10 >= taller * 9 || (shared * 10 >= shorter * 9 && shorter * 3 >= taller * 2);
 }
 
 std::vector<QRect> merged(const std::vector<QRect>& lines) {

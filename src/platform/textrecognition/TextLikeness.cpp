@@ -19,6 +19,7 @@ constexpr int kAddressCharacters = 8;
 constexpr float kLeastLineConfidence = 50.0f;
 // Words the engine is this unsure of are mostly specks and picture edges read as text.
 constexpr float kLeastWordConfidence = 20.0f;
+constexpr int kDoubtedWordLetters = 4;
 
 int lettersAndDigits(QStringView text) {
     return static_cast<int>(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetterOrNumber(); }));
@@ -108,6 +109,15 @@ bool partOfAFact(const std::vector<ReadWord>& line, size_t i) {
     return isLinkDateOrTime(line[i].text) || partOfADay(line, i);
 }
 
+
+// A word of letters the engine doubts on a line it reads surely elsewhere is a word it
+// spells unsurely ("Farmers’", "Lindenstraße" at 0), no speck: specks are short, or
+// marks.
+bool doubtedWord(const QString& text) {
+    const auto letters = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    return letters >= kDoubtedWordLetters && letters * 5 >= text.size() * 4;
+}
+
 }  // namespace
 
 bool TextLikeness::isSureWord(const ReadWord& word) {
@@ -129,9 +139,10 @@ bool TextLikeness::holdsLinkDateOrTime(const std::vector<ReadWord>& line) {
 }
 
 std::vector<ReadWord> TextLikeness::withoutSpecks(std::vector<ReadWord> line) {
+    const bool sure = holdsSureWord(line);
     std::vector<bool> keep(line.size());
     for (size_t i = 0; i < line.size(); ++i)
-        keep[i] = line[i].confidence >= kLeastWordConfidence || partOfAFact(line, i);
+        keep[i] = line[i].confidence >= kLeastWordConfidence || partOfAFact(line, i) || (sure && doubtedWord(line[i].text));
     std::vector<ReadWord> kept;
     for (size_t i = 0; i < line.size(); ++i) {
         if (keep[i])

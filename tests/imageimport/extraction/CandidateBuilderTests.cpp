@@ -167,4 +167,23 @@ TEST(CandidateBuilding, EqualBestScoresGoToTheEarlierPosition) {
     EXPECT_EQ(candidates[1].line, 4);
 }
 
+TEST(CandidateScoring, WhereThePreferredLinesHoldADayTheBestIsTheirs) {
+    // A sidebar's date with a labelled time on line 1 outscores the event's own date
+    // and time on line 4; the event's lines are preferred.
+    const std::vector<DateHit> dates{date(1, 0, day(2025, 6, 14)), date(4, 0, day(2025, 6, 20))};
+    const std::vector<TimeHit> times{time(1, 10, 11, 0, u"Starts"_s), time(4, 10, 19, 30)};
+    std::vector<bool> own(10, false);
+    own[3] = own[4] = own[5] = true;
+    const auto preferred = CandidateBuilder(context()).buildCandidates(dates, times, blankLines(10), own);
+    ASSERT_EQ(preferred.size(), 2u);
+    EXPECT_EQ(preferred[0].day, day(2025, 6, 20));
+    EXPECT_EQ(preferred[0].hour, 19);
+    EXPECT_EQ(preferred[1].day, day(2025, 6, 14));
+    EXPECT_EQ(build(dates, times)[0].day, day(2025, 6, 14));
+    // A bare time on the preferred lines is no reason to pass over a day elsewhere.
+    const auto bare = CandidateBuilder(context()).buildCandidates({date(1, 0, day(2025, 6, 14))}, {time(4, 0, 9, 14)},
+                                                                  blankLines(10), own);
+    EXPECT_EQ(bare[0].day, day(2025, 6, 14));
+}
+
 }  // namespace

@@ -214,4 +214,26 @@ TEST(ExtractionPipeline, WithoutADetectorNoLinksNoAddressesNoFallbackDates) {
     EXPECT_EQ(found.title, u"Garden party"_s);
 }
 
+// An event's page beside a sidebar of other events, as recognition hands it over: the
+// site's bar, the event's column, then the sidebar's, whose first date has a
+// labelled time that scores above the event's own.
+TEST(ExtractionPipeline, TheHeadingsColumnGivesTheDate) {
+    const std::vector<RecognizedLine> page{{u"Lichtspiel  Programme  Tickets"_s, 0.02, 0},
+                                           {u"Northern Lights Film Evening"_s, 0.05, 1},
+                                           {u"Friday 15 January 2027 · 19:30"_s, 0.02, 1},
+                                           {u"Kino Babylon"_s, 0.02, 1},
+                                           {u"Also coming up"_s, 0.025, 2},
+                                           {u"SUN 10 JAN  Starts 11:00"_s, 0.015, 2},
+                                           {u"Family Matinee"_s, 0.02, 2}};
+    const ImageExtraction found = extract(page);
+    ASSERT_FALSE(found.dates.empty());
+    EXPECT_EQ(found.dates[0].start(extractiontest::calendar()), at(2027, 1, 15, 19, 30));
+    EXPECT_EQ(found.title, u"Northern Lights Film Evening"_s);
+    // Without columns the sidebar's labelled time is the best.
+    std::vector<RecognizedLine> oneColumn = page;
+    for (RecognizedLine& line : oneColumn)
+        line.column = 0;
+    EXPECT_EQ(extract(oneColumn).dates[0].start(extractiontest::calendar()), at(2026, 1, 10, 11));
+}
+
 }  // namespace

@@ -42,6 +42,28 @@ TEST(RecognizedRows, EachPieceIsComparedWithTheRowsFirstPiece) {
     EXPECT_EQ(found, (std::vector<RecognizedLine>{{u"a  b"_s, 0.02}, {u"c"_s, 0.02}}));
 }
 
+// An event's heading at the left, a sidebar of other events at the right whose first
+// date stands level with the heading.
+TEST(RecognizedRows, RowsOfAColumnAndOfTheSidebarBesideItAreNeverOneRow) {
+    const std::vector<TextPiece> page{piece(u"Northern Lights Film Evening"_s, 0.05, 0.85, 0.05),
+                                      piece(u"SUN 10 JAN 11:00"_s, 0.70, 0.848, 0.015),
+                                      piece(u"Family Matinee"_s, 0.70, 0.82, 0.02),
+                                      piece(u"Friday 15 January 2027 · 19:30"_s, 0.05, 0.79, 0.02),
+                                      piece(u"Zeughauskino"_s, 0.70, 0.795, 0.015),
+                                      piece(u"Kino Babylon"_s, 0.05, 0.75, 0.02)};
+    const std::vector<RecognizedLine> found = rows(page);
+    QStringList texts;
+    for (const RecognizedLine& line : found)
+        texts << line.text;
+    // The heading's column first, then the sidebar's.
+    EXPECT_EQ(texts, (QStringList{u"Northern Lights Film Evening"_s, u"Friday 15 January 2027 · 19:30"_s, u"Kino Babylon"_s,
+                                  u"SUN 10 JAN 11:00"_s, u"Family Matinee"_s, u"Zeughauskino"_s}));
+    ASSERT_EQ(found.size(), 6u);
+    EXPECT_EQ(found[0].column, found[2].column);
+    EXPECT_NE(found[0].column, found[3].column);
+    EXPECT_EQ(found[3].column, found[5].column);
+}
+
 TEST(RecognizedText, APhonesClockAloneAtTheTopOfAPortraitScreenshotIsLeftOut) {
     platform::FakeTextRecognizer recognizer;
     recognizer.setResult(std::vector<TextPiece>{piece(u"9:41"_s, 0.08, 0.985, 0.012), piece(u"87%"_s, 0.85, 0.985, 0.012),

@@ -63,6 +63,16 @@ TEST(LinePreparation, PairsARowOfLabelsWithARowOfAsManyValues) {
               (QStringList{u"GATE SEAT"_s, u"22 14A 3"_s}));
 }
 
+TEST(LinePreparation, ALabelAndAValueOfOtherColumnsStayApartAndEachRowKeepsItsColumn) {
+    // A sidebar's last row "GATE" and the main column's next row.
+    const auto apart = LinePreparation::prepare({{u"GATE"_s, 0.02, 2}, {u"B22"_s, 0.05, 1}});
+    EXPECT_EQ(apart, (std::vector<RecognizedLine>{{u"GATE"_s, 0.02, 2}, {u"B22"_s, 0.05, 1}}));
+    EXPECT_EQ(LinePreparation::prepare({{u"FLIGHT GATE"_s, 0.02, 1}, {u"BA117 22"_s, 0.03, 2}}).size(), 2u);
+    EXPECT_EQ(LinePreparation::prepare({{u"Gate:"_s, 0.02, 3}, {u"B22"_s, 0.05, 3}}),
+              (std::vector<RecognizedLine>{{u"Gate: B22"_s, 0.05, 3}}));
+    EXPECT_EQ(LinePreparation::prepare({{u"  Jazz Night "_s, 0.04, 3}}), (std::vector<RecognizedLine>{{u"Jazz Night"_s, 0.04, 3}}));
+}
+
 TEST(LinePreparation, AJoinedValueRowIsNotReadAgainAsALabel) {
     EXPECT_EQ(texts(LinePreparation::prepare(lines({u"GATE", u"SEAT", u"14A"}))),
               (QStringList{u"GATE SEAT"_s, u"14A"_s}));

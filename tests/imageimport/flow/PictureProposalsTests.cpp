@@ -203,4 +203,10 @@ TEST_F(PictureProposals, TitlesAreWholeOnTicketsCardsNotesChatsMailsAndPosters) 
     expectRight(testsupport::samples::letterSpacedPosters(), "letter-spaced posters", {kTitle});
 }
 
+// An event's page beside a sidebar of other events whose first date stands level with
+// the heading: the heading's own column gives the date and the time.
+TEST_F(PictureProposals, AnEventPageTakesItsDateFromTheHeadingsColumnNotTheSidebar) {
+    expectRight(testsupport::samples::twoColumnEventPages(), "two-column event pages", {kDate, kTime, kTitle});
+}
+
 }  // namespace

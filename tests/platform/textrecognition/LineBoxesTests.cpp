@@ -53,6 +53,16 @@ TEST(LineBoxes, TwoBoxesInsideOneWordBecomeOne) {
     EXPECT_EQ(mended, (std::vector<QRect>{QRect(20, 20, 52, 12)}));
 }
 
+TEST(LineBoxes, ABoxOfLettersWithoutDescendersWithinTheRowsOfTheRestOfItsLineIsOneLineWithIt) {
+    // "No" of "Northern Lights", boxed apart from the rest, whose "g" reaches lower.
+    QImage image = page();
+    paintWord(image, 20, 20, 2, 20);
+    paintWord(image, 34, 20, 8, 20);
+    paintWord(image, 90, 20, 1, 27);
+    const auto mended = LineBoxes::mended(image, kGround, {QRect(20, 20, 14, 20), QRect(30, 20, 63, 27)});
+    EXPECT_EQ(mended, (std::vector<QRect>{QRect(20, 20, 73, 27)}));
+}
+
 TEST(LineBoxes, TextBesideAnIconWhoseBoxesOverlapStaysApartFromIt) {
     QImage image = page();
     paintWord(image, 20, 20, 3, 12);

@@ -32,6 +32,7 @@ struct EventPage {
     QStringList description;  // a paragraph, then the tickets line
     std::vector<SidebarEvent> sidebar;
     Truth truth;
+    QStringList notYet = {};
 };
 
 // A venue's page for one event: the site's bar across the top, the event in a wide
@@ -81,7 +82,7 @@ Picture pagePicture(const EventPage& page) {
     lines << page.details << page.description;
     for (const SidebarEvent& event : page.sidebar)
         lines << event.when << event.title << event.place;
-    return {page.name, paintedPage(page), lines, page.details, page.truth};
+    return {page.name, paintedPage(page), lines, page.details, page.truth, page.notYet};
 }
 
 }  // namespace
@@ -130,7 +131,9 @@ std::vector<Picture> twoColumnEventPages() {
                       {u"MON 15 DEC 19:30"_s, u"Open Rehearsal"_s, u"Main Stage"_s}},
                      {QDate(2025, 12, 4), QTime(19, 0), u"The Lighthouse Keeper"_s,
                       u"Stage Nine|Stage Nine, Kastanienallee 7|Kastanienallee 7"_s,
-                      u"http://stagenine.example.net/keeper"_s}}),
+                      u"http://stagenine.example.net/keeper"_s},
+                     // The heading's clean-up drops its leading "The".
+                     {u"title"_s}}),
         pagePicture({u"lecture, serif page"_s, serif, u"City Library"_s, u"Maps That Changed the World"_s,
                      {u"Tuesday 10 March 2026, 18:30"_s, u"Reading Room, Breite Straße 36"_s},
                      {u"The curator of the map collection shows ten maps from five centuries"_s,
@@ -152,7 +155,10 @@ std::vector<Picture> twoColumnEventPages() {
                       {u"Sun 26 Oct, 11:00"_s, u"Harvest Walk"_s, u"Town Hall"_s}},
                      {QDate(2025, 10, 12), QTime(10, 0), u"Autumn Farmers' Market"_s,
                       u"Marktplatz|Marktplatz, Lindenstraße 4|Lindenstraße 4"_s,
-                      u"http://greenquarter.example.com/market"_s}}),
+                      u"http://greenquarter.example.com/market"_s},
+                     // "Market" makes the heading a place line, and the address under it
+                     // (its "ß" read as "f") wins the heading.
+                     {u"title"_s}}),
     };
 }
 

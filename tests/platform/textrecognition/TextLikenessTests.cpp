@@ -75,6 +75,14 @@ TEST(TextLikeness, GrainAndWordsThatOnlyLookLikeAMonthOrAnAddressAreNoText) {
     EXPECT_TRUE(TextLikeness::withoutSpecks(line({{u"re"_s, 12.0f}, {u"may"_s, 15.0f}})).empty());
 }
 
+TEST(TextLikeness, AWordOfLettersDoubtedOnALineReadSurelyIsSpelledUnsurelyNoSpeck) {
+    EXPECT_EQ(texts(TextLikeness::withoutSpecks(
+                  line({{u"Autumn"_s, 92.0f}, {u"Farmers’"_s, 0.0f}, {u"Market"_s, 95.0f}, {u"ee"_s, 4.0f}, {u"—,"_s, 2.0f}}))),
+              (QStringList{u"Autumn"_s, u"Farmers’"_s, u"Market"_s}));
+    // Grain beside grain is no word.
+    EXPECT_TRUE(TextLikeness::withoutSpecks(line({{u"eeae"_s, 3.0f}, {u"Ses"_s, 12.0f}})).empty());
+}
+
 TEST(TextLikeness, PrintReadSurelyIsTextAndMakesThePageSure) {
     const auto heading = line({{u"Harbour"_s, 96.0f}, {u"Market"_s, 95.0f}});
     EXPECT_TRUE(TextLikeness::readsAsText(heading));
