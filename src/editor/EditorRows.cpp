@@ -81,6 +81,7 @@ TitleField::TitleField(EventEditorModel& model, QWidget* parent)
     layout()->addWidget(m_field);
     m_field->setText(model.draft().title);
     m_field->setEnabled(!model.readOnly());
+    dimWith(m_field);
 
     connect(m_field, &QLineEdit::textEdited, &model, &EventEditorModel::setTitle);
     connect(m_field, &design::TextField::submitted, &model, &EventEditorModel::save);
@@ -114,7 +115,10 @@ LocationRow::LocationRow(EventEditorModel& model, platform::Workspace& workspace
     parts->addWidget(m_map);
     m_field->setParent(inside);
     m_map->setParent(inside);
-    row(this, 0)->addWidget(design::fieldBox(inside, false, Theme::card()));
+    // The map still opens for an event that takes no edit; the box looks as its field.
+    design::FieldBox* box = design::fieldBox(inside, false, Theme::card());
+    box->dimWith(m_field);
+    row(this, 0)->addWidget(box);
 
     connect(m_field, &QLineEdit::textEdited, &model, &EventEditorModel::setLocation);
     connect(m_map, &QAbstractButton::clicked, this, [this, &workspace] {
@@ -147,7 +151,9 @@ VideoRow::VideoRow(EventEditorModel& model, platform::Workspace& workspace, QWid
     m_mark->setParent(inside);
     m_field->setParent(inside);
     QHBoxLayout* layout = row(this, 8);
-    layout->addWidget(design::fieldBox(inside, false, Theme::card()), 1);
+    design::FieldBox* box = design::fieldBox(inside, false, Theme::card());
+    box->dimWith(m_field);
+    layout->addWidget(box, 1);
     layout->addWidget(m_join);
     m_join->setParent(this);
 
@@ -180,6 +186,7 @@ NotesField::NotesField(EventEditorModel& model, QWidget* parent)
     m_editor->setAccessibleName(u"Notes"_s);
     m_editor->setPlaceholderText(u"Add notes"_s);
     m_editor->setEnabled(!model.readOnly());
+    dimWith(m_editor);
     m_editor->setTabChangesFocus(true);
     // Three lines high, whatever the notes hold: more scroll inside.
     m_editor->setVerticalPadding(kNotesPadding);

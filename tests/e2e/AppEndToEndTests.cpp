@@ -4,6 +4,7 @@
 
 #include "core/Date.h"
 #include "design/values/Theme.h"
+#include "design/widgets/ODButton.h"
 #include "shell/StatusTitle.h"
 #include "state/Preferences.h"
 
@@ -689,13 +690,20 @@ protected:
     bool waitFor(const std::function<bool()>& condition) const {
         return testsupport::waitUntil(condition, kDrawingTimeoutMs);
     }
-    // The editor, undimmed: its title field, in the card colour, across the row where the
-    // day's screen has the weekday letters on the surface. The day's screen may be as
-    // high as the editor, so the panel's height tells neither apart.
+    // The editor, undimmed: its title field, in the card colour (or, for an event that takes
+    // no edit, the card with the kit's disabled look), across the row where the day's screen
+    // has the weekday letters on the surface. The day's screen may be as high as the editor,
+    // so the panel's height tells neither apart.
     static bool editorDrawn(const QImage& shot) {
+        const QColor surface = expected(design::Theme::surface(), false);
         const QColor card = expected(design::Theme::card(), false);
-        return drawn(shot) && near(shot.pixelColor(8, kTitleRow), expected(design::Theme::surface(), false)) &&
-               near(shot.pixelColor(30, kTitleRow), card) && near(shot.pixelColor(shot.width() - 30, kTitleRow), card);
+        const qreal a = design::ODButtonStyle::kDisabledOpacity;
+        const auto over = [a](int top, int below) { return static_cast<int>(std::lround(top * a + below * (1 - a))); };
+        const QColor readOnlyCard(over(card.red(), surface.red()), over(card.green(), surface.green()),
+                                  over(card.blue(), surface.blue()));
+        const auto isTitle = [&](QColor c) { return near(c, card) || near(c, readOnlyCard); };
+        return drawn(shot) && near(shot.pixelColor(8, kTitleRow), surface) && isTitle(shot.pixelColor(30, kTitleRow)) &&
+               isTitle(shot.pixelColor(shot.width() - 30, kTitleRow));
     }
     // The day's screen: today's square in the month, in the accent (the editor has none there).
     static bool dayDrawn(const QImage& shot) {

@@ -18,6 +18,7 @@
 #include "design/widgets/SymbolView.h"
 #include "design/widgets/TextBlock.h"
 #include "design/widgets/TextField.h"
+#include "design/widgets/TextLine.h"
 #include "editor/EditorFooter.h"
 #include "editor/EditorRows.h"
 #include "editor/EventEditForm.h"
@@ -54,6 +55,65 @@ using testsupport::MenuResponder;
 namespace {
 
 // --- What each state shows ------------------------------------------------------------------
+
+// A read-only event's fields, boxes and all, and the "All day" label beside its
+// switch wear the kit's disabled look, as its pickers do: an editable one does not.
+TEST_F(EditorScreen, EveryControlOfAReadOnlyEventLooksDisabled) {
+    const auto shared = ek.addCalendar(EntityType::Event, u"Team"_s, kBlue, {}, false);
+    PlatformEvent stored = storetest::timedEvent(shared, u"All hands"_s, local(2026, 3, 11, 16));
+    stored.location = u"Main hall"_s;
+    PlatformEvent mine = stored;
+    mine.calendar = work;
+    mine.startDate = local(2026, 3, 12, 16);
+    mine.endDate = local(2026, 3, 12, 17);
+    const QString readOnly = add(stored);
+    const QString editable = add(mine);
+    struct Look {
+        std::vector<QColor> fills;
+        int labelInk;
+    };
+    const auto lookOf = [this](const QString& id, bool dark) {
+        open(id);
+        const QImage picture = shot(u"editor-looks"_s, dark);
+        Look look;
+        // Each box just inside its left edge, half way down, where no text is.
+        for (QWidget* box : std::initializer_list<QWidget*>{
+                 form().titleField(), form().locationRow()->field()->parentWidget()->parentWidget(),
+                 form().videoRow()->field()->parentWidget()->parentWidget(), form().notesField()})
+            look.fills.push_back(picture.pixelColor(box->mapTo(&view(), QPoint(4, box->height() / 2))));
+        // The strongest ink of the label: the darkest pixel on light, the lightest on dark.
+        const QWidget* label = form().timeRows()->allDaySwitch()->parentWidget()->findChild<design::TextLine*>();
+        const QRect area(label->mapTo(&view(), QPoint()), label->size());
+        look.labelInk = dark ? 0 : 255;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int lightness = picture.pixelColor(x, y).lightness();
+                look.labelInk = dark ? std::max(look.labelInk, lightness) : std::min(look.labelInk, lightness);
+            }
+        return look;
+    };
+    for (const bool dark : {false, true}) {
+        const Look open = lookOf(editable, dark);
+        const Look refused = lookOf(readOnly, dark);
+        const auto blend = [dark](const design::DynamicColor& token) {
+            design::Theme::setAppearance({.isDark = dark, .reduceMotion = true});
+            const QColor top = design::toQColor(token);
+            const QColor below = design::toQColor(design::Theme::surface());
+            design::Theme::setAppearance({.reduceMotion = true});
+            const qreal a = design::ODButtonStyle::kDisabledOpacity;
+            return QColor::fromRgbF(static_cast<float>(top.redF() * a + below.redF() * (1 - a)),
+                                    static_cast<float>(top.greenF() * a + below.greenF() * (1 - a)),
+                                    static_cast<float>(top.blueF() * a + below.blueF() * (1 - a)));
+        };
+        const QColor dimmedCard = blend(design::Theme::card());
+        for (size_t i = 0; i < refused.fills.size(); ++i) {
+            EXPECT_NE(open.fills[i], dimmedCard) << "box " << i << (dark ? " dark" : " light");
+            EXPECT_NEAR(refused.fills[i].red(), dimmedCard.red(), 2) << "box " << i << (dark ? " dark" : " light");
+            EXPECT_NEAR(refused.fills[i].blue(), dimmedCard.blue(), 2) << "box " << i << (dark ? " dark" : " light");
+        }
+        EXPECT_GT(std::abs(refused.labelInk - open.labelInk), 20) << "\"All day\" dims with its switch";
+    }
+}
 
 TEST_F(EditorScreen, AnExistingEventFillsTheFormAndANewOneWaitsInItsTitle) {
     PlatformEvent stored = storetest::timedEvent(home, u"Dentist"_s, local(2026, 3, 11, 9), 45);

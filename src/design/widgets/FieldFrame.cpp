@@ -1,7 +1,9 @@
 #include "design/widgets/FieldFrame.h"
 
 #include "design/widgets/KitWidget.h"
+#include "design/widgets/ODButton.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
+        painter.setOpacity(m_frame->isDimmed() ? ODButtonStyle::kDisabledOpacity : 1.0);
         FieldFrame::paintBorder(painter, QRectF(rect()), m_frame->m_cornerRadius, m_frame->isEmphasised());
     }
 
@@ -49,6 +52,28 @@ void FieldFrame::emphasisChanged() {
     m_border->update();
 }
 
+void FieldFrame::dimWith(QWidget* field) {
+    if (m_dimmedWith)
+        m_dimmedWith->removeEventFilter(this);
+    m_dimmedWith = field;
+    if (field)
+        field->installEventFilter(this);
+    update();
+    m_border->update();
+}
+
+bool FieldFrame::isDimmed() const {
+    return m_dimmedWith && !m_dimmedWith->isEnabled();
+}
+
+bool FieldFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_dimmedWith && event->type() == QEvent::EnabledChange) {
+        update();
+        m_border->update();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QColor FieldFrame::borderColor(bool emphasised) {
     return emphasised ? toQColor(Theme::flame()) : toQColor(Theme::line());
 }
@@ -67,6 +92,7 @@ void FieldFrame::paintBorder(QPainter& painter, const QRectF& rect, qreal corner
 
 void FieldFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    painter.setOpacity(isDimmed() ? ODButtonStyle::kDisabledOpacity : 1.0);
     paintFill(painter, QRectF(rect()), m_cornerRadius, m_fill.resolve());
 }
 
