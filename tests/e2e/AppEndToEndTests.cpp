@@ -712,8 +712,8 @@ protected:
     // The form's icon tiles down its left side, one to a row (the times, the repeat, the place,
     // the video link, the alert): the spans of the tiles' translucent fill over the surface, down
     // a column just inside their left edges, clear of the symbols drawn at their middles. Where
-    // the rows stand follows from the texts they hold (a long day and times push the all-day
-    // switch onto a line of its own), so the test finds them where the editor drew them.
+    // the rows stand follows from what they hold (two rows for an event over two days, a zone's
+    // chip under the day button), so the test finds them where the editor drew them.
     struct Tiles {
         int column = 0;
         std::vector<std::pair<int, int>> spans;
@@ -730,6 +730,9 @@ protected:
             return std::abs(c.red() - tile.red()) <= 3 && std::abs(c.green() - tile.green()) <= 3 &&
                    std::abs(c.blue() - tile.blue()) <= 3;
         };
+        // The column inside the tiles meets every one of them; one on the boxes' left edge meets
+        // fewer spans of about that tone (an unfocused field's border, the footer's buttons).
+        Tiles best;
         for (int x = 0; x < 80; ++x) {
             Tiles tiles{x, {}};
             int run = 0;
@@ -743,10 +746,10 @@ protected:
                     tiles.spans.emplace_back(y - run, y - 1);
                 run = 0;
             }
-            if (!tiles.spans.empty())
-                return tiles;
+            if (tiles.spans.size() > best.spans.size())
+                best = tiles;
         }
-        return {};
+        return best;
     }
     // The card-coloured span of column `x` around row `y`: a field or a button, as far as its
     // fill reaches up and down from there.
