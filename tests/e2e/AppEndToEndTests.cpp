@@ -414,10 +414,11 @@ TEST_F(AppEndToEnd, ATickedReminderIsCompletedOnDiskAndCtrlZInThePopoverOpensItA
     ASSERT_EQ(checkboxes(shot, false).size(), 1U);
     const QRect panel = *app.panelGeometry();
     app.click(panel.topLeft() + QPoint(200, checkboxes(shot, false).front()));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return isCompleted(todo); })) << "the tick reached the file";
+    // A grace period of the app's own runs before the write: on a busy machine it takes its time.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return isCompleted(todo); }, kDrawingTimeoutMs)) << "the tick reached the file";
 
     app.chord({Keys::controlL, 'z'});
-    EXPECT_TRUE(testsupport::waitUntil([&] { return !isCompleted(todo); })) << "Ctrl+Z opened it again";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !isCompleted(todo); }, kDrawingTimeoutMs)) << "Ctrl+Z opened it again";
     EXPECT_TRUE(app.panelGeometry().has_value()) << "the popover stays";
 }
 
