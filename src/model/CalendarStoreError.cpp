@@ -1,5 +1,7 @@
 #include "model/CalendarStoreError.h"
 
+#include <bit>
+
 namespace model {
 
 QString CalendarStoreError::errorDescription() const {
@@ -19,6 +21,12 @@ QString EditConflictError::errorDescription() const {
         return platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict);
     return QStringLiteral("Another program changed %1 of this event while you edited it. Save again to keep yours.")
         .arg(fieldNames(m_fields));
+}
+
+QString partlyUndoneMessage(DraftFields kept) {
+    const bool one = std::popcount(static_cast<unsigned>(kept.toInt())) == 1;
+    return QStringLiteral("Undone, except %1: another program changed %2 since.")
+        .arg(fieldNames(kept), one ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 }  // namespace model

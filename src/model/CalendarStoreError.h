@@ -43,6 +43,10 @@ private:
     EventDraft m_current;
 };
 
+// What an undo tells when it left these fields as another program changed them after the change it undid; the
+// rest of the change is undone.
+QString partlyUndoneMessage(DraftFields kept);
+
 inline size_t qHash(const CalendarStoreError& error, size_t hashSeed = 0) noexcept {
     return ::qHash(static_cast<int>(error.errorCase()), hashSeed);
 }

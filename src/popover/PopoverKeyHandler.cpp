@@ -123,9 +123,11 @@ bool PopoverKeyHandler::handleCommand(const QString& keyText, store::CalendarSto
             appState.onOpenSettings(std::nullopt);
     } else if (keyText == QLatin1String("z")) {
         if (!store.undoStack().empty()) {
-            // A failed undo leaves the entry in place; the key shows nothing for it.
+            // A failed undo leaves the entry in place; the key shows nothing for it. What another program changed
+            // since and the undo left as it is, the popover tells.
             try {
-                store.undo();
+                if (const std::optional<QString> notice = store.undo())
+                    store.setLastError(*notice);
             } catch (const std::exception&) {
             }
         }

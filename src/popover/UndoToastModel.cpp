@@ -198,8 +198,9 @@ void UndoToastModel::setHovering(bool hovering) {
 }
 
 void UndoToastModel::undo() {
+    std::optional<QString> notice;
     try {
-        m_store.undo();
+        notice = m_store.undo();
     } catch (const std::exception& failure) {
         // Without a word the failure would pass for nothing having happened.
         const QString message = QString::fromUtf8(failure.what());
@@ -210,6 +211,9 @@ void UndoToastModel::undo() {
         return;
     }
     hide();
+    // Part of the change stayed as another program left it: the popover tells it as a notice.
+    if (notice)
+        m_store.setLastError(*notice);
 }
 
 }  // namespace popover

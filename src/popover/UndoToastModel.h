@@ -65,9 +65,10 @@ public:
     // Tells a failure in place of any toast. A message the toast already shows as
     // its undo's failure is not told twice.
     void showNotice(const QString& message);
-    // The toast's Undo: reverses the newest change. On success the toast goes;
-    // on failure it stays, showing the store's message, which is also left in
-    // the store's last error.
+    // The toast's Undo: reverses the newest change. On success the toast goes (what
+    // the undo left as another program changed it is left in the store's last
+    // error, for the popover to tell); on failure it stays, showing the store's
+    // message, which is also left in the store's last error.
     void undo();
 
 signals:

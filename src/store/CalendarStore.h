@@ -143,8 +143,10 @@ public:
     const std::vector<UndoEntry>& undoStack() const { return m_undoStack; }
     // The label of the change the next undo() reverses.
     std::optional<QString> undoLabel() const;
-    // Reverses the newest change, all of it or nothing; on failure the entry stays.
-    void undo();
+    // Reverses the newest change, all of it or nothing; on failure the entry stays. Fields of an edit that another
+    // program changed again since stay as it left them, and the rest is undone: returns what to tell the user of
+    // them (nullopt when everything was undone).
+    std::optional<QString> undo();
 
     platform::EventStore& eventStore() const { return m_ek; }
     // Where the store's own work off the main thread runs (Qt's thread pool unless a test gives threads of its own).
@@ -232,8 +234,8 @@ private:
     // The calendar an undo writes into; throws without full access or when it may not be changed.
     platform::PlatformCalendar writableCalendar(const QString& calendarID) const;
     void restore(const EventUndoSnapshot& snapshot, platform::PlatformEvent& event, bool includeRecurrence) const;
-    void restoreChanged(const EventUndoSnapshot& snapshot, const EventUndoSnapshot& changedTo,
-                        platform::PlatformEvent& event) const;
+    model::DraftFields restoreChanged(const EventUndoSnapshot& snapshot, const EventUndoSnapshot& changedTo,
+                                      platform::PlatformEvent& event) const;
     platform::PlatformReminder platformReminder(const QString& id) const;
     struct UndoOutcome;
     void reverse(const UndoAction& action, UndoOutcome& outcome);

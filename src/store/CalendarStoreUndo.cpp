@@ -18,6 +18,8 @@ struct CalendarStore::UndoOutcome {
         platform::PlatformEvent event;
     };
     std::vector<Reidentification> reidentifications;
+    // Fields left as another program changed them since.
+    model::DraftFields kept;
 };
 
 namespace {
@@ -43,9 +45,9 @@ void CalendarStore::restore(const EventUndoSnapshot& snapshot, platform::Platfor
     snapshot.restore(event, writableCalendar(snapshot.calendarID), includeRecurrence);
 }
 
-void CalendarStore::restoreChanged(const EventUndoSnapshot& snapshot, const EventUndoSnapshot& changedTo,
-                                   platform::PlatformEvent& event) const {
-    snapshot.restoreChanged(event, writableCalendar(snapshot.calendarID), changedTo);
+model::DraftFields CalendarStore::restoreChanged(const EventUndoSnapshot& snapshot, const EventUndoSnapshot& changedTo,
+                                                 platform::PlatformEvent& event) const {
+    return snapshot.restoreChanged(event, writableCalendar(snapshot.calendarID), changedTo);
 }
 
 platform::PlatformEvent CalendarStore::existingEvent(const EventUndoSnapshot& snapshot) const {
@@ -93,9 +95,14 @@ void CalendarStore::reverse(const UndoAction& action, UndoOutcome& outcome) {
                         m_ek.restoreItem(*deleted.stored, false);
                         return;
                     } catch (const platform::EventStoreError& error) {
-                        // Changed elsewhere since: only the later occurrences of a series can still be laid
-                        // back onto what stands there now.
-                        if (error.code() != platform::EventStoreError::Code::Conflict || !deleted.seriesRoot)
+                        // Changed elsewhere since. The later occurrences of a series can still be laid back onto
+                        // what stands there now when only its repetition, which the delete ended, is not as it
+                        // was; over anything else another program wrote, the old series would undo its change.
+                        const bool laidBack =
+                            error.code() == platform::EventStoreError::Code::Conflict && deleted.seriesRoot &&
+                            !(deleted.seriesRoot->differingFields(existingEvent(*deleted.seriesRoot)) &
+                              ~model::DraftFields(model::DraftField::repetition));
+                        if (!laidBack)
                             throw;
                     }
                 }
@@ -117,7 +124,7 @@ void CalendarStore::reverse(const UndoAction& action, UndoOutcome& outcome) {
                 if (!updated.seriesRoot) {
                     const bool future = updated.span == model::EditSpan::futureEvents;
                     if (updated.saved)
-                        restoreChanged(updated.previous, *updated.saved, event);
+                        outcome.kept |= restoreChanged(updated.previous, *updated.saved, event);
                     else
                         restore(updated.previous, event, future);
                     const platform::PlatformEvent saved = m_ek.saveEvent(event, model::toPlatformSpan(updated.span), false);
@@ -165,9 +172,9 @@ void CalendarStore::reverse(const UndoAction& action, UndoOutcome& outcome) {
         action);
 }
 
-void CalendarStore::undo() {
+std::optional<QString> CalendarStore::undo() {
     if (m_undoStack.empty())
-        return;
+        return std::nullopt;
     UndoOutcome outcome;
     try {
         reverse(m_undoStack.back().action, outcome);
@@ -188,6 +195,9 @@ void CalendarStore::undo() {
     m_undoStack.pop_back();
     emit undoStackChanged();
     reload();
+    if (outcome.kept)
+        return model::partlyUndoneMessage(outcome.kept);
+    return std::nullopt;
 }
 
 }  // namespace store

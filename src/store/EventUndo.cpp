@@ -53,13 +53,23 @@ void EventUndoSnapshot::restore(platform::PlatformEvent& event, const platform::
     event.recurrenceRules = includeRecurrence ? recurrenceRules : QList<platform::PlatformRecurrenceRule>{};
 }
 
-void EventUndoSnapshot::restoreChanged(platform::PlatformEvent& event, const platform::PlatformCalendar& calendar,
-                                       const EventUndoSnapshot& changedTo) const {
+model::DraftFields EventUndoSnapshot::differingFields(const platform::PlatformEvent& event) const {
+    platform::PlatformEvent snapshot;
+    restore(snapshot, platform::PlatformCalendar{.calendarIdentifier = calendarID}, true);
+    return model::differingFields(snapshot, event);
+}
+
+model::DraftFields EventUndoSnapshot::restoreChanged(platform::PlatformEvent& event,
+                                                     const platform::PlatformCalendar& calendar,
+                                                     const EventUndoSnapshot& changedTo) const {
     platform::PlatformEvent before;
     restore(before, calendar, true);
-    platform::PlatformEvent after;
-    changedTo.restore(after, platform::PlatformCalendar{.calendarIdentifier = changedTo.calendarID}, true);
-    model::takeFields(event, before, model::differingFields(before, after));
+    const model::DraftFields changed = changedTo.differingFields(before);
+    // Changed since to anything but what the undo would put back: the other program's change is the newer one.
+    const model::DraftFields refused =
+        changed & changedTo.differingFields(event) & model::differingFields(before, event);
+    model::takeFields(event, before, changed & ~refused);
+    return refused;
 }
 
 void EventUndoReferences::rememberReplacement(const QString& oldID, const QString& newID) {

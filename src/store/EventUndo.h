@@ -2,6 +2,7 @@
 
 #include "core/Date.h"
 #include "core/TimeZone.h"
+#include "model/DraftFields.h"
 #include "model/EditSpan.h"
 #include "platform/eventstore/PlatformTypes.h"
 
@@ -42,10 +43,13 @@ struct EventUndoSnapshot {
     // includeRecurrence (otherwise the event becomes a single event).
     void restore(platform::PlatformEvent& event, const platform::PlatformCalendar& calendar,
                  bool includeRecurrence) const;
+    // The fields in which the event differs from the snapshot.
+    model::DraftFields differingFields(const platform::PlatformEvent& event) const;
     // Writes onto the event only the fields in which the snapshot differs from `changedTo` (what a change made of
-    // it): what changed elsewhere since, in the other fields, stays.
-    void restoreChanged(platform::PlatformEvent& event, const platform::PlatformCalendar& calendar,
-                        const EventUndoSnapshot& changedTo) const;
+    // it): what changed elsewhere since, in the other fields, stays. A field the change made that another program
+    // has changed again since stays too, as that program left it: returns those.
+    model::DraftFields restoreChanged(platform::PlatformEvent& event, const platform::PlatformCalendar& calendar,
+                                      const EventUndoSnapshot& changedTo) const;
 };
 
 // Which ids and identifiers replaced which, so that an id a screen still holds

@@ -163,4 +163,23 @@ TEST_F(UndoToastTiming, AFailedUndoKeepsItsEntryAndTheToastWhichShowsTheStoresMe
     EXPECT_FALSE(toast.error());
 }
 
+TEST_F(UndoToastTiming, AnUndoThatLeftAFieldAsAnotherProgramChangedItSaysSoAsTheStoresMessage) {
+    UndoToastModel toast(store);
+    create(u"Lunch"_s);
+    const model::ODEvent lunch = store.events().front();
+    model::EventDraft moved = model::EventDraft::fromEvent(lunch);
+    moved.location = u"Canteen"_s;
+    store.update(lunch.id, moved, model::EditSpan::thisEvent, model::EventDraft::fromEvent(lunch));
+    platform::PlatformEvent elsewhere = *ek.event(lunch.eventIdentifier);
+    elsewhere.location = u"Garden"_s;
+    ek.saveEvent(elsewhere, platform::Span::ThisEvent, true);
+    store.reload();
+
+    toast.undo();
+    EXPECT_EQ(store.lastError(), u"Undone, except the location: another program changed it since."_s);
+    EXPECT_FALSE(toast.error()) << "the undo did not fail";
+    EXPECT_EQ(store.undoStack().size(), 1U);
+    EXPECT_EQ(store.events().front().location, u"Garden"_s);
+}
+
 }  // namespace

@@ -273,4 +273,87 @@ TEST_F(SyncedFolders, AnOccurrenceASyncMovedIsFoundByItsRecurrenceId) {
     EXPECT_EQ(named(u"Standup"_s).size(), 7u);
 }
 
+// --- Undo -----------------------------------------------------------------------------------------
+
+QByteArray weeklyFile(const QString& uid, const QString& summary) {
+    return ics({u"BEGIN:VEVENT"_s, u"UID:"_s + uid, u"SUMMARY:"_s + summary,
+                u"DTSTART;TZID=Europe/Berlin:20260304T090000"_s, u"DTEND;TZID=Europe/Berlin:20260304T093000"_s,
+                u"RRULE:FREQ=WEEKLY;COUNT=6"_s, u"END:VEVENT"_s});
+}
+
+TEST_F(SyncedFolders, UndoingADeleteOfLaterOccurrencesNeverOverwritesWhatASyncWroteSince) {
+    const QString conflict = platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict);
+    for (const QString& path : {u"caldav/work/7be2d95f.ics"_s, u"personal/planning-31.ics"_s}) {
+        syncWrite(path, weeklyFile(u"planning-31"_s, u"Planning"_s));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).size() == 6; })) << path.toStdString();
+        store->deleteEvent(named(u"Planning"_s)[3].id, EditSpan::futureEvents);
+        ASSERT_EQ(named(u"Planning"_s).size(), 3u);
+
+        // The server's copy of what the app wrote comes back with a new title, a place and an alarm.
+        QByteArray synced = file(path);
+        synced.replace("SUMMARY:Planning", "SUMMARY:Planning in room 2\r\nLOCATION:Room 2");
+        synced.replace("END:VEVENT",
+                       "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Planning\r\nTRIGGER:-PT5M\r\n"
+                       "END:VALARM\r\nEND:VEVENT");
+        syncWrite(path, synced);
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning in room 2"_s).size() == 3; }));
+        const auto onDisk = files();
+        const size_t undoable = store->undoStack().size();
+        EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
+        EXPECT_EQ(files(), onDisk);
+        EXPECT_EQ(store->undoStack().size(), undoable) << "the entry stays";
+        EXPECT_EQ(named(u"Planning in room 2"_s).size(), 3u);
+        EXPECT_EQ(named(u"Planning in room 2"_s).front().location, u"Room 2"_s);
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning in room 2"_s).empty(); }));
+
+        // A sync that wrote the file again with nothing of the event changed (a server's own line added) leaves
+        // the undo its occurrences to lay back.
+        syncWrite(path, weeklyFile(u"planning-31"_s, u"Planning"_s));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).size() == 6; }));
+        store->deleteEvent(named(u"Planning"_s)[3].id, EditSpan::futureEvents);
+        synced = file(path);
+        synced.replace("END:VEVENT", "X-SERVER-SCHEDULE-TAG:7\r\nEND:VEVENT");
+        const std::optional<quint64> read = ek->contentVersion();
+        syncWrite(path, synced);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return ek->contentVersion() != read; }));
+        store->undo();
+        EXPECT_EQ(named(u"Planning"_s).size(), 6u);
+        EXPECT_TRUE(file(path).contains("X-SERVER-SCHEDULE-TAG:7\r\n"));
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).empty(); }));
+    }
+}
+
+TEST_F(SyncedFolders, UndoingAnEditLeavesAFieldASyncChangedAgainAndSaysWhich) {
+    for (const QString& path : {u"caldav/work/a81c0e.ics"_s, u"personal/retro-5e1d@example.com.ics"_s}) {
+        syncWrite(path, retroFile({u"LOCATION:Board room"_s}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; })) << path.toStdString();
+        const model::ODEvent retro = named(u"Retro"_s).front();
+        const EventDraft read = EventDraft::fromEvent(retro);
+        EventDraft edited = read;
+        edited.title = u"Sprint retro"_s;
+        edited.location = u"Room 1"_s;
+        edited.notes = u"Bring the board"_s;
+        store->update(retro.id, edited, EditSpan::thisEvent, read);
+
+        // A sync brings another room; the title and the notes stay as the edit left them.
+        syncWrite(path, ics({u"BEGIN:VEVENT"_s, u"UID:retro-5e1d@example.com"_s, u"SUMMARY:Sprint retro"_s,
+                             u"LOCATION:Room 7"_s, u"DESCRIPTION:Bring the board"_s, u"DTSTART:20260312T150000Z"_s,
+                             u"DTEND:20260312T160000Z"_s, u"END:VEVENT"_s}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Sprint retro"_s).front().location == u"Room 7"_s; }));
+        const size_t undoable = store->undoStack().size();
+        EXPECT_EQ(store->undo(), u"Undone, except the location: another program changed it since."_s);
+        EXPECT_EQ(store->undoStack().size(), undoable - 1);
+        ASSERT_EQ(named(u"Retro"_s).size(), 1u);
+        EXPECT_EQ(named(u"Retro"_s).front().location, u"Room 7"_s);
+        EXPECT_EQ(named(u"Retro"_s).front().notes, std::nullopt);
+        EXPECT_TRUE(file(path).contains("LOCATION:Room 7"));
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).empty(); }));
+    }
+}
+
 }  // namespace
