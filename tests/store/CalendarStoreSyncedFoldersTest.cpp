@@ -356,4 +356,39 @@ TEST_F(SyncedFolders, UndoingAnEditLeavesAFieldASyncChangedAgainAndSaysWhich) {
     }
 }
 
+// --- Notes ----------------------------------------------------------------------------------------
+
+TEST_F(SyncedFolders, NewNotesTakeTheHtmlFormsOfTheOldNotesWithThem) {
+    const QByteArray description =
+        "DESCRIPTION;ALTREP=\"data:text/html,%3Cp%3EOld%20notes%3C/p%3E\";LANGUAGE=en:Old notes\r\n";
+    const QByteArray html = "X-ALT-DESC;FMTTYPE=text/html:<html><body><p>Old notes</p></body></html>\r\n";
+    for (const QString& path : {u"caldav/work/6d1f09.ics"_s, u"personal/offsite-9.ics"_s}) {
+        syncWrite(path, ics({u"BEGIN:VEVENT"_s, u"UID:offsite-9"_s, u"SUMMARY:Offsite"_s, u"DTSTART:20260319T080000Z"_s,
+                             u"DTEND:20260319T160000Z"_s, QString::fromUtf8(description.chopped(2)),
+                             QString::fromUtf8(html.chopped(2)), u"END:VEVENT"_s}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Offsite"_s).size() == 1; })) << path.toStdString();
+        ASSERT_EQ(named(u"Offsite"_s).front().notes, u"Old notes"_s);
+
+        // Another field changed leaves the notes and their forms as the file has them.
+        const EventDraft read = EventDraft::fromEvent(named(u"Offsite"_s).front());
+        EventDraft renamed = read;
+        renamed.title = u"Team offsite"_s;
+        store->update(named(u"Offsite"_s).front().id, renamed, EditSpan::thisEvent, read);
+        EXPECT_TRUE(file(path).contains(description)) << file(path).toStdString();
+        EXPECT_TRUE(file(path).contains(html));
+
+        const EventDraft reread = EventDraft::fromEvent(named(u"Team offsite"_s).front());
+        EventDraft noted = reread;
+        noted.notes = u"New notes"_s;
+        store->update(named(u"Team offsite"_s).front().id, noted, EditSpan::thisEvent, reread);
+        const QByteArray written = file(path);
+        EXPECT_TRUE(written.contains("DESCRIPTION;LANGUAGE=en:New notes\r\n")) << written.toStdString();
+        EXPECT_FALSE(written.contains("Old")) << written.toStdString();
+        EXPECT_FALSE(written.contains("X-ALT-DESC"));
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Team offsite"_s).empty(); }));
+    }
+}
+
 }  // namespace

@@ -119,6 +119,21 @@ QByteArray uidOf(icalcomponent* component) {
     return uid == nullptr ? QByteArray() : QByteArray(uid);
 }
 
+void dropAlternativeForms(icalcomponent* component, icalproperty_kind kind) {
+    for (icalproperty* p : propertiesOf(component, kind)) {
+        icalproperty_remove_parameter_by_kind(p, ICAL_ALTREP_PARAMETER);
+    }
+    if (kind != ICAL_DESCRIPTION_PROPERTY) {
+        return;
+    }
+    for (icalproperty* p : propertiesOf(component, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(p);
+        if (name != nullptr && qstricmp(name, "X-ALT-DESC") == 0) {
+            removeProperty(component, p);
+        }
+    }
+}
+
 icaltimetype addDays(icaltimetype date, int days) {
     icaltime_adjust(&date, days, 0, 0, 0);
     return date;
@@ -143,12 +158,19 @@ std::optional<core::TimeZone> systemZoneLookup(const QString& tzid, icalcomponen
 }
 
 void setTextProperty(icalcomponent* component, icalproperty_kind kind, const std::optional<QString>& text) {
+    const QByteArray utf8 = text ? text->toUtf8() : QByteArray();
+    icalproperty* property = icalcomponent_get_first_property(component, kind);
+    icalvalue* value = property != nullptr ? icalproperty_get_value(property) : nullptr;
+    const char* old = value != nullptr ? icalvalue_get_text(value) : nullptr;
+    // The text's other forms (an ALTREP link, the HTML notes of X-ALT-DESC) still say the old text, which clients
+    // that show them would go on showing.
+    if (!text || old == nullptr || utf8 != QByteArrayView(old)) {
+        dropAlternativeForms(component, kind);
+    }
     if (!text) {
         removeProperties(component, kind);
         return;
     }
-    const QByteArray utf8 = text->toUtf8();
-    icalproperty* property = icalcomponent_get_first_property(component, kind);
     if (property == nullptr) {
         property = icalproperty_new(kind);
         icalcomponent_add_property(component, property);

@@ -29,7 +29,8 @@ using ZoneLookup = std::function<std::optional<core::TimeZone>(const QString& tz
 std::optional<core::TimeZone> systemZoneLookup(const QString& tzid, icalcomponent* vtimezone);
 
 // Sets a text property (SUMMARY, LOCATION, DESCRIPTION): nullopt removes it,
-// an empty text is stored as it is. An existing property keeps its parameters.
+// an empty text is stored as it is. An existing property keeps its parameters, but for the forms of the old text
+// that a new text leaves stale: its ALTREP and, for DESCRIPTION, the HTML notes of X-ALT-DESC.
 void setTextProperty(icalcomponent* component, icalproperty_kind kind, const std::optional<QString>& text);
 void setUrl(icalcomponent* component, const std::optional<QString>& url);
 // DTSTAMP and LAST-MODIFIED, which mark a component as changed by us.
