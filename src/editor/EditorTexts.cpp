@@ -92,6 +92,27 @@ QStringList sameDayLines(const model::EventDraft& draft, const core::TimeZone& z
     return {dayText(draft.start, zone), timeRange(timeText(draft.start, zone), timeText(draft.end, zone))};
 }
 
+QString conflictMessage(const std::vector<std::pair<model::DraftField, QString>>& onDisk) {
+    QStringList parts;
+    for (const auto& [field, value] : onDisk)
+        parts << model::fieldNames(field) + u" is now "_s + value;
+    QString list = parts.isEmpty() ? QString() : parts.takeLast();
+    if (!parts.isEmpty())
+        list = parts.join(u", "_s) + u" and "_s + list;
+    return u"Another program changed this event while you edited it: "_s + list + u". Save again to keep yours."_s;
+}
+
+QString quotedValue(const std::optional<QString>& text) {
+    constexpr qsizetype kLongest = 40;
+    if (!text || text->isEmpty())
+        return u"empty"_s;
+    // Notes run to many lines; the message names them by their start.
+    QString shown = text->simplified();
+    if (shown.size() > kLongest)
+        shown = shown.left(kLongest - 1).trimmed() + u"\u2026"_s;
+    return u"\u201C"_s + shown + u"\u201D"_s;
+}
+
 QString sameDaySummary(const model::EventDraft& draft, const core::TimeZone& zone) {
     return joinParts(sameDayLines(draft, zone));
 }

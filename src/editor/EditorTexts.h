@@ -2,6 +2,7 @@
 
 #include "core/Date.h"
 #include "core/TimeZone.h"
+#include "model/DraftFields.h"
 #include "model/Drafts.h"
 #include "model/RecurrenceOption.h"
 
@@ -60,6 +61,12 @@ std::optional<QString> timeZoneChip(const core::TimeZone& eventZone, core::Date 
                                     const core::TimeZone& here);
 // "Tokyo time · 17:00 – 18:00 here".
 QString timeZoneHelp(const core::TimeZone& eventZone, core::Date start, core::Date end, const core::TimeZone& here);
+
+// What a save refused because another program changed fields the user changed too tells: each field with what it
+// now holds, in the order given ("the location is now “Room 7”").
+QString conflictMessage(const std::vector<std::pair<model::DraftField, QString>>& onDisk);
+// A text value as the conflict message quotes it: shortened when long, "empty" when there is none.
+QString quotedValue(const std::optional<QString>& text);
 
 // The question asked before a repeating event is changed or deleted. Any letter
 // case of "delete" as the action asks about deleting; every other action about changing.

@@ -47,7 +47,10 @@ EventEditorModel::EventEditorModel(std::optional<QString> eventID, std::optional
       m_initialStart(initialStart),
       m_store(store),
       m_appState(appState),
-      m_settings(settings) {}
+      m_settings(settings) {
+    // A sync or another program may change the event while it is edited.
+    connect(&m_store, &store::CalendarStore::eventsChanged, this, &EventEditorModel::followStore);
+}
 
 EventEditorModel::~EventEditorModel() {
     // The handler points at this object; the state outlives it.
@@ -89,6 +92,47 @@ void EventEditorModel::load() {
     emit recurrenceChanged();
     emit urlTextChanged();
     emit loadedChanged();
+}
+
+void EventEditorModel::followStore() {
+    if (!m_loaded || !m_event || !m_eventID)
+        return;
+    // Gone, the form keeps what it shows: a save then says the event no longer exists.
+    const std::optional<model::ODEvent> now = m_store.currentEvent(*m_eventID);
+    if (!now || *now == *m_event)
+        return;
+    model::EventDraft current = model::EventDraft::fromEvent(*now);
+    current.recurrence = now->recurrence;
+    model::EventDraft shown = m_draft;
+    shown.recurrence = m_recurrence;
+    model::EventDraft original = m_original;
+    original.recurrence = m_originalRecurrence;
+    // What the user has not touched shows the event as it is now, and a save then leaves it so; what the user did
+    // change keeps the value it was changed from, against which a save tells another program's change.
+    model::DraftFields untouched = model::kAllDraftFields & ~model::differingFields(original, shown);
+    if (!urlTextIsUnchanged())
+        untouched &= ~model::DraftFields(model::DraftField::url);
+    original = model::withFields(original, current, untouched);
+    shown = model::withFields(shown, current, untouched);
+
+    // The repetition is held apart from the drafts.
+    const bool recurrenceMoves = shown.recurrence != m_recurrence;
+    m_originalRecurrence = original.recurrence.value_or(m_originalRecurrence);
+    m_recurrence = shown.recurrence.value_or(m_recurrence);
+    original.recurrence = m_draft.recurrence;
+    shown.recurrence = m_draft.recurrence;
+
+    m_event = now;
+    emit eventChanged();
+    m_original = original;
+    const QString urlText = link::displayText(original.url);
+    if (untouched.testFlag(model::DraftField::url) && urlText != m_urlText) {
+        m_urlText = urlText;
+        emit urlTextChanged();
+    }
+    if (recurrenceMoves)
+        emit recurrenceChanged();
+    setDraft(shown);
 }
 
 void EventEditorModel::loadNewDraft() {
@@ -422,6 +466,7 @@ void EventEditorModel::performUpdate(model::EditSpan span) {
     const model::EventDraft draft = finalDraft();
     model::EventDraft basis = m_original;
     basis.recurrence = m_originalRecurrence;
+    std::optional<QString> conflictText;
     const bool saved = runStoreCall([&] {
         try {
             m_store.update(*m_eventID, draft, span, basis);
@@ -433,9 +478,12 @@ void EventEditorModel::performUpdate(model::EditSpan span) {
                 m_originalRecurrence = *conflict.current().recurrence;
             m_original = model::withFields(m_original, conflict.current(),
                                            fields & ~model::DraftFields(model::DraftField::repetition));
+            conflictText = conflictMessage(conflict);
             throw;
         }
     });
+    if (conflictText)
+        setErrorText(conflictText);
     if (saved)
         leave();
 }
@@ -504,6 +552,47 @@ bool EventEditorModel::checkURL() {
     // Saving would drop the event's link without a word; the user fixes or clears the text.
     setErrorText(u"The video link is not a valid URL."_s);
     return false;
+}
+
+QString EventEditorModel::conflictMessage(const model::EditConflictError& conflict) const {
+    std::vector<std::pair<model::DraftField, QString>> onDisk;
+    for (int bit = 1; bit <= model::kAllDraftFields.toInt(); bit <<= 1) {
+        const auto field = static_cast<model::DraftField>(bit);
+        if (conflict.fields().testFlag(field))
+            onDisk.emplace_back(field, valueText(field, conflict.current()));
+    }
+    return texts::conflictMessage(onDisk);
+}
+
+QString EventEditorModel::valueText(model::DraftField field, const model::EventDraft& draft) const {
+    using model::DraftField;
+    switch (field) {
+        case DraftField::title:
+            return texts::quotedValue(draft.title);
+        case DraftField::times: {
+            const core::TimeZone zone = editingTimeZone();
+            if (!span::isMultiDay(draft, dayCalendar()))
+                return texts::sameDaySummary(draft, zone);
+            return texts::endpointValue(draft.start, draft.isAllDay, zone) + u" \u2192 "_s +
+                   texts::endpointValue(draft.end, draft.isAllDay, zone);
+        }
+        case DraftField::location:
+            return texts::quotedValue(draft.location);
+        case DraftField::notes:
+            return texts::quotedValue(draft.notes);
+        case DraftField::url:
+            return texts::quotedValue(draft.url ? std::optional(link::displayText(draft.url)) : std::nullopt);
+        case DraftField::calendar: {
+            const std::optional<model::ODCalendar> known =
+                draft.calendarID ? m_store.calendar(*draft.calendarID) : std::nullopt;
+            return texts::quotedValue(known ? std::optional(known->title) : draft.calendarID);
+        }
+        case DraftField::alerts:
+            return texts::alertLabel(draft.alarmOffsets, draft.isAllDay);
+        case DraftField::repetition:
+            return texts::recurrenceTitle(draft.recurrence.value_or(model::RecurrenceOption::none));
+    }
+    return QString();
 }
 
 template <class Call>

@@ -3,6 +3,7 @@
 #include "core/Calendar.h"
 #include "core/Date.h"
 #include "core/TimeZone.h"
+#include "model/DraftFields.h"
 #include "model/Drafts.h"
 #include "model/EditSpan.h"
 #include "model/MeetingLink.h"
@@ -19,6 +20,9 @@
 
 namespace app {
 class AppSettings;
+}
+namespace model {
+class EditConflictError;
 }
 namespace store {
 class CalendarStore;
@@ -68,8 +72,9 @@ public:
     const std::optional<model::ODEvent>& event() const { return m_event; }
     const model::EventDraft& draft() const { return m_draft; }
     // The draft as loaded, set once before loadedChanged (with originalRecurrence): what a save tells the user's
-    // changes by. A save refused because another program changed a field the user changed too takes that
-    // program's value for it here.
+    // changes by. When the store reads the event again, the fields the user has not changed take what it now
+    // holds, here and in the draft; a save refused because another program changed a field the user changed too
+    // takes that program's value for it here.
     const model::EventDraft& original() const { return m_original; }
     // The repetition chosen in the editor, held apart from the draft.
     model::RecurrenceOption recurrence() const { return m_recurrence; }
@@ -195,6 +200,11 @@ signals:
 private:
     void load();
     void loadNewDraft();
+    // The store read its data again: the fields the user has not touched take what the event now holds.
+    void followStore();
+    // What a refused save tells: each field another program changed with what it now holds.
+    QString conflictMessage(const model::EditConflictError& conflict) const;
+    QString valueText(model::DraftField field, const model::EventDraft& draft) const;
     // The calendar days are counted on: in the event's own zone whenever it has one.
     core::Calendar dayCalendar() const;
     // A moment of a day picked on the screen's clock, as midday of that date on the day calendar's.

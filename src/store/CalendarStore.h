@@ -97,6 +97,10 @@ public:
     // --- Queries ----------------------------------------------------------------------------------
 
     std::optional<model::ODEvent> event(const QString& id) const;
+    // The event behind an id as the calendar database holds it now, found as a change would find it (through the
+    // ids edits replaced, a single event by its identifier wherever another program moved it), also outside the
+    // loaded window; nullopt when it is gone.
+    std::optional<model::ODEvent> currentEvent(const QString& id) const;
     std::optional<model::ODCalendar> calendar(const QString& id) const;
     std::optional<model::ODCalendar> reminderList(const QString& id) const;
     // The calendars new events may go to: those that allow changes and are not subscriptions.

@@ -78,6 +78,14 @@ platform::PlatformEvent CalendarStore::platformEvent(const QString& id) const {
     throw model::CalendarStoreError::notFound();
 }
 
+std::optional<model::ODEvent> CalendarStore::currentEvent(const QString& id) const {
+    try {
+        return model::ODEvent::fromPlatform(platformEvent(id));
+    } catch (const platform::LocalizedError&) {
+        return std::nullopt;
+    }
+}
+
 void CalendarStore::update(QString id, const model::EventDraft& draft, model::EditSpan span) {
     save(platformEvent(id), draft, span, model::kAllDraftFields);
 }

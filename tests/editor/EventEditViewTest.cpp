@@ -532,6 +532,8 @@ TEST_F(EditorScreen, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
         e.location = u"Room 4"_s;
         e.notes = u"Bring the Q1 numbers"_s;
     });
+    EXPECT_EQ(form().locationRow()->field()->text(), u"Room 4"_s) << "the form shows the event as it now is";
+    EXPECT_EQ(form().notesField()->editor()->toPlainText(), u"Bring the Q1 numbers"_s);
     type(title(), u" (moved)"_s);
     QTest::keyClick(title(), Qt::Key_Return);
     ASSERT_TRUE(leftEditor()) << footer().errorLine()->text().toStdString();
@@ -539,17 +541,22 @@ TEST_F(EditorScreen, ASaveKeepsWhatAnotherProgramWroteMeanwhile) {
     EXPECT_EQ(named(u"Budget sync (moved)"_s).front().location, u"Room 4"_s);
     EXPECT_EQ(named(u"Budget sync (moved)"_s).front().notes, u"Bring the Q1 numbers"_s);
 
-    // Both changed the place: the first save says so and writes nothing, the second keeps the user's.
+    // Both changed the place: the first save says so, with what the other program wrote, and writes nothing; the
+    // second keeps the user's.
     open(named(u"Budget sync (moved)"_s).front().id);
-    changeOutside([](PlatformEvent& e) { e.location = u"Room 5"_s; });
     QLineEdit* place = form().locationRow()->field();
     place->selectAll();
     type(place, u"Room 9"_s);
+    changeOutside([](PlatformEvent& e) { e.location = u"Room 5"_s; });
+    EXPECT_EQ(place->text(), u"Room 9"_s) << "what the user typed stays";
     QTest::keyClick(place, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(leftEditor());
     EXPECT_TRUE(footer().showsError());
     EXPECT_EQ(footer().errorLine()->text(),
-              u"Another program changed the location of this event while you edited it. Save again to keep yours."_s);
+              u"Another program changed this event while you edited it: the location is "
+              "now \u201CRoom 5\u201D. Save again to keep yours."_s);
+    place->clearFocus();
+    pin(u"conflict"_s);
     EXPECT_EQ(named(u"Budget sync (moved)"_s).front().location, u"Room 5"_s);
     QTest::keyClick(place, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(leftEditor());

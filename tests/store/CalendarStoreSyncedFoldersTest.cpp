@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QMap>
 
-#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -62,14 +61,7 @@ protected:
 
     void write(const QString& relative, const QByteArray& content) { vdir.write(relative, content); }
 
-    // As a sync tool writes a file: under a hidden temporary name in the folder, renamed over the old one.
-    void syncWrite(const QString& relative, const QByteArray& content) {
-        const QFileInfo target(vdir.path(relative));
-        const QString temporary = target.path() + u"/."_s + target.fileName() + u".4711.tmp"_s;
-        write(QDir(root).relativeFilePath(temporary), content);
-        ASSERT_EQ(
-            std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.filePath()).constData()), 0);
-    }
+    void syncWrite(const QString& relative, const QByteArray& content) { vdir.syncWrite(relative, content); }
 
     // Until the store, reloading as its folder watch makes it, shows what `shown` looks for.
     bool showsSoon(const std::function<bool()>& shown) {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 
 namespace vdirtest {
 
@@ -33,6 +34,16 @@ public:
             ADD_FAILURE() << "cannot write " << full.toStdString();
     }
     void writeIcs(const QString& relative, const QStringList& lines) const { write(relative, ics(lines)); }
+    // As a sync tool writes a file: under a hidden temporary name in its folder, then renamed over the old one.
+    void syncWrite(const QString& relative, const QByteArray& content) const {
+        const QFileInfo target(path(relative));
+        const QString temporary =
+            target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".4711.tmp");
+        write(QDir(root).relativeFilePath(temporary), content);
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target.filePath()).constData()) !=
+            0)
+            ADD_FAILURE() << "cannot rename into " << target.filePath().toStdString();
+    }
 
 private:
     QTemporaryDir m_dir;
