@@ -383,4 +383,69 @@ TEST_F(SyncedFolders, NewNotesTakeTheHtmlFormsOfTheOldNotesWithThem) {
     }
 }
 
+// --- What an undo keeps ---------------------------------------------------------------------------
+
+// A calendar exported whole into a folder, as an export or another program leaves one: many events in one file.
+QByteArray exportFile(int count) {
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const QString start = u"202603%1T%2"_s.arg(1 + i / 10, 2, 10, QChar(u'0')).arg(8 + i % 10, 2, 10, QChar(u'0'));
+        lines << u"BEGIN:VEVENT"_s << u"UID:export-%1"_s.arg(i) << u"SUMMARY:Exported %1"_s.arg(i)
+              << u"DTSTART:"_s + start + u"0000Z"_s << u"DTEND:"_s + start + u"3000Z"_s
+              << u"DESCRIPTION:Imported from the old calendar\\, with its notes"_s << u"END:VEVENT"_s;
+    }
+    return ics(lines);
+}
+
+TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany) {
+    for (const QString& path : {u"caldav/work/export.ics"_s, u"personal/export.ics"_s}) {
+        syncWrite(path, exportFile(300));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Exported 299"_s).size() == 1; })) << path.toStdString();
+        const auto before = files();
+        const auto deleteNamed = [&](const QString& title) {
+            ASSERT_EQ(named(title).size(), 1u) << title.toStdString();
+            store->deleteEvent(named(title).front().id, EditSpan::thisEvent);
+        };
+
+        deleteNamed(u"Exported 57"_s);
+        const auto& deleted = std::get<store::DeletedEvent>(store->undoStack().back().action);
+        ASSERT_TRUE(deleted.stored);
+        EXPECT_LT(deleted.stored->content.size(), 1024) << "of a file of " << before.value(path).size() << " bytes";
+        EXPECT_TRUE(deleted.stored->content.contains("UID:export-57\r\n"));
+        EXPECT_FALSE(deleted.stored->content.contains("UID:export-58\r\n"));
+
+        // Two deletions from the file, both undone: the file is again what it was, byte for byte.
+        deleteNamed(u"Exported 0"_s);
+        store->undo();
+        store->undo();
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(named(u"Exported 57"_s).size(), 1u);
+
+        // An edit of another of its events in between, undone first, leaves the file otherwise as the undo found it.
+        deleteNamed(u"Exported 10"_s);
+        const model::ODEvent eleven = named(u"Exported 11"_s).front();
+        EventDraft renamed = EventDraft::fromEvent(eleven);
+        renamed.title = u"Renamed 11"_s;
+        store->update(eleven.id, renamed, EditSpan::thisEvent, EventDraft::fromEvent(eleven));
+        store->undo();
+        store->undo();
+        EXPECT_EQ(named(u"Exported 10"_s).size(), 1u);
+        EXPECT_EQ(named(u"Exported 11"_s).size(), 1u);
+        EXPECT_EQ(file(path).count("BEGIN:VEVENT"), 300);
+
+        // Written over by another program since, the file is not touched.
+        deleteNamed(u"Exported 12"_s);
+        QByteArray synced = file(path);
+        synced.replace("SUMMARY:Exported 13\r\n", "SUMMARY:Exported thirteen\r\n");
+        syncWrite(path, synced);
+        ASSERT_TRUE(showsSoon([&] { return named(u"Exported thirteen"_s).size() == 1; }));
+        EXPECT_EQ(errorText([&] { store->undo(); }),
+                  platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict));
+        EXPECT_EQ(file(path), synced);
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Exported 299"_s).empty(); }));
+    }
+}
+
 }  // namespace

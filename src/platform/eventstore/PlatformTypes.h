@@ -167,8 +167,10 @@ using PlatformCalendarItem = std::variant<PlatformEvent, PlatformReminder>;
 struct StoredItem {
     QString eventIdentifier;
     QString place;       // for a store of files, the file's path
-    QByteArray content;  // what is stored there
+    QByteArray content;  // what is stored there, or of a place shared with other items the item's own part
     QString revision;    // the version copied
+    // The store's note of where a part goes back among the rest of its place; empty when `content` is all of it.
+    QByteArray placement;
 
     bool operator==(const StoredItem&) const = default;
 };

@@ -3,6 +3,9 @@
 #include "platform/eventstore/vdir/IcsPreflight.h"
 #include "platform/eventstore/vdir/IcsText.h"
 
+#include <QByteArrayList>
+
+#include <algorithm>
 #include <atomic>
 
 namespace platform::vdir {
@@ -188,6 +191,74 @@ std::optional<IcsItemCut::Put> IcsItemCut::putBack(const QByteArray& edited) con
     }
     out.append(m_file.constData() + at, m_file.size() - at);
     return put;
+}
+
+QByteArray IcsItemCut::place() const {
+    QByteArrayList ranges;
+    for (const Range& range : m_item)
+        ranges << QByteArray::number(range.begin) + '+' + QByteArray::number(range.end - range.begin);
+    return ranges.join(',');
+}
+
+std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByteArray& copy, const QByteArray& place) {
+    const std::optional<IcsOutline> copied = outlineCalendar(copy);
+    const std::optional<IcsOutline> outline = outlineCalendar(file);
+    if (!copied || !copied->namesMatch || !outline || !outline->namesMatch)
+        return std::nullopt;
+    std::vector<QByteArrayView> pieces;
+    std::optional<QByteArray> uid;
+    for (const IcsOutline::Part& part : copied->components) {
+        if (isNamed(part.name, "VTIMEZONE"))
+            continue;
+        pieces.emplace_back(copy.constData() + part.begin, part.end - part.begin);
+        if (!uid)
+            uid = readOwnLines(copy, part.begin, part.end).uid;
+    }
+    if (pieces.empty() || !uid || outline->components.empty())
+        return std::nullopt;
+    const bool present = std::any_of(outline->components.begin(), outline->components.end(), [&](const auto& part) {
+        return isItem(part.name) && readOwnLines(file, part.begin, part.end).uid == uid;
+    });
+    // Part of a series was deleted: the copy takes the place of what is left of it.
+    if (present) {
+        const std::optional<IcsItemCut> cut = of(file, *uid);
+        const std::optional<Put> put = cut ? cut->putBack(copy) : std::nullopt;
+        return put ? std::optional(put->file) : std::nullopt;
+    }
+
+    // Where each component goes in the file without them: where it stood, less what stood before it.
+    std::vector<qsizetype> at;
+    qsizetype before = 0;
+    for (const QByteArray& range : place.split(',')) {
+        const qsizetype plus = range.indexOf('+');
+        bool begins = false;
+        bool sized = false;
+        const qsizetype begin = range.left(plus).toLongLong(&begins);
+        const qsizetype size = range.mid(plus + 1).toLongLong(&sized);
+        if (plus < 0 || !begins || !sized || at.size() >= pieces.size() || size != pieces[at.size()].size() ||
+            begin - before < 0)
+            break;
+        at.push_back(begin - before);
+        before += size;
+    }
+    QSet<qsizetype> seams;
+    for (const IcsOutline::Part& part : outline->components)
+        seams << part.begin << part.end;
+    const bool inPlace = at.size() == pieces.size() &&
+                         std::all_of(at.begin(), at.end(), [&](qsizetype offset) { return seams.contains(offset); });
+    if (!inPlace)
+        at.assign(pieces.size(), outline->components.back().end);
+
+    QByteArray out;
+    out.reserve(file.size() + before);
+    qsizetype from = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        out.append(file.constData() + from, at[i] - from);
+        out.append(pieces[i]);
+        from = at[i];
+    }
+    out.append(file.constData() + from, file.size() - from);
+    return out;
 }
 
 }  // namespace platform::vdir

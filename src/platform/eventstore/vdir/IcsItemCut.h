@@ -36,6 +36,14 @@ public:
     // is not one. Nullopt when `edited` is not one plain calendar.
     std::optional<Put> putBack(const QByteArray& edited) const;
 
+    // Where the item's components stood in the file: kept with a copy of calendar(), to put them back by.
+    QByteArray place() const;
+    // `file` with the item of `copy` (a calendar() taken before) back in it: in place of what of the item the file
+    // still holds; else, gone from it, where `place` says its components stood, when the components around them
+    // are where they were (the file is then again what it was, byte for byte), or else after its last component.
+    // Nullopt when either is not one plain calendar, or the file holds what is left of the item alone.
+    static std::optional<QByteArray> restore(const QByteArray& file, const QByteArray& copy, const QByteArray& place);
+
 private:
     struct Range {
         qsizetype begin = 0;

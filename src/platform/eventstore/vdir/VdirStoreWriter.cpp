@@ -607,7 +607,14 @@ std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& stor
     }
     try {
         if (std::optional<FileSnapshot> snapshot = readSnapshot(path)) {
-            return StoredItem{eventIdentifier, path, std::move(snapshot->content), snapshot->etag.toString()};
+            StoredItem stored{eventIdentifier, path, std::move(snapshot->content), snapshot->etag.toString()};
+            // Of a file that holds other items too only the item's own lines are kept, to go back among whatever
+            // the file then holds: every deletion kept the whole of a calendar of thousands of events.
+            if (const std::optional<IcsItemCut> cut = IcsItemCut::of(stored.content, item->uid().toUtf8())) {
+                stored.content = cut->calendar();
+                stored.placement = cut->place();
+            }
+            return stored;
         }
     } catch (const WriteError&) {
     }
@@ -632,23 +639,40 @@ PlatformEvent VdirStoreWriter::restoreItem(VdirEventStore& store, const StoredIt
     if (m_files.isStaged(path)) {
         fail(Code::Conflict);
     }
+    QByteArray text = stored.content;
     if (Etag::ofFile(path)) {
         // The file as this store's own writes left it, or another program's change since would be lost.
-        if (!m_files.isCurrent(path, *copied)) {
+        const auto refuse = [&path] {
             core::log(QStringLiteral("refusing to put back %1: it changed on disk since").arg(path));
             fail(Code::Conflict);
+        };
+        if (!m_files.isCurrent(path, *copied)) {
+            refuse();
         }
-        m_files.stageReplace(path, stored.content, *copied);
+        // Only the item was kept: it goes back among what the file holds now.
+        if (!stored.placement.isEmpty()) {
+            const std::optional<FileSnapshot> now = readSnapshot(path);
+            if (!now || !m_files.isCurrent(path, *copied)) {
+                refuse();
+            }
+            std::optional<QByteArray> restored = IcsItemCut::restore(now->content, stored.content, stored.placement);
+            if (!restored) {
+                fail(Code::Conflict);
+            }
+            text = std::move(*restored);
+        }
+        m_files.stageReplace(path, text, *copied);
     } else {
-        // Gone with its file, the item may have been made again elsewhere since.
+        // Gone with its file, the item may have been made again elsewhere since. A copy of the item alone makes a
+        // file of it alone: the file's other items went with it.
         if (store.catalog().item(stored.eventIdentifier) != nullptr) {
             fail(Code::Conflict);
         }
-        m_files.stageCreateAt(path, stored.content);
+        m_files.stageCreateAt(path, text);
     }
     m_itemWrites.remove(path);
     m_overlaid.insert(path);
-    m_toShow.emplace_back(path, stored.content);
+    m_toShow.emplace_back(path, text);
     finish(store, commitNow);
     if (auto restored = store.event(stored.eventIdentifier)) {
         return *restored;

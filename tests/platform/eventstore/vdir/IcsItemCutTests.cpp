@@ -68,3 +68,33 @@ TEST(IcsItemCut, theEditedItemTakesThePlaceOfItsComponentsAndBringsOnlyTheZonesT
     EXPECT_FALSE(removed->keepsItem);
     EXPECT_FALSE(cut->putBack("not a calendar"));
 }
+
+// A copy of an item put back: where its components stood when the file around them is as it was, byte for byte;
+// after the file's last component when the file changed there since; over what is left of it when the file still
+// holds part of it.
+TEST(IcsItemCut, aCopiedItemGoesBackWhereItStoodOrElseAfterTheLastComponent) {
+    const QByteArray berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nEND:VTIMEZONE\r\n";
+    const QByteArray overridden = event("a", "RECURRENCE-ID:20240619T090000Z\r\n");
+    const QByteArray series = event("a", "RRULE:FREQ=WEEKLY\r\n");
+    const QByteArray file = calendar(berlin + event("b") + series + event("c") + overridden + event("d"));
+    const std::optional<IcsItemCut> cut = IcsItemCut::of(file, "a");
+    ASSERT_TRUE(cut);
+    const QByteArray without = calendar(berlin + event("b") + event("c") + event("d"));
+    EXPECT_EQ(IcsItemCut::restore(without, cut->calendar(), cut->place()), file);
+
+    const QByteArray changed = calendar(berlin + event("b", "SUMMARY:Longer now\r\n") + event("c") + event("d"));
+    EXPECT_EQ(IcsItemCut::restore(changed, cut->calendar(), cut->place()),
+              calendar(berlin + event("b", "SUMMARY:Longer now\r\n") + event("c") + event("d") + series + overridden));
+
+    const QByteArray ended =
+        calendar(berlin + event("b") + event("a", "RRULE:FREQ=WEEKLY;COUNT=2\r\n") + event("c") + event("d"));
+    EXPECT_EQ(IcsItemCut::restore(ended, cut->calendar(), cut->place()),
+              calendar(berlin + event("b") + series + overridden + event("c") + event("d")));
+
+    EXPECT_FALSE(IcsItemCut::restore(calendar(berlin + event("a")), cut->calendar(), cut->place()))
+        << "what is left of the item alone";
+    EXPECT_FALSE(IcsItemCut::restore("not a calendar", cut->calendar(), cut->place()));
+    EXPECT_EQ(IcsItemCut::restore(without, cut->calendar(), "9999999+5,x"),
+              calendar(berlin + event("b") + event("c") + event("d") + series + overridden))
+        << "a place that reads as no place";
+}
