@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -61,6 +62,25 @@ std::optional<QString> canonicalLabel(const QString& word) {
     return std::nullopt;
 }
 
+// A ticket's row of labelled cells as recognition hands it over, each cell's label and
+// each value a piece of its own, two spaces apart: values of several words ("TP 574",
+// "14 JUN") and labels of two ("BOARDING TIME") pair cell by cell, where a count of
+// words would not.
+std::optional<QString> cellPairs(const QString& labelRow, const QString& valueRow) {
+    const QStringList labels = labelRow.split(u"  "_s, Qt::SkipEmptyParts);
+    const QStringList values = valueRow.split(u"  "_s, Qt::SkipEmptyParts);
+    if (labels.size() < 2 || labels.size() != values.size())
+        return std::nullopt;
+    QStringList pairs;
+    for (qsizetype k = 0; k < labels.size(); ++k) {
+        const QString label = core::chars::trimmedOf(core::chars::trimmedBlanks(labels[k]).toUpper(), u":");
+        if (!shared().singleLabels.contains(label) && !shared().phraseLabels.contains(label))
+            return std::nullopt;
+        pairs.append(capitalizedLabel(label) + u' ' + core::chars::trimmedBlanks(values[k]));
+    }
+    return pairs.join(u"  "_s);
+}
+
 }  // namespace
 
 std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<RecognizedLine>& recognized) {
@@ -96,6 +116,13 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
             result.push_back({pairs.join(u"  "_s), value.height, value.column});
             i += 2;
             continue;
+        }
+        if (sameColumn) {
+            if (auto pairs = cellPairs(lines[i].text, value.text)) {
+                result.push_back({*pairs, value.height, value.column});
+                i += 2;
+                continue;
+            }
         }
         const bool labelLine =
             (labels.size() == 1 && shared().singleLabels.contains(key)) || shared().phraseLabels.contains(key);

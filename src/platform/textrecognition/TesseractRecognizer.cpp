@@ -22,6 +22,7 @@
 #include <cmath>
 #include <future>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
@@ -42,6 +43,9 @@ constexpr double kLargestEnlargedArea = 4096.0 * 4096.0;
 constexpr int kScreenDotsPerInch = 96;
 // Room left around a line read on its own: Tesseract drops strokes that touch the edge.
 constexpr int kLineMargin = 6;
+// Room round a line blanked out when the page is looked at again: its letters'
+// anti-aliased edges would be specks of their own.
+constexpr int kBlankedRoom = 2;
 
 // Tesseract parallelises inside one recognition with OpenMP, whose spinning threads
 // make several recognitions at once far slower than one after another. The runtime
@@ -404,6 +408,42 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
     return lines;
 }
 
+// Small text beside much larger text (a boarding pass's labels over its values, a
+// city's name under its airport's code) is taken by the layout for specks, however
+// clear it is: looked at again with every line found blanked out, the page shows it.
+// What that finds is added to the lines of page `p`.
+void appendMissedLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pages, size_t p, PageLines& lines) {
+    const Page& page = pages[p];
+    const int ground = recognition::PageLayout::backgroundOf(page.gray);
+    Page blanked{page.gray.copy(), page.scale, {}};
+    const QRect all = blanked.gray.rect();
+    for (const PageLine& line : lines) {
+        const QRect box = line.box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(ground));
+    }
+    blanked.layout = recognition::PageLayout::of(blanked.gray);
+    if (!blanked.layout.hasInk())
+        return;
+    const std::vector<QRect> found = recognition::LineBoxes::withLoneCharacters(
+        blanked.gray, ground, recognition::LineBoxes::mended(blanked.gray, ground, textLines(engine, blanked)));
+    const auto known = static_cast<std::ptrdiff_t>(lines.size());
+    for (const QRect& box : found) {
+        if (std::none_of(lines.cbegin(), lines.cbegin() + known, [&](const PageLine& line) { return line.box.intersects(box); }))
+            lines.push_back({p, box, {}});
+    }
+}
+
+// Overlooked small print is kept for its words read surely (labels, names): a bare
+// time or number there is a message's own time or a counter, never the event's, and
+// what the engine doubts there is a photo's grain.
+bool keptAsOverlooked(const ReadLine& line) {
+    const auto lettered = [](const TextPiece& piece) {
+        return std::any_of(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return c.isLetter(); });
+    };
+    return line.sure && std::any_of(line.pieces.cbegin(), line.pieces.cend(), lettered);
+}
+
 }  // namespace
 
 TesseractRecognizer::TesseractRecognizer(int readers)
@@ -475,7 +515,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     tesseract::TessBaseAPI layout;
     sendTesseractNotesNowhere();
     layout.InitForAnalysePage();
-    const PageLines lines = pageLines(layout, pages);
+    PageLines lines = pageLines(layout, pages);
 
     QString error;
 
@@ -513,10 +553,34 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
 
     // Grain read as words never holds a word read surely: a grey in which no line does
     // shows no text (confetti in the channel that hides the text on it).
-    std::vector<bool> grain(pages.size(), true);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (found[i].sure)
-            grain[lines[i].page] = false;
+    const auto grainOf = [&] {
+        std::vector<bool> grain(pages.size(), true);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (found[i].sure)
+                grain[lines[i].page] = false;
+        }
+        return grain;
+    };
+    std::vector<bool> grain = grainOf();
+    // On a grey that shows text, what the layout took for specks is looked for again.
+    if (!stop.stop_requested()) {
+        const size_t before = lines.size();
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (!grain[p])
+                appendMissedLines(layout, pages, p, lines);
+        }
+        found.resize(lines.size());
+        std::vector<size_t> missed(lines.size() - before);
+        std::iota(missed.begin(), missed.end(), before);
+        if (!missed.empty())
+            readAll(missed);
+        for (const size_t i : missed) {
+            if (!keptAsOverlooked(found[i]))
+                found[i] = {};
+        }
+        if (!error.isEmpty())
+            return RecognitionError{error};
+        grain = grainOf();
     }
     std::vector<TextPiece> pieces;
     for (size_t i = 0; i < lines.size(); ++i) {

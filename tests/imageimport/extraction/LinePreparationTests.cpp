@@ -73,6 +73,20 @@ TEST(LinePreparation, ALabelAndAValueOfOtherColumnsStayApartAndEachRowKeepsItsCo
     EXPECT_EQ(LinePreparation::prepare({{u"  Jazz Night "_s, 0.04, 3}}), (std::vector<RecognizedLine>{{u"Jazz Night"_s, 0.04, 3}}));
 }
 
+// As recognition hands a pass's rows over: each cell's label and value a piece of its
+// own, two spaces apart, values of several words and labels of two among them.
+TEST(LinePreparation, PairsARowOfLabelledCellsPieceByPiece) {
+    EXPECT_EQ(texts(LinePreparation::prepare({{u"FLIGHT  BOARDING  DEPARTURE"_s, 0.01}, {u"MD 7311  10:15  10:50"_s, 0.02}})),
+              QStringList{u"Flight MD 7311  Boarding 10:15  Departure 10:50"_s});
+    EXPECT_EQ(texts(LinePreparation::prepare({{u"GATE  BOARDING TIME  SEAT"_s, 0.01}, {u"D4  13:05  7A"_s, 0.02}})),
+              QStringList{u"Gate D4  Boarding time 13:05  Seat 7A"_s});
+    EXPECT_EQ(texts(LinePreparation::prepare({{u"BOARDING  DEPARTS  DATE"_s, 0.01}, {u"18:50  19:25  05 SEP"_s, 0.02}})),
+              QStringList{u"Boarding 18:50  Departs 19:25  Date 05 SEP"_s});
+    // A piece that is no label, or a count that differs, pairs nothing.
+    EXPECT_EQ(LinePreparation::prepare({{u"DATE  DOORS  SHOW"_s, 0.01}, {u"21 NOV  19:00  20:30"_s, 0.02}}).size(), 2u);
+    EXPECT_EQ(LinePreparation::prepare({{u"FLIGHT  GATE"_s, 0.01}, {u"MD 7311  C36  4A"_s, 0.02}}).size(), 2u);
+}
+
 TEST(LinePreparation, AJoinedValueRowIsNotReadAgainAsALabel) {
     EXPECT_EQ(texts(LinePreparation::prepare(lines({u"GATE", u"SEAT", u"14A"}))),
               (QStringList{u"GATE SEAT"_s, u"14A"_s}));

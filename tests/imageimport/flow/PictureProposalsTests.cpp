@@ -209,4 +209,12 @@ TEST_F(PictureProposals, AnEventPageTakesItsDateFromTheHeadingsColumnNotTheSideb
     expectRight(testsupport::samples::twoColumnEventPages(), "two-column event pages", {kDate, kTime, kTitle});
 }
 
+// Boarding passes of several layouts (a phone's wallet pass, ruled printed cells,
+// labels beside values, a dark pass, tiny labels, a date alone in its row or small at
+// a row's end, a printed pass photographed askew): the day of the date's own cell, and
+// the departure rather than the boarding time.
+TEST_F(PictureProposals, ABoardingPassGivesTheDayOfItsDateCellAndItsDepartureTime) {
+    expectRight(testsupport::samples::boardingPasses(), "boarding passes", {kDate, kTime, kTitle});
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "PicturePainting.h"
 
+#include <QLinearGradient>
 #include <QRandomGenerator>
 
 using namespace Qt::Literals::StringLiterals;
@@ -142,6 +143,54 @@ Picture listedFlight() {
             {QDate(2025, 8, 21), QTime(16, 40), u"Flight to Budapest"_s, {}, {}}};
 }
 
+// A printed pass photographed on a desk: turned a little, lit unevenly, with the
+// phone's noise and compression.
+QImage onADesk(const QImage& pass, double tilt, quint32 seed) {
+    QImage photo = blank(pass.size() + QSize(160, 160), QColor(0x8a, 0x84, 0x7a));
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(photo.width() / 2.0, photo.height() / 2.0);
+    painter.rotate(tilt);
+    painter.drawImage(-pass.width() / 2, -pass.height() / 2, pass);
+    painter.resetTransform();
+    QLinearGradient light(0, 0, photo.width(), photo.height());
+    light.setColorAt(0, QColor(0, 0, 0, 0));
+    light.setColorAt(1, QColor(0, 0, 0, 70));
+    painter.fillRect(photo.rect(), light);
+    painter.end();
+    return photographed(photo, 6, seed, 70);
+}
+
+// A pass whose times are printed large and whose date stands small in a cell of its
+// own at the row's far end, its label smaller still.
+Picture smallDatePass() {
+    QImage image = blank({1200, 560}, Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QColor grey(0x70, 0x70, 0x70);
+    const QColor ink(0x12, 0x12, 0x12);
+    painter.fillRect(0, 0, 1200, 80, QColor(0x0d, 0x47, 0xa1));
+    write(painter, 40, 52, u"Blue Heron"_s, face(u"Inter"_s, 28, true), Qt::white);
+    write(painter, 40, 190, u"DUB"_s, face(u"Inter"_s, 72, true), ink);
+    write(painter, 40, 225, u"Dublin"_s, face(u"Inter"_s, 16), grey);
+    write(painter, 700, 190, u"EDI"_s, face(u"Inter"_s, 72, true), ink);
+    write(painter, 700, 225, u"Edinburgh"_s, face(u"Inter"_s, 16), grey);
+    write(painter, 40, 300, u"DEPARTS"_s, face(u"Inter"_s, 11), grey);
+    write(painter, 40, 350, u"08:40"_s, face(u"Inter"_s, 40, true), ink);
+    write(painter, 700, 300, u"ARRIVES"_s, face(u"Inter"_s, 11), grey);
+    write(painter, 700, 350, u"09:55"_s, face(u"Inter"_s, 40, true), ink);
+    write(painter, 40, 420, u"FLIGHT"_s, face(u"Inter"_s, 10), grey);
+    write(painter, 40, 445, u"BH 214"_s, face(u"Inter"_s, 16, true), ink);
+    write(painter, 1040, 420, u"DATE"_s, face(u"Inter"_s, 10), grey);
+    write(painter, 1040, 445, u"22 AUG"_s, face(u"Inter"_s, 16, true), ink);
+    painter.end();
+    return {u"pass with a small date cell"_s, photographed(image, 2, 612, 90),
+            {u"Blue Heron"_s, u"DUB EDI"_s, u"Dublin Edinburgh"_s, u"DEPARTS ARRIVES"_s, u"08:40 09:55"_s, u"FLIGHT DATE"_s,
+             u"BH 214 22 AUG"_s},
+            {u"DATE"_s, u"22 AUG"_s, u"08:40"_s},
+            {QDate(2025, 8, 22), QTime(8, 40), u"Flight to Edinburgh"_s, {}, {}}};
+}
+
 }  // namespace
 
 std::vector<Picture> boardingPasses() {
@@ -192,7 +241,25 @@ std::vector<Picture> boardingPasses() {
                      {QDate(2025, 9, 27), QTime(10, 50), u"Flight to Athens"_s, {}, {}}},
                     605),
     };
+    // "DEP" and "ARR" are no labels the extractor knows: it reads "DEP  ARR" as a
+    // flight leaving from "ARR".
+    pictures[3].notYet = QStringList{u"title"_s};
     pictures.push_back(listedFlight());
+    pictures.push_back(smallDatePass());
+    Picture photo = passPicture({u"printed pass photographed on a desk"_s, u"Alpine Link"_s, printed,
+                                 {u"ZRH"_s, u"Zurich"_s, u"BCN"_s, u"Barcelona"_s},
+                                 {{{u"FLIGHT"_s, u"AL 1917"_s}, {u"DATE"_s, u"11 OCT"_s}, {u"GATE"_s, u"E44"_s}},
+                                  {{u"BOARDING"_s, u"15:10"_s}, {u"DEPARTURE"_s, u"15:45"_s}, {u"SEAT"_s, u"21B"_s}}},
+                                 {1100, 520},
+                                 {QDate(2025, 10, 11), QTime(15, 45), u"Flight to Barcelona"_s, {}, {}}},
+                                613);
+    photo.image = onADesk(photo.image, -1.5, 613);
+    // Askew, its rows of cells fall apart into pieces at other heights: the route's
+    // codes come back in the wrong order, and its small labels read unsurely ("DAT").
+    // Held on its date and times alone.
+    photo.musts = QStringList{u"11 OCT"_s, u"15:10"_s, u"15:45"_s};
+    photo.notYet = QStringList{u"title"_s};
+    pictures.push_back(std::move(photo));
     return pictures;
 }
 

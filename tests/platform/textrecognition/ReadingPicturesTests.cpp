@@ -76,6 +76,10 @@ TEST_F(ReadingPictures, EveryLabelAndValueOfATicketsCellsComesBack) {
     expectEveryMust(testsupport::samples::ticketsAndPasses(), "tickets");
 }
 
+TEST_F(ReadingPictures, EveryLabelAndValueOfABoardingPassComesBackWhateverItsLayout) {
+    expectEveryMust(testsupport::samples::boardingPasses(), "boarding passes");
+}
+
 TEST_F(ReadingPictures, APhotographedPosterKeepsItsTimesAndItsAddress) {
     expectEveryMust(testsupport::samples::posterPhotos(), "poster photos");
 }
