@@ -133,6 +133,22 @@ void FocusRing::watchUpTo(QWidget* host) {
 }
 
 void FocusRing::refresh() {
+    if (m_placing) {
+        m_placeAgain = true;
+        return;
+    }
+    m_placing = true;
+    // A few rounds at most: layouts that kept moving the control would keep asking.
+    for (int round = 0; round < 4; ++round) {
+        m_placeAgain = false;
+        place();
+        if (!m_placeAgain)
+            break;
+    }
+    m_placing = false;
+}
+
+void FocusRing::place() {
     QWidget* parent = m_control->parentWidget();
     const bool show = m_keyboardFocus && parent != nullptr && m_control->isVisible() && m_control->hasFocus() &&
                       m_control->isEnabled();
@@ -149,7 +165,11 @@ void FocusRing::refresh() {
     QWidget* host = hostFor(ring);
     watchUpTo(host);
     if (m_overlay == nullptr || m_overlay->parentWidget() != host) {
-        delete m_overlay.data();
+        // Not deleted at once: its own showing may be what moved the control.
+        if (m_overlay != nullptr) {
+            m_overlay->hide();
+            m_overlay->deleteLater();
+        }
         m_overlay = new RingOverlay(host, m_shape);
     }
     m_overlay->setGeometry(ring.translated(parent->mapTo(host, QPoint())));

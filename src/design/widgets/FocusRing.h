@@ -40,6 +40,7 @@ protected:
 
 private:
     void refresh();
+    void place();
     // The widget the ring is drawn on, for a ring at `ring` in the parent's coordinates.
     QWidget* hostFor(QRect ring) const;
     // Follows the moves of the widgets between the control and the ring's host.
@@ -50,6 +51,10 @@ private:
     bool m_keyboardFocus = false;
     QPointer<QWidget> m_overlay;
     QList<QPointer<QWidget>> m_watched;
+    // Showing the ring lays out the widgets it stands among, whose moves come back
+    // here: those wait for the placing under way, which is then done once more.
+    bool m_placing = false;
+    bool m_placeAgain = false;
 };
 
 // Gives a control a focus ring of its shape.

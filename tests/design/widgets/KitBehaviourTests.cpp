@@ -138,6 +138,45 @@ TEST(KitFocusRing, LetsClicksThroughToWhatLiesUnder) {
     EXPECT_EQ(clicks.count(), 0);
 }
 
+// Showing a ring lays out the widgets round it, which may move the control under the ring
+// being shown (a layout still to be done re-placing it): the ring must go where it now has
+// room without pulling the ring being shown from under its own showing.
+TEST(KitFocusRing, AControlMovedWhileItsRingShowsGetsItsRingWhereItNowStands) {
+    // Re-places its control when a new child (the ring) is polished, as a pending layout does.
+    class Holder : public QWidget {
+    public:
+        QWidget* control = nullptr;
+        QPoint movedTo;
+
+    protected:
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::ChildPolished && control != nullptr && control->pos() != movedTo)
+                control->move(movedTo);
+            return QWidget::event(e);
+        }
+    };
+    Window window;
+    auto* holder = window.add(new Holder);
+    holder->setFixedSize(120, 50);
+    auto* button = new ODButton(QStringLiteral("Save"), std::nullopt, ODButtonKind::secondary,
+                                ODButtonSize::medium, false, holder);
+    button->move(10, 10);
+    window.showActive();
+    button->clearFocus();
+    // Room for the whole ring where it stands; none at the holder's corner it is moved to.
+    holder->control = button;
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(ringOf(button)->isShown());
+    EXPECT_EQ(button->pos(), QPoint(0, 0));
+    const QWidget* overlay = ringOf(button)->overlay();
+    EXPECT_EQ(overlay->parentWidget(), &window) << "drawn where the whole ring has room";
+    EXPECT_EQ(overlay->geometry(), QRect(holder->mapTo(&window, QPoint(0, 0)), button->size())
+                                       .adjusted(-FocusRing::kOutset, -FocusRing::kOutset, FocusRing::kOutset,
+                                                 FocusRing::kOutset));
+    QApplication::processEvents();
+    EXPECT_TRUE(ringOf(button)->isShown());
+}
+
 TEST(KitButtons, FullWidthStretchesAndOtherwiseHugsTheLabel) {
     Window window;
     window.resize(500, 80);
