@@ -15,6 +15,8 @@ bool OutsidePress::hadDrag() const {
 
 OutsidePress::Decision OutsidePress::deactivated() {
     m_dragArrived = hadDrag();
+    // A drop answers one piece of late news: a click elsewhere after it closes as ever.
+    m_dragEndedAt.reset();
     if (m_buttonHeld && m_buttonHeld()) {
         m_timer.startAt(core::Date::now() + kLookEverySeconds);
         return Decision::wait;
@@ -34,6 +36,11 @@ void OutsidePress::dragEnded() {
         return;
     m_dragOver = false;
     m_dragEndedAt = core::Date::now();
+}
+
+void OutsidePress::keyboardBack() {
+    m_timer.stop();
+    m_dragArrived = false;
 }
 
 void OutsidePress::forget() {

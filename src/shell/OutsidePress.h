@@ -40,7 +40,11 @@ public:
     void dragOver();
     // That drag left the popover or was dropped on it.
     void dragEnded();
-    // The popover has the keyboard again, or opened or closed anew: what came before counts no more.
+    // The popover has the keyboard again: a press that was waiting for its release is over. A drag
+    // over the popover, or one just dropped on it, still counts: Qt may tell of the keyboard's coming
+    // back (from the opening) only while that drag is under way, and the news of the press follows it.
+    void keyboardBack();
+    // The popover opened or closed anew: what came before counts no more.
     void forget();
     bool isHolding() const { return m_timer.isActive(); }
 

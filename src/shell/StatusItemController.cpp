@@ -71,7 +71,7 @@ StatusItemController::StatusItemController(AppEnvironment& environment, platform
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
         if (window && window == m_panel->windowHandle()) {
             m_panelActivated = true;
-            m_outsidePress.forget();
+            m_outsidePress.keyboardBack();
         }
     });
     m_panel->onSizeChange = [this] { positionPanel(true); };

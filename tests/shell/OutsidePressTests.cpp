@@ -83,6 +83,27 @@ TEST_F(OutsidePressing, ADragOfAFileOrImageOverThePopoverKeepsItWhicheverComesFi
     EXPECT_EQ(closes, 0);
 }
 
+TEST_F(OutsidePressing, TheKeyboardsReturnToldDuringTheDragLeavesTheDragCountingOnceForTheNewsAfterIt) {
+    // Qt tells of the keyboard the opening gave the popover only once the drag is over it.
+    press.dragOver();
+    press.keyboardBack();
+    press.dragEnded();
+    clock.advance(0.3);
+    EXPECT_EQ(press.deactivated(), Decision::keep) << "the drop closed the popover it was shown in";
+
+    clock.advance(0.5);
+    EXPECT_EQ(press.deactivated(), Decision::close) << "a click elsewhere after the drop closes as ever";
+
+    // The keyboard back while a press waited for its release: that press is over.
+    held = true;
+    ASSERT_EQ(press.deactivated(), Decision::wait);
+    press.keyboardBack();
+    EXPECT_FALSE(press.isHolding());
+    release();
+    pass(1);
+    EXPECT_EQ(closes + keeps, 0);
+}
+
 TEST_F(OutsidePressing, ADragThatEndedLongAgoOrWasForgottenCountsForNothing) {
     press.dragOver();
     press.dragEnded();
@@ -90,7 +111,7 @@ TEST_F(OutsidePressing, ADragThatEndedLongAgoOrWasForgottenCountsForNothing) {
     EXPECT_EQ(press.deactivated(), Decision::close) << "a click elsewhere later closes as ever";
 
     press.dragOver();
-    press.forget();  // the popover had the keyboard again
+    press.forget();  // the popover closed and opened anew
     held = true;
     ASSERT_EQ(press.deactivated(), Decision::wait);
     release();
