@@ -54,9 +54,14 @@ AllDayPill::AllDayPill(model::ODEvent event, core::Date day, QWidget* parent) : 
 }
 
 void AllDayPill::setEvent(model::ODEvent event, core::Date day) {
+    // Each drawing of the agenda hands every pill its event again, mostly unchanged.
+    if (day == m_day && event == m_event && !m_range.isEmpty())
+        return;
     m_event = std::move(event);
     m_day = day;
     updateTexts();
+    m_sizeHint.reset();
+    m_minimumSizeHint.reset();
     updateGeometry();
     update();
 }
@@ -76,18 +81,24 @@ QString AllDayPill::rangeText() const {
 }
 
 QSize AllDayPill::sizeHint() const {
+    if (m_sizeHint)
+        return *m_sizeHint;
     const qreal width = 2 * kHorizontalPadding + design::Symbols::boxSide(kSymbolSize) + kSpacing +
                         QFontMetricsF(titleFont()).horizontalAdvance(m_event.title) + kSpacing + kMinimumGap +
                         kSpacing + QFontMetricsF(rangeFont()).horizontalAdvance(m_range);
-    return QSize(static_cast<int>(std::ceil(width)),
-                 static_cast<int>(std::ceil(contentHeight() + 2 * kVerticalPadding + 2 * kOuterPadding)));
+    m_sizeHint = QSize(static_cast<int>(std::ceil(width)),
+                       static_cast<int>(std::ceil(contentHeight() + 2 * kVerticalPadding + 2 * kOuterPadding)));
+    return *m_sizeHint;
 }
 
 QSize AllDayPill::minimumSizeHint() const {
+    if (m_minimumSizeHint)
+        return *m_minimumSizeHint;
     // The title gives way; the glyph and the range keep their room.
     const qreal width = 2 * kHorizontalPadding + design::Symbols::boxSide(kSymbolSize) + kSpacing + kSpacing +
                         kMinimumGap + kSpacing + QFontMetricsF(rangeFont()).horizontalAdvance(m_range);
-    return QSize(static_cast<int>(std::ceil(width)), sizeHint().height());
+    m_minimumSizeHint = QSize(static_cast<int>(std::ceil(width)), sizeHint().height());
+    return *m_minimumSizeHint;
 }
 
 QRectF AllDayPill::pillRect() const {

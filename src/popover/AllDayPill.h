@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 
+#include <optional>
+
 namespace popover {
 
 // One all-day event of an agenda section: a bar tinted with the calendar's
@@ -40,6 +42,10 @@ private:
     model::ODEvent m_event;
     core::Date m_day;
     QString m_range;
+    // Measured once per event: the agenda asks every piece for its size at each change of the day, and measuring
+    // shapes the texts.
+    mutable std::optional<QSize> m_sizeHint;
+    mutable std::optional<QSize> m_minimumSizeHint;
 };
 
 }  // namespace popover

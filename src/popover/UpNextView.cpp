@@ -269,21 +269,20 @@ UpNextView::UpNextView(store::CalendarStore& store, app::AppState& appState, app
       m_appState(appState),
       m_settings(settings),
       m_workspace(workspace),
-      m_layout(new QVBoxLayout(this)) {
-    m_layout->setSpacing(kSpacing);
+      m_stack(*this, kSpacing) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
-    connect(&m_tick, &core::ClockTimer::timeout, this, &UpNextView::rebuild);
+    connect(&m_tick, &core::ClockTimer::timeout, this, &UpNextView::redraw);
     // A reload announces access, calendars and events one after the other: the
     // agenda is drawn once, from all of them.
     for (auto signal : {&store::CalendarStore::eventsChanged, &store::CalendarStore::calendarsChanged})
-        connect(&m_store, signal, this, &UpNextView::scheduleRebuild);
+        connect(&m_store, signal, this, &UpNextView::scheduleRedraw);
     // Access is announced at every reload, the popover's opening among them, mostly unchanged.
     connect(&m_store, &store::CalendarStore::eventAccessChanged, this, [this] {
         if (m_store.eventAccess() != m_drawnAccess)
-            scheduleRebuild();
+            scheduleRedraw();
     });
-    connect(&m_settings, &app::AppSettings::enabledCalendarIDsChanged, this, &UpNextView::rebuild);
+    connect(&m_settings, &app::AppSettings::enabledCalendarIDsChanged, this, &UpNextView::redraw);
     m_selectedDate = m_appState.selectedDate();
     connect(&m_appState, &app::AppState::selectedDateChanged, this, [this](core::Date date) {
         // Every newly selected day starts with its earlier events folded away; the
@@ -292,9 +291,10 @@ UpNextView::UpNextView(store::CalendarStore& store, app::AppState& appState, app
             return;
         m_selectedDate = date;
         m_showEarlier = false;
-        rebuild();
+        redraw();
     });
-    rebuild();
+    // Drawn before it first shows, so that the screen opens at its height.
+    drawAnew();
 }
 
 UpNextView::~UpNextView() = default;
@@ -304,7 +304,7 @@ void UpNextView::setShowEarlier(bool show) {
         return;
     m_showEarlier = show;
     m_fadeInEarlier = show && !design::Theme::appearance().reduceMotion;
-    rebuild();
+    redraw();
     m_fadeInEarlier = false;
 }
 
@@ -317,27 +317,98 @@ EventRowView* UpNextView::highlightedRow() const {
     return nullptr;
 }
 
+int UpNextView::heightForWidth(int width) const {
+    return m_stack.heightForWidth(width);
+}
+
+QSize UpNextView::sizeHint() const {
+    return m_stack.sizeHint();
+}
+
+QSize UpNextView::minimumSizeHint() const {
+    return m_stack.minimumSize();
+}
+
+bool UpNextView::event(QEvent* event) {
+    // A piece's size changed (a row that took the highlight, a longer title): posted once however many did.
+    if (event->type() == QEvent::LayoutRequest) {
+        m_stack.invalidate();
+        relayout(false);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void UpNextView::resizeEvent(QResizeEvent* event) {
+    relayout(false);
+    QWidget::resizeEvent(event);
+}
+
 void UpNextView::showEvent(QShowEvent* event) {
-    // The popover may have been closed for hours; within the minute it was drawn in, every change it shows has
-    // redrawn it already.
-    if (DayAgenda::minuteOf(core::Date::now()) != m_now)
-        rebuild();
+    // The popover may have been closed for hours; within the minute it was drawn in, with nothing changed meanwhile,
+    // it shows what it was drawn with.
+    if (m_outOfDate || DayAgenda::minuteOf(core::Date::now()) != m_now)
+        drawAnew();
+    else
+        scheduleTick();
     QWidget::showEvent(event);
 }
 
-void UpNextView::scheduleRebuild() {
-    if (m_rebuildPending)
+void UpNextView::hideEvent(QHideEvent* event) {
+    m_tick.stop();
+    QWidget::hideEvent(event);
+}
+
+void UpNextView::redraw() {
+    if (!isVisible()) {
+        m_outOfDate = true;
+        m_tick.stop();
         return;
-    m_rebuildPending = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildPending = false;
-            m_fadeInEarlier = std::exchange(m_fadeInLeftPieces, false);
-            rebuild();
-            m_fadeInEarlier = false;
-        },
-        Qt::QueuedConnection);
+    }
+    drawAnew();
+}
+
+void UpNextView::drawAnew() {
+    ++m_redraws;
+    m_outOfDate = false;
+    m_drawnAt = core::Date::now();
+    m_now = DayAgenda::minuteOf(m_drawnAt);
+    m_drawnAccess = m_store.eventAccess();
+    if (isVisible())
+        scheduleTick();
+    m_noCalendars = DayAgenda::noCalendarsEnabled(m_store, m_settings);
+    m_sections = m_noCalendars ? std::vector<AgendaSection>()
+                               : DayAgenda::sections(m_appState.selectedDate(), m_store, m_now, core::Calendar());
+    draw();
+}
+
+void UpNextView::schedule(Scheduled what) {
+    const bool queued = m_scheduled != Scheduled::nothing;
+    m_scheduled = std::max(m_scheduled, what);
+    if (!queued)
+        QMetaObject::invokeMethod(this, &UpNextView::runScheduled, Qt::QueuedConnection);
+}
+
+void UpNextView::scheduleRedraw() {
+    schedule(Scheduled::redraw);
+}
+
+void UpNextView::scheduleLeftPieces() {
+    // The rows of an earlier group being opened fade in wherever their turn falls.
+    m_fadeInLeftPieces = m_fadeInLeftPieces || m_fadeInEarlier;
+    schedule(Scheduled::leftPieces);
+}
+
+void UpNextView::runScheduled() {
+    const Scheduled what = std::exchange(m_scheduled, Scheduled::nothing);
+    m_fadeInEarlier = std::exchange(m_fadeInLeftPieces, false);
+    if (what == Scheduled::redraw)
+        redraw();
+    else if (isVisible())
+        draw();
+    else
+        m_outOfDate = true;
+    m_fadeInEarlier = false;
 }
 
 void UpNextView::scheduleTick() {
@@ -355,40 +426,31 @@ T* UpNextView::piece(const QString& key, Pieces& old, Make make, bool* created) 
     if (created != nullptr)
         *created = widget == nullptr;
     if (widget == nullptr) {
-        // Once the turn's share is made, nothing more is: what is made later comes later in the Tab order too.
+        // Once the turn's share is made, nothing more is: the rest of the day follows on later turns.
         if (m_piecesToMake == 0) {
             m_piecesLeft = true;
             return nullptr;
         }
         --m_piecesToMake;
         widget = make();
+        widget->show();
     }
     m_pieces.insert(key, widget);
-    m_layout->addWidget(widget);
-    widget->show();
+    m_order.push_back(widget);
     return widget;
 }
 
-void UpNextView::rebuild() {
-    m_now = DayAgenda::minuteOf(core::Date::now());
-    m_drawnAccess = m_store.eventAccess();
-    scheduleTick();
-    const core::Calendar calendar;
-
+void UpNextView::draw() {
     m_piecesToMake = kPiecesMadeAtOnce;
     m_piecesLeft = false;
     Pieces old = std::exchange(m_pieces, {});
-    while (QLayoutItem* item = m_layout->takeAt(0))
-        delete item;
+    const std::vector<QWidget*> before = std::exchange(m_order, {});
 
-    m_noCalendars = DayAgenda::noCalendarsEnabled(m_store, m_settings);
     if (m_noCalendars) {
-        m_sections.clear();
-        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_stack.setMargins(QMargins());
         addNoCalendarsPrompt(old);
     } else {
-        m_sections = DayAgenda::sections(m_appState.selectedDate(), m_store, m_now, calendar);
-        m_layout->setContentsMargins(kMargins);
+        m_stack.setMargins(kMargins);
         for (const AgendaSection& section : m_sections)
             addSection(section, old);
     }
@@ -399,14 +461,23 @@ void UpNextView::rebuild() {
         widget->hide();
         widget->deleteLater();
     }
+    const bool changed = m_order != before;
+    m_stack.setPieces(m_order);
+    // A row may have gained a join button of its own since the last drawing.
+    m_stack.chainTabOrder();
+    relayout(changed);
     if (m_piecesLeft)
-        makeLeftPieces();
+        scheduleLeftPieces();
 }
 
-void UpNextView::makeLeftPieces() {
-    // The rows of an earlier group being opened fade in wherever their turn falls.
-    m_fadeInLeftPieces = m_fadeInLeftPieces || m_fadeInEarlier;
-    scheduleRebuild();
+void UpNextView::relayout(bool piecesChanged) {
+    m_stack.place();
+    // The screen measures again only when the agenda's height may have changed.
+    const int height = m_stack.heightForWidth(width());
+    if (!piecesChanged && height == m_drawnHeight)
+        return;
+    m_drawnHeight = height;
+    updateGeometry();
 }
 
 void UpNextView::addNoCalendarsPrompt(Pieces& old) {
@@ -497,15 +568,14 @@ void UpNextView::addEarlier(const AgendaSection& section, Pieces& old) {
                          m_showEarlier);
     if (!m_showEarlier)
         return;
-    // Rows of events that are over are measured against the moment they are drawn.
-    const core::Date wallClock = core::Date::now();
     for (const model::ODEvent& event : section.earlier) {
         bool created = false;
         EventRowView* row = addRow(u"earlier-row|"_s + day + u"|"_s + event.id,
-                                   EventRowInput{event, wallClock, false, std::nullopt, false}, old, created);
-        if (row == nullptr)
+                                   EventRowInput{event, m_drawnAt, false, std::nullopt, false}, old, created);
+        // A row kept from the last drawing is dimmed already, or on its way there.
+        if (row == nullptr || !created)
             continue;
-        if (!created || !m_fadeInEarlier) {
+        if (!m_fadeInEarlier) {
             row->setOpacity(kEarlierOpacity);
             continue;
         }

@@ -4,14 +4,13 @@
 #include "core/Date.h"
 #include "model/AccessStatus.h"
 #include "popover/AgendaSection.h"
+#include "popover/AgendaStack.h"
 #include "popover/EventRowContent.h"
 
 #include <QHash>
 #include <QWidget>
 
 #include <vector>
-
-class QVBoxLayout;
 
 namespace app {
 class AppSettings;
@@ -34,7 +33,9 @@ class EventRowView;
 // highlighted, and a closing note; for today, tomorrow follows when it has
 // something on. An empty day offers the next event; with no calendar switched
 // on the agenda asks the user to choose some. It is redrawn at the start of
-// every minute and whenever the store, the selection or the settings change.
+// every minute and whenever the store, the selection or the settings change,
+// while it shows: hidden (the popover closed), it only notes that it is out of
+// date, and is redrawn when it shows again.
 class UpNextView : public QWidget {
     Q_OBJECT
 
@@ -50,22 +51,40 @@ public:
     // Whether the events already over are shown as rows; one flag for every section.
     bool showsEarlier() const { return m_showEarlier; }
     void setShowEarlier(bool show);
+    // How many times the agenda has worked out what it shows: at every minute it shows, and for each change.
+    int redraws() const { return m_redraws; }
 
     // The highlighted row, when one is shown.
     EventRowView* highlightedRow() const;
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     using Pieces = QHash<QString, QWidget*>;
+    // What the next turn does: nothing, make the pieces the last drawing left, or work everything out anew.
+    enum class Scheduled { nothing, leftPieces, redraw };
 
-    void rebuild();
-    // Rebuilds once the changes that arrive together have all arrived.
-    void scheduleRebuild();
+    // Works out the sections anew and draws them; hidden, only notes that the agenda is out of date.
+    void redraw();
+    void drawAnew();
+    // Places the pieces of the sections worked out last, making as many new ones as one turn may.
+    void draw();
+    // Redraws once the changes that arrive together have all arrived.
+    void scheduleRedraw();
+    // Draws again a turn later, where this drawing left pieces to be made.
+    void scheduleLeftPieces();
+    void schedule(Scheduled what);
+    void runScheduled();
     void scheduleTick();
-    // Draws again a turn later, where this drawing left pieces to be made (with whatever else changed meanwhile).
-    void makeLeftPieces();
     void addSection(const AgendaSection& section, Pieces& old);
     void addEmptyDay(const AgendaSection& section, Pieces& old);
     void addEarlier(const AgendaSection& section, Pieces& old);
@@ -75,17 +94,23 @@ private:
     // in this drawing.
     template <class T, class Make>
     T* piece(const QString& key, Pieces& old, Make make, bool* created = nullptr);
+    // Places the pieces anew; tells the screen when its pieces or the agenda's height changed.
+    void relayout(bool piecesChanged);
     void openEvent(const QString& id);
 
     store::CalendarStore& m_store;
     app::AppState& m_appState;
     app::AppSettings& m_settings;
     platform::Workspace& m_workspace;
-    QVBoxLayout* m_layout;
+    AgendaStack m_stack;
     core::ClockTimer m_tick;
     Pieces m_pieces;
+    // The pieces of the drawing under way, top to bottom.
+    std::vector<QWidget*> m_order;
     std::vector<AgendaSection> m_sections;
     core::Date m_now;
+    // The wall clock when the sections were worked out, which the rows of events already over are measured against.
+    core::Date m_drawnAt;
     model::AccessStatus m_drawnAccess = model::AccessStatus::notDetermined;
     bool m_noCalendars = false;
     bool m_showEarlier = false;
@@ -93,12 +118,16 @@ private:
     core::Date m_selectedDate;
     // Set while a click opens the earlier group, so its rows fade in.
     bool m_fadeInEarlier = false;
-    bool m_rebuildPending = false;
+    Scheduled m_scheduled = Scheduled::nothing;
+    // Something changed while the agenda was hidden: it is redrawn when it shows.
+    bool m_outOfDate = false;
     // The pieces left for a later turn are rows of an earlier group being opened.
     bool m_fadeInLeftPieces = false;
     // How many pieces this drawing may still make, and whether it left some to make.
     int m_piecesToMake = 0;
     bool m_piecesLeft = false;
+    int m_redraws = 0;
+    int m_drawnHeight = -1;
 };
 
 }  // namespace popover

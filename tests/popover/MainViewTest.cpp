@@ -1,10 +1,13 @@
 #include "PopoverTestSupport.h"
+#include "EventLoop.h"
 #include "Rendering.h"
 #include "ScreenEnvironment.h"
 #include "design/widgets/CappedHeightView.h"
 #include "popover/PopoverFooterView.h"
 #include "popover/PopoverMainView.h"
 #include "popover/RemindersSectionView.h"
+#include "popover/UpNextView.h"
+#include "popover/EventRowView.h"
 #include "state/Updater.h"
 
 #include <QLineEdit>
@@ -170,6 +173,73 @@ TEST_F(MainScreen, WithRemindersSwitchedOffTheAgendaEndsTheMiddle) {
     ASSERT_NE(view().reminders(), nullptr);
     EXPECT_FALSE(view().reminders()->isExpanded());
     EXPECT_EQ(height(), withReminders);
+}
+
+// Tab from the agenda's first row on: every row of a day longer than the screen, each followed by its own place
+// link, in the order the day shows them, the whole agenda as one stretch of the Tab order between the month and
+// what follows it, also once an event has been added in the middle of the day.
+TEST_F(MainScreen, TabWalksABusyDaysRowsInTheirOrderAndLeavesTheAgendaOnce) {
+    for (int i = 0; i < 60; ++i) {
+        auto event = storetest::timedEvent(work, u"Booking %1"_s.arg(i, 2, 10, QChar(u'0')),
+                                           local(2026, 3, 10, 12, 30).addingTimeInterval(i * 10 * 60.0), 30);
+        if (i % 7 == 0)
+            event.location = u"Room %1"_s.arg(i);
+        ek.addEvent(event);
+    }
+    addReminder(u"Water the plants"_s, 10);
+    load();
+    view();
+    auto* agenda = view().findChild<popover::UpNextView*>();
+    ASSERT_TRUE(agenda);
+    const auto allRowsMade = [&] { return agenda->findChildren<popover::EventRowView*>().size() >= 60; };
+    ASSERT_TRUE(testsupport::waitUntil(allRowsMade, 5000));
+    settle();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+
+    const auto expectOneStretchInOrder = [&](int rows) {
+        // The order a reader of the screen expects: rows top to bottom, a row's place after the row.
+        QList<popover::EventRowView*> ordered = agenda->findChildren<popover::EventRowView*>();
+        ordered.removeIf([](const QWidget* row) { return !row->isVisible(); });
+        std::sort(ordered.begin(), ordered.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        ASSERT_EQ(ordered.size(), rows);
+        QStringList expected;
+        for (popover::EventRowView* row : ordered) {
+            expected << row->accessibleName();
+            if (QAbstractButton* link = row->locationLink())
+                expected << link->accessibleName();
+        }
+        ordered.front()->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        QWidget* focus = QApplication::focusWidget();
+        // Round the whole window once: the agenda must be met as one stretch.
+        int stretches = 0;
+        bool inAgenda = false;
+        for (int step = 0; step < 400; ++step) {
+            const bool inside = focus && agenda->isAncestorOf(focus);
+            if (inside && !inAgenda)
+                ++stretches;
+            inAgenda = inside;
+            if (inside && stretches == 1)
+                walked << focus->accessibleName();
+            press(Qt::Key_Tab);
+            focus = QApplication::focusWidget();
+            if (focus == ordered.front())
+                break;
+        }
+        EXPECT_EQ(focus, ordered.front()) << "Tab comes round to the first row";
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(stretches, 1) << "the agenda is one stretch of the Tab order";
+    };
+    expectOneStretchInOrder(60);
+
+    auto late = storetest::timedEvent(work, u"Booking 20b"_s, local(2026, 3, 10, 15, 55), 30);
+    late.location = u"Annex"_s;
+    ek.addEvent(late);
+    load();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return agenda->findChildren<popover::EventRowView*>().size() >= 61; }, 5000));
+    settle();
+    expectOneStretchInOrder(61);
 }
 
 TEST_F(MainScreen, KeysReachTheHandlerOnlyWhileTheScreenShowsAndNeverATextField) {

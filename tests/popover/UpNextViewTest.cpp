@@ -1,3 +1,5 @@
+#include "AnimationClock.h"
+#include "EventLoop.h"
 #include "PopoverTestSupport.h"
 #include "Rendering.h"
 #include "ScreenEnvironment.h"
@@ -26,7 +28,7 @@ namespace {
 // What the view shows now, in order, leaving out pieces on their way out.
 template <class T>
 QList<T*> shown(QWidget& root) {
-    root.layout()->activate();
+    QCoreApplication::sendPostedEvents(&root, QEvent::LayoutRequest);
     QList<T*> result;
     for (T* widget : root.findChildren<T*>())
         if (widget->isVisibleTo(&root))
@@ -189,6 +191,69 @@ TEST_F(UpNextScreen, EarlierRowsFadeInUnlessTheUserAsksForReducedMotion) {
     design::Theme::setAppearance({.reduceMotion = true});
     EXPECT_DOUBLE_EQ(gymOpacity(), 0.45);
     design::Theme::setAppearance({});
+}
+
+// A morning of bookings every ten minutes, more rows than one turn of the event loop makes: opened, the earlier
+// group's rows come over several turns, and each fades in from nothing to its dimmed look, those made first too
+// (a later turn must not cut their fade short).
+TEST_F(UpNextScreen, EveryRowOfALongEarlierGroupFadesInWhicheverTurnMadeIt) {
+    for (int i = 0; i < 66; ++i)
+        add(u"Booking %1"_s.arg(i), local(2026, 3, 10).addingTimeInterval(i * 10 * 60.0), 5);
+    add(u"Planning"_s, local(2026, 3, 10, 14), 30);
+    testsupport::AnimationClock animations;
+    QTest::mouseClick(buttonNamed(view(), u"Show 66 earlier events"_s), Qt::LeftButton);
+    const auto rows = [&] { return shown<EventRowView>(view()); };
+    const int firstTurn = static_cast<int>(rows().size());
+    EXPECT_LT(firstTurn, 67) << "a long group comes over more than one turn";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows().size() == 67; }, 5000));
+    for (const EventRowView* row : rows()) {
+        if (row->input().event.title != u"Planning"_s) {
+            EXPECT_LT(row->opacity(), 0.01) << row->input().event.title.toStdString() << " starts transparent";
+        }
+    }
+
+    animations.advance(400);
+    for (const EventRowView* row : rows())
+        EXPECT_DOUBLE_EQ(row->opacity(), row->input().event.title == u"Planning"_s ? 1.0 : 0.45)
+            << row->input().event.title.toStdString();
+}
+
+// The popover closed, the agenda does nothing: no minute tick waits, nothing is redrawn, whatever the hour or the
+// calendars do; opened again it shows the day as it is then, drawing once, and not at all when nothing changed.
+TEST_F(UpNextScreen, HiddenTheAgendaWaitsForNoMinuteAndIsDrawnAgainOnlyWhenItShowsSomethingNew) {
+    add(u"Retro"_s, local(2026, 3, 10, 11, 30), 35);
+    add(u"Planning"_s, local(2026, 3, 10, 13), 30);
+    EXPECT_EQ(highlighted(), u"Retro"_s);
+    const int timersShown = clock.clock().pendingTimers();
+    const int drawn = view().redraws();
+
+    view().hide();
+    EXPECT_EQ(clock.clock().pendingTimers(), timersShown - 1) << "no minute tick while hidden";
+    clock.advance(10 * 60);
+    add(u"Lunch"_s, local(2026, 3, 10, 12, 30), 30);
+    store.reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().redraws(), drawn) << "nothing hidden is redrawn";
+    EXPECT_EQ(view().now(), local(2026, 3, 10, 12));
+
+    view().show();
+    EXPECT_EQ(view().redraws(), drawn + 1);
+    EXPECT_EQ(view().now(), local(2026, 3, 10, 12, 10));
+    EXPECT_EQ(highlighted(), u"Lunch"_s) << "Retro is over, Lunch comes next";
+    EXPECT_EQ(rowTitles(view()), (QStringList{u"Lunch"_s, u"Planning"_s}));
+    EXPECT_EQ(clock.clock().pendingTimers(), timersShown) << "shown, it waits for the next minute again";
+
+    // Closed and opened within the minute with nothing changed meanwhile (the access announced again, as each
+    // opening's reload does): not drawn.
+    view().hide();
+    clock.advance(20);
+    emit store.eventAccessChanged();
+    QCoreApplication::processEvents();
+    view().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().redraws(), drawn + 1);
+    clock.advance(40);
+    EXPECT_EQ(view().redraws(), drawn + 2) << "the next minute turns it over";
 }
 
 TEST_F(UpNextScreen, AnEmptyDayOffersTheEventAtTheFollowingMidnightAndOpensIt) {

@@ -1,0 +1,130 @@
+#include "popover/AgendaStack.h"
+
+#include <QLayoutItem>
+#include <QWidget>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace popover {
+
+AgendaStack::AgendaStack(QWidget& owner, int spacing) : m_owner(owner), m_spacing(spacing) {}
+
+AgendaStack::~AgendaStack() = default;
+
+void AgendaStack::setMargins(const QMargins& margins) {
+    if (margins == m_margins)
+        return;
+    m_margins = margins;
+    invalidate();
+    for (Entry& entry : m_entries)
+        entry.placed.reset();
+}
+
+void AgendaStack::setPieces(const std::vector<QWidget*>& pieces) {
+    std::unordered_map<QWidget*, Entry> held;
+    held.reserve(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        held.emplace(m_pieces[i], std::move(m_entries[i]));
+    std::vector<Entry> entries;
+    entries.reserve(pieces.size());
+    for (QWidget* piece : pieces) {
+        const auto it = held.find(piece);
+        entries.push_back(it != held.end() ? std::move(it->second) : Entry{std::make_unique<QWidgetItem>(piece), {}, {}});
+    }
+    m_entries = std::move(entries);
+    m_pieces = pieces;
+    // The drawing that made the set may have changed any piece.
+    invalidate();
+}
+
+void AgendaStack::invalidate() {
+    m_measured.reset();
+    for (const Entry& entry : m_entries)
+        entry.height.reset();
+}
+
+int AgendaStack::heightOf(const Entry& entry, int innerWidth) {
+    if (!entry.height || entry.height->first != innerWidth) {
+        const QWidgetItem& item = *entry.item;
+        entry.height.emplace(innerWidth,
+                             item.hasHeightForWidth() ? item.heightForWidth(innerWidth) : item.sizeHint().height());
+    }
+    return entry.height->second;
+}
+
+int AgendaStack::innerWidth(int width) const {
+    return std::max(0, width - m_margins.left() - m_margins.right());
+}
+
+template <class Size>
+QSize AgendaStack::stacked(Size size) const {
+    QSize total(0, 0);
+    int shown = 0;
+    for (const Entry& entry : m_entries) {
+        if (entry.item->isEmpty())
+            continue;
+        const QSize piece = size(entry);
+        total = QSize(std::max(total.width(), piece.width()), total.height() + piece.height());
+        ++shown;
+    }
+    return total + QSize(m_margins.left() + m_margins.right(),
+                         m_spacing * std::max(0, shown - 1) + m_margins.top() + m_margins.bottom());
+}
+
+int AgendaStack::heightForWidth(int width) const {
+    if (m_measured && m_measured->first == width)
+        return m_measured->second;
+    const int inner = innerWidth(width);
+    const int height = stacked([inner](const Entry& entry) { return QSize(0, heightOf(entry, inner)); }).height();
+    m_measured.emplace(width, height);
+    return height;
+}
+
+QSize AgendaStack::sizeHint() const {
+    return stacked([](const Entry& entry) { return entry.item->sizeHint(); });
+}
+
+QSize AgendaStack::minimumSize() const {
+    return stacked([](const Entry& entry) { return entry.item->minimumSize(); });
+}
+
+void AgendaStack::place() {
+    const int inner = innerWidth(m_owner.width());
+    int y = m_margins.top();
+    for (Entry& entry : m_entries) {
+        if (entry.item->isEmpty())
+            continue;
+        const QRect slot(m_margins.left(), y, inner, heightOf(entry, inner));
+        if (entry.placed != slot) {
+            entry.item->setGeometry(slot);
+            entry.placed = slot;
+        }
+        y += slot.height() + m_spacing;
+    }
+}
+
+void AgendaStack::chainTabOrder() const {
+    std::vector<QWidget*> stops;
+    for (QWidget* piece : m_pieces) {
+        if (piece->focusPolicy() & Qt::TabFocus)
+            stops.push_back(piece);
+        for (QWidget* control : piece->findChildren<QWidget*>())
+            if (control->focusPolicy() & Qt::TabFocus)
+                stops.push_back(control);
+    }
+    if (stops.empty())
+        return;
+    // The owner itself takes no focus: the stretch goes after the last stop before it, when there is one.
+    const QWidget* window = m_owner.window();
+    QWidget* before = m_owner.previousInFocusChain();
+    while (before != &m_owner && before != window &&
+           (m_owner.isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    if (before != &m_owner && before != window)
+        QWidget::setTabOrder(before, stops.front());
+    for (size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+}
+
+}  // namespace popover
