@@ -216,11 +216,11 @@ void CalendarStore::reloadLists() {
     m_readWhileLoading = m_ek.isLoading();
     if (m_eventAccess == model::AccessStatus::fullAccess) {
         readCalendars();
-        m_events = std::make_shared<std::vector<model::ODEvent>>(readEvents(m_loadedRange, *m_events));
+        replaceEvents(std::make_shared<std::vector<model::ODEvent>>(readEvents(m_loadedRange, *m_events)));
     } else {
         m_calendars.clear();
         emit calendarsChanged();
-        m_events = std::make_shared<std::vector<model::ODEvent>>();
+        replaceEvents(std::make_shared<std::vector<model::ODEvent>>());
     }
     emit eventsChanged();
     readReminderLists();
@@ -302,7 +302,8 @@ void CalendarStore::finishBackgroundRead() {
         return;
     }
     ++m_eventsGeneration;
-    m_events = std::make_shared<std::vector<model::ODEvent>>(std::move(events).value_or(std::vector<model::ODEvent>{}));
+    replaceEvents(
+        std::make_shared<std::vector<model::ODEvent>>(std::move(events).value_or(std::vector<model::ODEvent>{})));
     m_loadedFrom = source;
     emit eventsChanged();
     readWantedRange();
@@ -342,8 +343,8 @@ bool CalendarStore::reloadChangedEvents(const LoadSource& from, const LoadSource
     ++m_eventsGeneration;
     std::vector<model::ODEvent> kept = takeEvents();
     std::erase_if(kept, [&](const model::ODEvent& e) { return identifiers.contains(e.eventIdentifier); });
-    m_events =
-        std::make_shared<std::vector<model::ODEvent>>(ordering::mergeArranged(std::move(kept), std::move(added)));
+    replaceEvents(
+        std::make_shared<std::vector<model::ODEvent>>(ordering::mergeArranged(std::move(kept), std::move(added))));
     emit eventsChanged();
     // Reminders are read on a worker; the items that changed may be among them.
     if (m_reminderAccess == model::AccessStatus::fullAccess)
@@ -437,13 +438,18 @@ void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::
         return;
     }
     if (merged)
-        m_events = std::move(merged);
+        replaceEvents(std::move(merged));
     m_loadedRange = read.to;
     if (m_loadedFrom)
         m_loadedFrom->range = read.to;
     emit loadedRangeChanged();
     emit eventsChanged();
     readWantedRange();
+}
+
+void CalendarStore::replaceEvents(std::shared_ptr<std::vector<model::ODEvent>> events) {
+    // The window's tens of thousands of events are freed on a worker, not between two frames.
+    m_runner([replaced = std::exchange(m_events, std::move(events))]() mutable { replaced.reset(); });
 }
 
 std::vector<model::ODEvent> CalendarStore::takeEvents() {

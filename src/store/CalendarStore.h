@@ -191,6 +191,8 @@ private:
     // The published events, for a changed list to be made from: taken over, unless a read of added days may still
     // be reading them on a worker, where they are copied.
     std::vector<model::ODEvent> takeEvents();
+    // Publishes `events` in place of the list held; the one let go is freed on a worker.
+    void replaceEvents(std::shared_ptr<std::vector<model::ODEvent>> events);
     void loadReminders();
     void invalidateReminderFetches() { ++m_reminderFetchGeneration; }
     void setReminders(std::vector<model::ODReminder> reminders);

@@ -1,6 +1,7 @@
 #include "platform/eventstore/vdir/VdirEventStore.h"
 
 #include "core/Log.h"
+#include "core/ReleaseElsewhere.h"
 #include "platform/eventstore/vdir/VdirEventMapping.h"
 #include "platform/eventstore/vdir/VdirFileWrites.h"
 #include "platform/eventstore/vdir/VdirJournal.h"
@@ -279,8 +280,9 @@ void VdirEventStore::takeOverRescan(bool waited) {
     m_rescan->disconnect(this);
     std::exchange(m_rescan, nullptr)->deleteLater();
     // Nothing of the app's changed the catalog while the copy was read (each change waits for the rescan), and what
-    // others changed meanwhile stays with the watch: the copy takes the place of the catalog whole.
-    m_catalog = std::move(rescan.catalog);
+    // others changed meanwhile stays with the watch: the copy takes the place of the catalog whole. The one it
+    // replaces alone holds what left the folders (a sync's thousands of deleted files): freed on a worker.
+    core::releaseElsewhere(std::exchange(m_catalog, std::move(rescan.catalog)));
     m_rescannedChanges = m_rescannedChanges || rescan.changed;
     const QStringList watchedBefore = m_watcher.folders();
     watchFolders();
