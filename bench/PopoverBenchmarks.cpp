@@ -23,6 +23,7 @@
 #include "store/CalendarStore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -158,6 +159,79 @@ void BM_RouteBackToMain(benchmark::State& state) {
     state.counters["height"] = c.appState.popoverContentHeight();
 }
 BENCHMARK(BM_RouteBackToMain)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+
+// A day of 300 events (a busy shared calendar), one in five with a place and one in ten with a meeting link.
+struct BusyDay {
+    static constexpr int kToday = 300;
+    core::ScopedTestClock clock{local(2026, 3, 10, 0)};
+    platform::FakeEventStore ek;
+    platform::InMemoryUserDefaults defaults;
+    app::AppSettings settings{defaults};
+    app::AppState appState;
+    platform::FakeHaptics haptics;
+    std::unique_ptr<store::CalendarStore> store;
+
+    BusyDay() {
+        const auto calendar = ek.addCalendar(platform::EntityType::Event, QStringLiteral("Shared"),
+                                             core::Color::rgb(40, 120, 200));
+        for (int i = 0; i < kToday; ++i) {
+            platform::PlatformEvent event;
+            event.calendar = calendar;
+            event.title = QStringLiteral("Booking %1").arg(i);
+            const core::Date start = local(2026, 3, 10).addingTimeInterval(i * 270.0);
+            event.startDate = start;
+            event.endDate = start.addingTimeInterval(30 * 60.0);
+            if (i % 5 == 0)
+                event.location = QStringLiteral("Room %1").arg(i % 12);
+            if (i % 10 == 0)
+                event.url = QUrl(QStringLiteral("https://meet.example.com/room-%1").arg(i));
+            ek.addEvent(event);
+        }
+        store = std::make_unique<store::CalendarStore>(ek);
+        appState.setSelectedDate(local(2026, 3, 10));
+    }
+};
+
+// Back on the main screen from quick add on a day of 300 events, until every row of the agenda is made: the
+// longest single turn of the event loop (what the user feels as a stall) and all turns together.
+void BM_BusyDayBackToMain(benchmark::State& state) {
+    static BusyDay day;
+    platform::FakeHotKeyRegistrar registrar;
+    app::HotKeyManager hotKeys(registrar);
+    platform::FakeSystemEvents systemEvents;
+    platform::FakeWorkspace workspace;
+    popover::ReminderCompletions completions(*day.store);
+    app::AppEnvironment environment{*day.store,   day.settings, day.appState, hotKeys,
+                                    systemEvents, workspace,    day.haptics,  completions};
+    popover::PopoverRootView root(environment);
+    root.resize(popover::PopoverRootView::kWidth, 680);
+    root.show();
+    QCoreApplication::processEvents();
+    double longest = 0;
+    double turns = 0;
+    const auto rows = [&] { return root.findChildren<popover::EventRowView*>().size(); };
+    for (auto _ : state) {
+        day.appState.setRoute(app::PopoverRoute::quickCreate());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QElapsedTimer turn;
+        turn.start();
+        day.appState.setRoute(app::PopoverRoute::main());
+        for (int i = 0; i < 200; ++i) {
+            const bool done = rows() >= BusyDay::kToday;
+            longest = std::max(longest, static_cast<double>(turn.nsecsElapsed()) / 1e6);
+            ++turns;
+            if (done)
+                break;
+            turn.start();
+            QCoreApplication::processEvents();
+        }
+    }
+    state.counters["longest_turn_ms"] = benchmark::Counter(longest);
+    state.counters["turns"] = benchmark::Counter(turns, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BusyDayBackToMain)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -8,18 +8,23 @@
 #include "EventLoop.h"
 #include "ShellBenchSupport.h"
 #include "TestEnvironment.h"
+#include "VdirGenerator.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -223,39 +228,144 @@ void BM_AtRest(benchmark::State& state) {
 }
 BENCHMARK(BM_AtRest)->Arg(0)->Arg(kEvents)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Where ORBITDAY_STALL_LOG names a file, the stall probe logs every long gap there: the run marks its steps beside
-// them, to tell which step a gap fell in.
-void markStep(const QByteArray& step) {
-    const QString log = qEnvironmentVariable("ORBITDAY_STALL_LOG");
-    QFile file(log);
-    if (!log.isEmpty() && file.open(QIODevice::Append))
-        file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' + step + '\n');
+// The probe logs every gap of the main thread over 10 ms (StallProbe.cpp) to a file, ORBITDAY_STALL_LOG when it names
+// one; the run marks its steps there before it sends each step's input, so that each gap is counted in the step it
+// ended in.
+class StallLog {
+public:
+    explicit StallLog(const QString& fallback)
+        : m_path(qEnvironmentVariable("ORBITDAY_STALL_LOG", fallback)), m_start(QFileInfo(m_path).size()) {}
+
+    const QString& path() const { return m_path; }
+
+    void mark(const QByteArray& step) {
+        QFile file(m_path);
+        if (file.open(QIODevice::Append))
+            file.write(QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + " step " + step + '\n');
+        m_steps.push_back(step);
+    }
+
+    struct Longest {
+        double gap = 0;
+        // The main thread's own processor time in its longest gap: the rest was waiting for a processor.
+        double cpu = 0;
+    };
+
+    // The longest gap in each step marked (a step without one over 10 ms counts 0).
+    std::map<QByteArray, Longest> longestBySteps() const {
+        std::map<QByteArray, Longest> longest;
+        for (const QByteArray& step : m_steps)
+            longest[step] = {};
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            return longest;
+        file.seek(m_start);
+        QByteArray step;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 3)
+                continue;
+            if (fields[1] == "step") {
+                step = line.mid(line.indexOf(" step ") + 6);
+            } else if (fields[1] == "gap" && longest.count(step) != 0) {
+                Longest& held = longest[step];
+                held.cpu = std::max(held.cpu, fields.size() >= 5 ? fields[4].toDouble() : 0);
+                held.gap = std::max(held.gap, fields[2].toDouble());
+            }
+        }
+        return longest;
+    }
+
+private:
+    QString m_path;
+    // What the file held before this run: a log named by the user may hold earlier runs.
+    qint64 m_start;
+    std::vector<QByteArray> m_steps;
+};
+
+// A panel that has stopped changing: what the last input brought is all shown.
+bool waitForSettledPanel(const AppDriver& app, int timeoutMs = 60000) {
+    const std::optional<QRect> panel = app.panelGeometry();
+    if (!panel)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    QImage last = app.screenshot(*panel);
+    while (clock.elapsed() < timeoutMs) {
+        testsupport::spinEventLoop(1000);
+        const QImage now = app.screenshot(*panel);
+        if (now == last)
+            return true;
+        last = now;
+    }
+    return false;
 }
 
-// The longest the main thread went without turning its event loop over a run with 50,000 events: launch until
-// the tray names the next event, the popover opened, and five months switched into days not loaded yet. Timed by
-// a 10 ms timer preloaded into the application (StallProbe.cpp).
+// Waits for the panel to change from `before`, then to settle.
+bool waitForNewPanel(const AppDriver& app, const QImage& before, int timeoutMs = 60000) {
+    const std::optional<QRect> panel = app.panelGeometry();
+    return panel && testsupport::waitUntil([&] { return app.screenshot(*panel) != before; }, timeoutMs) &&
+           waitForSettledPanel(app, timeoutMs);
+}
+
+QImage panelShot(const AppDriver& app) {
+    const std::optional<QRect> panel = app.panelGeometry();
+    return panel ? app.screenshot(*panel) : QImage();
+}
+
+// A sync bringing `files` events into a calendar of their own, as sync tools write them: each file written under a
+// hidden name elsewhere and renamed into place. Returns the paths written.
+QStringList syncIn(const QString& calendarRoot, const QString& staging, int files) {
+    bench::generateVdir(staging, core::Date::now(), {.files = files, .randomSeed = 7});
+    const QString folder = calendarRoot + QStringLiteral("/synced");
+    QDir().mkpath(folder);
+    QFile name(folder + QStringLiteral("/displayname"));
+    if (name.open(QIODevice::WriteOnly))
+        name.write("Synced");
+    QStringList written;
+    QDirIterator it(staging, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString from = it.next();
+        const QString to = folder + QLatin1Char('/') + it.fileName();
+        if (QFile::rename(from, to))
+            written << to;
+    }
+    return written;
+}
+
+// The longest the main thread went without turning its event loop, with no events, 5,000 and 50,000, in each step of
+// a run: launch until the tray names the next event; the popover opened; five months switched into days not loaded
+// yet; the event editor closed back to today's agenda (made anew, with every row of a busy day); quick add closed
+// the same way; 10,000 files synced in while the popover shows; the same files deleted. Timed by a 10 ms timer
+// preloaded into the application (StallProbe.cpp); `longest_stall_ms` is the longest of all.
 void BM_LongestMainThreadStall(benchmark::State& state) {
     constexpr std::uint32_t kRight = 0xff53;
-    const QString home = prepareHomeWith(kManyEvents);
+    constexpr int kSyncedFiles = 10000;
+    const int events = static_cast<int>(state.range(0));
+    const QString home = prepareHomeWith(events);
     QTemporaryDir probeDir;
     const QString probe = probeDir.filePath(QStringLiteral("stall"));
+    const bool logNamed = qEnvironmentVariableIsSet("ORBITDAY_STALL_LOG");
     for (auto _ : state) {
         QFile::remove(probe);
+        StallLog log(probeDir.filePath(QStringLiteral("stall-%1.log").arg(events)));
         qputenv("LD_PRELOAD", ORBITDAY_STALL_PROBE_LIBRARY);
         qputenv("ORBITDAY_STALL_PROBE", probe.toLocal8Bit());
+        qputenv("ORBITDAY_STALL_LOG", log.path().toLocal8Bit());
         AppDriver app(binary(), home);
-        markStep("launch");
-        const bool started = startWithEventsRead(app, true);
+        log.mark("launch");
+        const bool started = startWithEventsRead(app, events > 0);
         qunsetenv("LD_PRELOAD");
         qunsetenv("ORBITDAY_STALL_PROBE");
+        if (!logNamed)
+            qunsetenv("ORBITDAY_STALL_LOG");
         if (!started) {
             state.SkipWithError("the application did not register its tray item or read its events");
             return;
         }
-        markStep("events read");
+        log.mark("events read");
         testsupport::spinEventLoop(1000);
-        markStep("popover opening");
+        log.mark("popover opened");
         app.chord({Keys::controlL, Keys::altL, 'c'});
         if (!app.waitForPanel()) {
             state.SkipWithError("the popover did not appear");
@@ -263,20 +373,70 @@ void BM_LongestMainThreadStall(benchmark::State& state) {
         }
         testsupport::spinEventLoop(1000);
         const QRect month(app.panelGeometry()->topLeft(), QSize(364, 320));
+        log.mark("month switches");
         for (int i = 0; i < 5; ++i) {
             const QImage before = app.screenshot(month);
-            markStep("month switch " + QByteArray::number(i + 1));
             app.chord({Keys::altL, kRight});
             testsupport::waitUntil([&] { return app.screenshot(month) != before; }, 5000);
             // The month's events arrive a moment after its days.
             testsupport::spinEventLoop(1000);
         }
+        // Back to today's month: today's agenda stayed selected all along.
+        app.chord({'t'});
+        waitForSettledPanel(app);
+
+        if (events > 0) {
+            // Return opens today's next event in the editor; Escape goes back to the day.
+            app.chord({Keys::returnKey});
+            waitForNewPanel(app, app.screenshot(month), 10000);
+            const QImage editor = panelShot(app);
+            log.mark("editor closed");
+            app.chord({Keys::escape});
+            waitForNewPanel(app, editor, 10000);
+        }
+        app.chord({'a'});
+        const QImage beforeQuickAdd = app.screenshot(month);
+        testsupport::waitUntil([&] { return app.screenshot(month) != beforeQuickAdd; }, 10000);
+        waitForSettledPanel(app);
+        const QImage quickAdd = panelShot(app);
+        log.mark("quick add closed");
+        app.chord({Keys::escape});
+        waitForNewPanel(app, quickAdd, 10000);
+
+        QTemporaryDir staging;
+        const QImage beforeSync = panelShot(app);
+        log.mark("files arrived");
+        const QStringList synced = syncIn(app.calendarRoot(), staging.path(), kSyncedFiles);
+        if (!waitForNewPanel(app, beforeSync)) {
+            state.SkipWithError("the synced events did not show");
+            return;
+        }
+        const QImage withSynced = panelShot(app);
+        log.mark("files left");
+        for (const QString& file : synced)
+            QFile::remove(file);
+        waitForNewPanel(app, withSynced);
+        log.mark("cleaned up");
+        QDir(app.calendarRoot() + QStringLiteral("/synced")).removeRecursively();
+        waitForSettledPanel(app);
+
+        double longestOfAll = 0;
+        for (const auto& [step, longest] : log.longestBySteps()) {
+            if (step == "cleaned up")
+                continue;
+            QByteArray name = step;
+            name.replace(' ', '_');
+            state.counters[QByteArray(name + "_ms").toStdString()] = longest.gap;
+            state.counters[QByteArray(name + "_cpu_ms").toStdString()] = longest.cpu;
+            longestOfAll = std::max(longestOfAll, longest.gap);
+        }
         QFile file(probe);
-        state.counters["longest_stall_ms"] = file.open(QIODevice::ReadOnly) ? file.readAll().toDouble() : -1;
+        state.counters["longest_stall_ms"] =
+            file.open(QIODevice::ReadOnly) ? file.readAll().toDouble() : longestOfAll;
         app.stop();
     }
 }
-BENCHMARK(BM_LongestMainThreadStall)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongestMainThreadStall)->Arg(0)->Arg(kEvents)->Arg(kManyEvents)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
