@@ -93,13 +93,73 @@ IcsParticipant readParticipant(icalproperty* property, const char* address) {
 }
 
 // Reads one VCALENDAR: its VTIMEZONEs serve the TZIDs of its own components only.
+// The text of each zone definition of a file, found by its TZID: libical keeps a calendar's definitions in an order
+// of its own. A TZID that the file's texts do not give exactly as libical read it, or give twice, finds none. Asked
+// only for a TZID no zone database knows, which is when the text is wanted.
+class ZoneTexts {
+public:
+    explicit ZoneTexts(const IcsPreflight& preflight) : m_preflight(preflight) {}
+
+    QByteArrayView of(QByteArrayView tzid) const {
+        QByteArrayView found;
+        for (const IcsPreflight::ZoneSpan& span : m_preflight.zoneDefinitions) {
+            if (span.tzidLine < 0 || !lineAtHasValue(span.tzidLine, tzid))
+                continue;
+            if (!found.isNull())
+                return {};
+            found = QByteArrayView(m_preflight.text.constData() + span.begin, span.end - span.begin);
+        }
+        return found;
+    }
+
+private:
+    // Whether the content line starting at `offset`, its folds undone, has the value `value` (after the first colon
+    // outside quotes).
+    bool lineAtHasValue(qsizetype offset, QByteArrayView value) const {
+        const QByteArray& text = m_preflight.text;
+        // The physical line from `pos`, without its line break; where the next one starts.
+        const auto physical = [&text](qsizetype pos) {
+            qsizetype end = text.indexOf('\n', pos);
+            if (end < 0)
+                end = text.size();
+            const qsizetype length = end - pos - (end > pos && text[end - 1] == '\r' ? 1 : 0);
+            return std::pair(QByteArrayView(text.constData() + pos, length), end + 1);
+        };
+        const auto isFold = [&text](qsizetype pos) { return pos < text.size() && (text[pos] == ' ' || text[pos] == '\t'); };
+        auto [first, next] = physical(offset);
+        // Almost always one physical line, compared where it stands.
+        QByteArray unfolded;
+        if (isFold(next)) {
+            unfolded = first.toByteArray();
+            for (; isFold(next);) {
+                const auto [piece, after] = physical(next);
+                unfolded.append(piece.sliced(1));
+                next = after;
+            }
+        }
+        const QByteArrayView line = unfolded.isNull() ? first : QByteArrayView(unfolded);
+        bool quoted = false;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else if (line[i] == ':' && !quoted)
+                return line.sliced(i + 1) == value;
+        }
+        return false;
+    }
+
+    const IcsPreflight& m_preflight;
+};
+
 class CalendarReader {
 public:
-    CalendarReader(IcsZoneResolver& zones, icalcomponent* calendar) : m_zones(zones) {
+    CalendarReader(IcsZoneResolver& zones, icalcomponent* calendar, const ZoneTexts& zoneTexts)
+        : m_zones(zones), m_zoneTexts(zoneTexts) {
         for (icalcomponent* tz = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); tz;
              tz = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
             if (icalproperty* id = icalcomponent_get_first_property(tz, ICAL_TZID_PROPERTY))
-                m_definitions.insert(QString::fromUtf8(icalproperty_get_tzid(id)), tz);
+                m_definitions.push_back(
+                    Definition{QByteArray(icalproperty_get_tzid(id) ? icalproperty_get_tzid(id) : ""), tz});
         }
     }
 
@@ -160,13 +220,17 @@ public:
 
 private:
     std::shared_ptr<const IcsZoneName> named(const char* written) {
-        const QByteArray key = QByteArray::fromRawData(written, qstrlen(written));
-        const auto known = m_named.constFind(key);
-        if (known != m_named.constEnd())
-            return *known;
-        const QString tzid = QString::fromUtf8(key);
-        auto name = m_zones.name(tzid, m_definitions.value(tzid, nullptr));
-        m_named.insert(QByteArray(written), name);
+        const QByteArrayView key(written);
+        for (const auto& [tzid, name] : m_named)
+            if (tzid == key)
+                return name;
+        // A file that defines one TZID twice is read with the last definition.
+        const auto definition = std::find_if(m_definitions.rbegin(), m_definitions.rend(),
+                                             [&](const Definition& d) { return d.tzid == key; });
+        const bool defined = definition != m_definitions.rend();
+        auto name = m_zones.name(QString::fromUtf8(key), defined ? definition->component : nullptr,
+                                 defined ? m_zoneTexts.of(key) : QByteArrayView());
+        m_named.emplace_back(key.toByteArray(), name);
         return name;
     }
 
@@ -319,13 +383,20 @@ private:
 
 private:
     IcsZoneResolver& m_zones;
-    QHash<QString, icalcomponent*> m_definitions;
-    QHash<QByteArray, std::shared_ptr<const IcsZoneName>> m_named;
+    const ZoneTexts& m_zoneTexts;
+    struct Definition {
+        QByteArray tzid;
+        icalcomponent* component = nullptr;
+    };
+
+    // A file defines and names a zone or two: a short list is searched faster than a table is made.
+    std::vector<Definition> m_definitions;
+    std::vector<std::pair<QByteArray, std::shared_ptr<const IcsZoneName>>> m_named;
     std::vector<size_t> m_relatedToEnd;
 };
 
-void readCalendar(IcsZoneResolver& zones, icalcomponent* calendar, IcsFile& file) {
-    CalendarReader reader(zones, calendar);
+void readCalendar(IcsZoneResolver& zones, icalcomponent* calendar, const ZoneTexts& zoneTexts, IcsFile& file) {
+    CalendarReader reader(zones, calendar, zoneTexts);
     const auto readOne = [&](icalcomponent* c) {
         IcsComponent item = reader.component(c);
         reader.finish(item);
@@ -526,7 +597,9 @@ IcsFile IcsFileParser::parse(const QByteArray& data) const {
         file.problem = preflight.problem;
         return file;
     }
-    const std::vector<QByteArray> parts = splitIntoCalendars(preflight.text, QThread::idealThreadCount());
+    // Asked once, not for each of a folder's files: each answer is a system call.
+    static const int threads = QThread::idealThreadCount();
+    const std::vector<QByteArray> parts = splitIntoCalendars(preflight.text, threads);
     if (parts.empty())
         return parseWhole(preflight);
     IcsFile file;
@@ -563,12 +636,13 @@ IcsFile IcsFileParser::parseWhole(const IcsPreflight& preflight) const {
     // Growing the list would copy every component read so far, again and again; room for the zones and alarms
     // that are not kept would stay with the file for as long as it is loaded.
     file.components.reserve(static_cast<size_t>(preflight.items));
+    const ZoneTexts zoneTexts(preflight);
     if (icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT) {
         for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
              c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT))
-            readCalendar(m_zones, c, file);
+            readCalendar(m_zones, c, zoneTexts, file);
     } else {
-        readCalendar(m_zones, root.get(), file);
+        readCalendar(m_zones, root.get(), zoneTexts, file);
     }
     if (file.components.empty())
         file.problem = noItems();

@@ -1,6 +1,7 @@
 #include "platform/eventstore/vdir/IcsPreflight.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::vdir {
 
@@ -15,6 +16,13 @@ constexpr int kMaxParameters = 64;
 // libical's time per physical line grows with the square of its length (15 MiB took minutes); folding keeps the
 // value and costs nothing.
 constexpr qsizetype kFoldAt = 4096;
+
+// `name` in capitals. Asked of every line of every file: the first letter settles most of them.
+bool startsWithName(const char* line, qsizetype length, const char* name) {
+    const auto size = static_cast<qsizetype>(qstrlen(name));
+    return length > size && (line[0] & ~0x20) == name[0] && qstrnicmp(line, name, static_cast<uint>(size)) == 0 &&
+           (line[size] == ':' || line[size] == ';');
+}
 
 // The name and parameters of one logical line, which may run over several physical ones.
 struct LogicalLine {
@@ -72,6 +80,11 @@ IcsPreflight preflightLines(const QByteArray& data) {
     qsizetype copiedUpTo = 0;
     LogicalLine logical;
     int depth = 0;
+    // The names of the components open, outermost first, while every END has matched.
+    std::vector<QByteArrayView> open;
+    bool plainNesting = true;
+    // A zone definition whose END line was the last logical line begun: it ends where the next one begins.
+    bool zoneEnding = false;
     for (qsizetype pos = 0; pos < data.size();) {
         qsizetype end = data.indexOf('\n', pos);
         if (end < 0)
@@ -83,8 +96,10 @@ IcsPreflight preflightLines(const QByteArray& data) {
         if (length > 0 && (line[0] == ' ' || line[0] == '\t')) {
             logical.scan(line + 1, length - 1);
         } else {
+            if (std::exchange(zoneEnding, false))
+                result.zoneDefinitions.back().end = pos;
             logical.start(line, length);
-            if (length >= 6 && qstrnicmp(line, "BEGIN:", 6) == 0) {
+            if (length >= 6 && (line[0] & ~0x20) == 'B' && qstrnicmp(line, "BEGIN:", 6) == 0) {
                 ++result.components;
                 const QByteArrayView name = QByteArrayView(line + 6, length - 6).trimmed();
                 if (name.compare("VEVENT", Qt::CaseInsensitive) == 0 || name.compare("VTODO", Qt::CaseInsensitive) == 0)
@@ -93,8 +108,20 @@ IcsPreflight preflightLines(const QByteArray& data) {
                     result.problem = QStringLiteral("components nested too deeply");
                     return result;
                 }
-            } else if (length >= 4 && qstrnicmp(line, "END:", 4) == 0) {
+                open.push_back(name);
+                if (open.size() == 2 && name.compare("VTIMEZONE", Qt::CaseInsensitive) == 0)
+                    result.zoneDefinitions.push_back({pos, data.size(), -1});
+            } else if (open.size() == 2 && !result.zoneDefinitions.empty() && startsWithName(line, length, "TZID") &&
+                       open.back().compare("VTIMEZONE", Qt::CaseInsensitive) == 0) {
+                qsizetype& tzid = result.zoneDefinitions.back().tzidLine;
+                tzid = tzid == -1 ? pos : -2;
+            } else if (length >= 4 && (line[0] & ~0x20) == 'E' && qstrnicmp(line, "END:", 4) == 0) {
                 depth = std::max(0, depth - 1);
+                const QByteArrayView name = QByteArrayView(line + 4, length - 4).trimmed();
+                plainNesting = plainNesting && !open.empty() && open.back().compare(name, Qt::CaseInsensitive) == 0;
+                zoneEnding = plainNesting && open.size() == 2 && name.compare("VTIMEZONE", Qt::CaseInsensitive) == 0;
+                if (!open.empty())
+                    open.pop_back();
             }
         }
         if (logical.parameters > kMaxParameters) {
@@ -112,12 +139,16 @@ IcsPreflight preflightLines(const QByteArray& data) {
         }
         pos = end + 1;
     }
-    if (folded.isEmpty()) {
+    const bool refolded = !folded.isEmpty();
+    if (!refolded) {
         result.text = data;
     } else {
         folded.append(data.constData() + copiedUpTo, data.size() - copiedUpTo);
         result.text = std::move(folded);
     }
+    // Folded lines moved the definitions; a component left open or closed out of turn may read otherwise elsewhere.
+    if (refolded || !plainNesting || !open.empty())
+        result.zoneDefinitions.clear();
     return result;
 }
 

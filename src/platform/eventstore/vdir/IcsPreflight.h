@@ -20,6 +20,16 @@ struct IcsPreflight {
     int components = 0;
     // Of them, events and to-dos: what the reader keeps.
     int items = 0;
+    // Where each zone definition (a VTIMEZONE of a calendar) lies in `text`, from its BEGIN line to the end of its
+    // END line, and where its TZID line starts (-1 without one; -2 with more than one), when every component is
+    // closed by an END of its own name: the same written definition then reads as the same zone in any file, so its
+    // text tells zones apart at no cost. Empty otherwise.
+    struct ZoneSpan {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qsizetype tzidLine = -1;
+    };
+    std::vector<ZoneSpan> zoneDefinitions;
 };
 
 // A file whose lines a CR alone ends is given to libical with each ended by CR LF.

@@ -16,14 +16,16 @@
 
 namespace platform::vdir {
 
-std::optional<core::TimeZone> IcsZoneResolver::resolve(const QString& tzid, icalcomponent* vtimezone) {
+std::optional<core::TimeZone> IcsZoneResolver::resolve(const QString& tzid, icalcomponent* vtimezone,
+                                                       QByteArrayView written) {
     std::lock_guard lock(m_mutex);
-    return resolveLocked(tzid, vtimezone);
+    return resolveLocked(tzid, vtimezone, written);
 }
 
-std::shared_ptr<const IcsZoneName> IcsZoneResolver::name(const QString& tzid, icalcomponent* vtimezone) {
+std::shared_ptr<const IcsZoneName> IcsZoneResolver::name(const QString& tzid, icalcomponent* vtimezone,
+                                                         QByteArrayView written) {
     std::lock_guard lock(m_mutex);
-    std::optional<core::TimeZone> zone = resolveLocked(tzid, vtimezone);
+    std::optional<core::TimeZone> zone = resolveLocked(tzid, vtimezone, written);
     std::vector<std::shared_ptr<const IcsZoneName>>& names = m_names[tzid];
     for (const auto& known : names)
         if (known->zone == zone)
@@ -32,12 +34,13 @@ std::shared_ptr<const IcsZoneName> IcsZoneResolver::name(const QString& tzid, ic
     return names.back();
 }
 
-std::optional<core::TimeZone> IcsZoneResolver::resolveLocked(const QString& tzid, icalcomponent* vtimezone) {
+std::optional<core::TimeZone> IcsZoneResolver::resolveLocked(const QString& tzid, icalcomponent* vtimezone,
+                                                             QByteArrayView written) {
     if (auto zone = resolveById(tzid))
         return zone;
     if (!vtimezone)
         return std::nullopt;
-    return resolveDefinition(tzid, vtimezone);
+    return resolveDefinition(tzid, vtimezone, written);
 }
 
 std::optional<core::TimeZone> IcsZoneResolver::resolveById(const QString& tzid) {
@@ -62,7 +65,19 @@ std::optional<core::TimeZone> IcsZoneResolver::resolveById(const QString& tzid) 
     return zone;
 }
 
-std::optional<core::TimeZone> IcsZoneResolver::resolveDefinition(const QString& tzid, icalcomponent* vtimezone) {
+std::optional<core::TimeZone> IcsZoneResolver::resolveDefinition(const QString& tzid, icalcomponent* vtimezone,
+                                                                 QByteArrayView written) {
+    // Writing the definition out costs more than the rest of reading its file: a Windows client's "Customized Time
+    // Zone" comes with every invitation it sends.
+    if (!written.isEmpty()) {
+        const QByteArray key = withoutLineMarks(written.toByteArray());
+        const auto known = m_byWrittenDefinition.constFind(key);
+        if (known != m_byWrittenDefinition.constEnd())
+            return *known;
+        auto zone = zoneFromVtimezone(tzid, vtimezone);
+        m_byWrittenDefinition.insert(key, zone);
+        return zone;
+    }
     char* text = icalcomponent_as_ical_string_r(vtimezone);
     // A definition read for an edit carries the marks of the lines it came from; it is the same zone.
     const QByteArray key = withoutLineMarks(QByteArray(text ? text : ""));
@@ -113,6 +128,20 @@ void addRuleOnsets(Observance& observance, icalproperty* rruleProperty, icaltime
     icalrecur_iterator* it = icalrecur_iterator_new(rule, start);
     if (!it)
         return;
+    // A Windows writer's rules start in 1601: three centuries of onsets that are not kept would be walked through
+    // first. libical skips ahead for a rule without COUNT; one with a COUNT is counted from its start.
+    if (start.year < kFirstKeptYear && rule.count == 0) {
+        icaltimetype from = start;
+        from.year = kFirstKeptYear;
+        from.month = 1;
+        from.day = 1;
+        if (icalrecur_iterator_set_start(it, from) == 0) {
+            icalrecur_iterator_free(it);
+            it = icalrecur_iterator_new(rule, start);
+            if (!it)
+                return;
+        }
+    }
     int count = 0;
     for (icaltimetype next = icalrecur_iterator_next(it); !icaltime_is_null_time(next) && count < kMaxOnsetsPerRule;
          next = icalrecur_iterator_next(it), ++count) {

@@ -22,19 +22,26 @@ namespace platform::vdir {
 // parsing threads; results are kept for the life of the resolver.
 class IcsZoneResolver {
 public:
-    // `vtimezone` is the file's VTIMEZONE of that TZID, or null.
-    std::optional<core::TimeZone> resolve(const QString& tzid, icalcomponent_impl* vtimezone);
+    // `vtimezone` is the file's VTIMEZONE of that TZID, or null; `written`, when known, the text the file gives for
+    // it, which tells one definition from another as well as libical's writing of it does, without the writing.
+    std::optional<core::TimeZone> resolve(const QString& tzid, icalcomponent_impl* vtimezone,
+                                          QByteArrayView written = {});
     // The TZID with what it resolves to, shared by every file that gives it for the same zone.
-    std::shared_ptr<const IcsZoneName> name(const QString& tzid, icalcomponent_impl* vtimezone);
+    std::shared_ptr<const IcsZoneName> name(const QString& tzid, icalcomponent_impl* vtimezone,
+                                            QByteArrayView written = {});
 
 private:
-    std::optional<core::TimeZone> resolveLocked(const QString& tzid, icalcomponent_impl* vtimezone);
+    std::optional<core::TimeZone> resolveLocked(const QString& tzid, icalcomponent_impl* vtimezone,
+                                                QByteArrayView written);
     std::optional<core::TimeZone> resolveById(const QString& tzid);
-    std::optional<core::TimeZone> resolveDefinition(const QString& tzid, icalcomponent_impl* vtimezone);
+    std::optional<core::TimeZone> resolveDefinition(const QString& tzid, icalcomponent_impl* vtimezone,
+                                                    QByteArrayView written);
 
     std::mutex m_mutex;
     QHash<QString, std::optional<core::TimeZone>> m_byId;
+    // By libical's writing of the definition, and by the file's own text of it.
     QHash<QByteArray, std::optional<core::TimeZone>> m_byDefinition;
+    QHash<QByteArray, std::optional<core::TimeZone>> m_byWrittenDefinition;
     // By TZID, then one for each zone it was found to name (files may define one TZID differently).
     QHash<QString, std::vector<std::shared_ptr<const IcsZoneName>>> m_names;
 };

@@ -16,7 +16,8 @@ namespace {
 
 QString escapeUid(const QString& uid) {
     QString result = escapeIdentifierPart(uid);
-    result.replace(QLatin1Char('/'), QLatin1String("%2F"));
+    if (result.contains(QLatin1Char('/')))
+        result.replace(QLatin1Char('/'), QLatin1String("%2F"));
     return result;
 }
 
@@ -71,8 +72,9 @@ QString itemPath(const VdirItem& item, const VdirCollection& collection) {
 VdirCatalog::VdirCatalog(QString root) : m_root(std::move(root)), m_cache(*m_zones) {}
 
 bool VdirCatalog::reload() {
-    // A reload that reads every file again asks again of each whether it may be written.
-    VdirScan scan = scanVdir(m_root, m_cache.allStale() ? nullptr : &m_scan);
+    // A reload that reads every file again asks again of each whether it may be written. The files the cache is to
+    // read anyway are left to it: it learns from each opened file what a look would have told.
+    VdirScan scan = scanVdir(m_root, m_cache.allStale() ? nullptr : &m_scan, NewFiles::leftToTheReader);
     const bool filesChanged = m_cache.update(scan);
     const bool changed = filesChanged || !sameLayout(scan, m_scan);
     m_scan = std::move(scan);
@@ -191,8 +193,10 @@ void VdirCatalog::rebuildIndex() {
     hashes.reserve(m_cache.size() + m_staged.size());
     QHash<QString, bool> seenPaths;
     for (size_t ci = 0; ci < m_collections->size(); ++ci) {
-        QHash<QString, int> uidCount;
         const VdirCollectionFolder& folder = m_scan.collections[ci];
+        QHash<QString, int> uidCount;
+        uidCount.reserve(static_cast<qsizetype>(folder.files.size()));
+        const QHash<QString, VdirCachedFile>* cachedFiles = m_cache.folder(folder.path);
         for (const VdirScannedFile& scanned : folder.files) {
             if (!m_staged.isEmpty()) {
                 const QString path = folder.path + QLatin1Char('/') + scanned.name;
@@ -205,7 +209,9 @@ void VdirCatalog::rebuildIndex() {
                     continue;
                 }
             }
-            if (const VdirCachedFile* cached = m_cache.file(folder.path, scanned.name))
+            if (!cachedFiles)
+                continue;
+            if (const auto cached = cachedFiles->constFind(scanned.name); cached != cachedFiles->constEnd())
                 addFileItems(static_cast<int>(ci), scanned.name, cached->content, cached->stamp,
                              scanned.writable, uidCount, hashes);
         }
@@ -264,24 +270,35 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
     std::vector<std::pair<QString, IcsSeries>> groups;
     // A file may hold a hundred thousand components: each finds its group at once.
     QHash<QString, size_t> groupOf;
-    groupOf.reserve(static_cast<qsizetype>(file->components.size()));
     // UIDs with a second component without RECURRENCE-ID: it is not shown, yet every edit finds its components
     // by UID, so a deletion would take it along unseen.
     QSet<QString> ambiguous;
-    for (const IcsComponent& component : file->components) {
-        const QString uid = component.uid();
-        auto found = groupOf.constFind(uid);
-        if (found == groupOf.constEnd()) {
-            found = groupOf.insert(uid, groups.size());
-            groups.emplace_back(uid, IcsSeries{});
-        }
-        IcsSeries& group = groups[*found].second;
+    // Most files hold one component, which is its own group: no table for it.
+    if (file->components.size() == 1) {
+        const IcsComponent& component = file->components.front();
+        IcsSeries series;
         if (component.recurrenceId)
-            group.overrides.push_back(&component);
-        else if (!group.master)
-            group.master = &component;
+            series.overrides.push_back(&component);
         else
-            ambiguous.insert(uid);
+            series.master = &component;
+        groups.emplace_back(QString(), std::move(series));
+    } else {
+        groupOf.reserve(static_cast<qsizetype>(file->components.size()));
+        for (const IcsComponent& component : file->components) {
+            const QString uid = component.uid();
+            auto found = groupOf.constFind(uid);
+            if (found == groupOf.constEnd()) {
+                found = groupOf.insert(uid, groups.size());
+                groups.emplace_back(uid, IcsSeries{});
+            }
+            IcsSeries& group = groups[*found].second;
+            if (component.recurrenceId)
+                group.overrides.push_back(&component);
+            else if (!group.master)
+                group.master = &component;
+            else
+                ambiguous.insert(uid);
+        }
     }
 
     items.reserve(groups.size());

@@ -5,6 +5,10 @@
 
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
 #include <vector>
 
 namespace platform::vdir {
@@ -19,6 +23,19 @@ std::shared_ptr<const IcsFile> failure(const QString& problem) {
     file->problem = problem;
     return file;
 }
+
+// A folder held open while its files are read (-1 when it could not be opened: its files are read by their paths).
+struct FolderHandle {
+    explicit FolderHandle(const QString& path)
+        : fd(::open(nativePath(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    FolderHandle(FolderHandle&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    FolderHandle& operator=(FolderHandle&&) = delete;
+    ~FolderHandle() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
 
 // Says once, when a file turns up unusable, why it is left out.
 void sayIfSkipped(const QString& path, const VdirCachedFile& loaded, bool sameAsBefore) {
@@ -63,8 +80,33 @@ VdirFileCache::VdirFileCache(IcsZoneResolver& zones) : m_zones(zones) {
 
 VdirCachedFile VdirFileCache::load(const QString& path, IcsZoneResolver& zones, const VdirCachedFile* previous,
                                    const VdirItemWrite* write, bool* tookOver) {
+    // The scan has just looked at it: no second look before the opening, for each of a sync's thousands of files.
+    return loadRead(readRegularFile(path, kMaxItemFileSize, core::LookFirst::alreadyLooked), zones, previous, write,
+                    tookOver);
+}
+
+std::optional<VdirCachedFile> VdirFileCache::loadListed(int folder, const QString& path, VdirScannedFile& scanned,
+                                                        IcsZoneResolver& zones, const VdirCachedFile* previous) {
+    const RegularFileRead read =
+        folder >= 0 ? readRegularFileAt(folder, scanned.name, kMaxItemFileSize, core::LookFirst::listedRegular)
+                    : readRegularFile(path, kMaxItemFileSize, core::LookFirst::listedRegular);
+    if (read.info && S_ISREG(read.info->st_mode)) {
+        scanned = scannedFileFrom(scanned.name, path, *read.info, read.locked);
+        return loadRead(read, zones, previous, nullptr, nullptr);
+    }
+    // Gone since the listing, a link or something else put in its place, or not to be opened: as a look finds it.
+    const std::optional<VdirScannedFile> looked = scanFile(path);
+    if (!looked)
+        return std::nullopt;
+    const QString name = scanned.name;
+    scanned = *looked;
+    scanned.name = name;
+    return load(path, zones, previous);
+}
+
+VdirCachedFile VdirFileCache::loadRead(const RegularFileRead& read, IcsZoneResolver& zones,
+                                       const VdirCachedFile* previous, const VdirItemWrite* write, bool* tookOver) {
     VdirCachedFile result;
-    const RegularFileRead read = readRegularFile(path, kMaxItemFileSize);
     result.stamp = read.stamp;
     if (!read.ok()) {
         const QString problem = read.problem(kMaxItemFileSize);
@@ -106,11 +148,18 @@ bool VdirFileCache::update(VdirScan& scan) {
         QString folder;
         QString name;
         const VdirCachedFile* previous = nullptr;  // in m_folders, which stays as it is until all are read
-        VdirCachedFile loaded;
+        // The scan's record of a file it left to this read, which fills it in; null for one it looked at.
+        VdirScannedFile* listed = nullptr;
+        int folderFd = -1;
+        std::optional<VdirCachedFile> loaded;
     };
     std::vector<Job> toRead;
+    // The folders of files left to this read, open while they are read: each file is found from there.
+    std::vector<FolderHandle> folders;
+    folders.reserve(scan.collections.size());
     for (VdirCollectionFolder& collection : scan.collections) {
         const auto held = m_folders.constFind(collection.path);
+        int folderFd = -1;
         Folder files;
         files.reserve(static_cast<qsizetype>(collection.files.size()));
         for (VdirScannedFile& scanned : collection.files) {
@@ -121,15 +170,21 @@ bool VdirFileCache::update(VdirScan& scan) {
                     known = &*it;
                 }
             }
-            if (known && known->stamp == scanned.stamp && !m_allStale)
+            if (known && scanned.looked && known->stamp == scanned.stamp && !m_allStale) {
                 files.insert(scanned.name, *known);
-            else
-                toRead.push_back({collection.path, scanned.name, known, {}});
+                continue;
+            }
+            if (!scanned.looked && folderFd < 0)
+                folderFd = folders.emplace_back(collection.path).fd;
+            toRead.push_back({collection.path, scanned.name, known, scanned.looked ? nullptr : &scanned,
+                              scanned.looked ? -1 : folderFd, {}});
         }
         next.insert(collection.path, std::move(files));
     }
     auto read = [this](Job& job) {
-        job.loaded = load(job.folder + QLatin1Char('/') + job.name, m_zones, job.previous);
+        const QString path = job.folder + QLatin1Char('/') + job.name;
+        job.loaded = job.listed ? loadListed(job.folderFd, path, *job.listed, m_zones, job.previous)
+                                : load(path, m_zones, job.previous);
     };
     if (static_cast<qsizetype>(toRead.size()) >= kParallelThreshold)
         QtConcurrent::blockingMap(toRead, read);
@@ -137,11 +192,21 @@ bool VdirFileCache::update(VdirScan& scan) {
         std::for_each(toRead.begin(), toRead.end(), read);
 
     bool changed = false;
+    bool gone = false;
     for (Job& job : toRead) {
-        const bool same = job.previous && job.previous->content == job.loaded.content;
+        if (!job.loaded) {
+            gone = true;
+            continue;
+        }
+        const bool same = job.previous && job.previous->content == job.loaded->content;
         changed = changed || !same;
-        sayIfSkipped(job.folder + QLatin1Char('/') + job.name, job.loaded, same);
-        next[job.folder].insert(job.name, std::move(job.loaded));
+        sayIfSkipped(job.folder + QLatin1Char('/') + job.name, *job.loaded, same);
+        next[job.folder].insert(job.name, std::move(*job.loaded));
+    }
+    // Files the listing named that were gone by their read are no more in the scan than in the cache.
+    if (gone) {
+        for (VdirCollectionFolder& collection : scan.collections)
+            std::erase_if(collection.files, [](const VdirScannedFile& file) { return !file.looked; });
     }
     const qsizetype heldBefore = size();
     m_allStale = false;
@@ -163,7 +228,7 @@ bool VdirFileCache::matches(VdirScan& scan) const {
             // Every rescan spells each name anew; the text the cache and the items already hold stands in for it,
             // so that a name is held once however often the folder is scanned.
             scanned.name = known.key();
-            same = same && known->stamp == scanned.stamp;
+            same = same && scanned.looked && known->stamp == scanned.stamp;
             ++count;
         }
     }
@@ -209,6 +274,11 @@ const VdirCachedFile* VdirFileCache::file(const QString& folder, const QString& 
         return nullptr;
     const auto it = held->constFind(name);
     return it == held->constEnd() ? nullptr : &*it;
+}
+
+const QHash<QString, VdirCachedFile>* VdirFileCache::folder(const QString& folder) const {
+    const auto held = m_folders.constFind(folder);
+    return held == m_folders.constEnd() ? nullptr : &*held;
 }
 
 const VdirCachedFile* VdirFileCache::file(const QString& path) const {

@@ -41,7 +41,8 @@ public:
     // items share.
     bool update(VdirScan& scan);
 
-    // Reads one file again, or forgets it when it is gone, as update() would. Returns whether what it holds changed.
+    // Reads one file again, or forgets it when it is gone, as update() would; `exists`: a look has just found a
+    // regular file there. Returns whether what it holds changed.
     bool refresh(const QString& path, bool exists);
     // The next refresh of `path` finds `write` there. When the file reads as written and what the cache holds was
     // read from the file the item was cut out of, the item's text alone is parsed: the rest is taken over.
@@ -50,6 +51,8 @@ public:
     std::optional<QString> onlyChangedUid(const QString& path) const { return m_onlyChanged.value(path); }
 
     const VdirCachedFile* file(const QString& folder, const QString& name) const;
+    // The files held of one folder, by name; null when none are.
+    const QHash<QString, VdirCachedFile>* folder(const QString& folder) const;
     const VdirCachedFile* file(const QString& path) const;
     // Forgets one file, so that the next update reads it again (after a write of our own, for instance).
     void invalidate(const QString& path);
@@ -59,8 +62,9 @@ public:
     void clear();
     qsizetype size() const;
 
-    // Reads and parses one file now; the stamp is that of the bytes read. A file that reads as `previous` did keeps
-    // what was parsed of it: a refresh that re-reads every file parses (and holds) only what changed.
+    // Reads and parses one file now, which the scan or look that led here found to be a regular file; the stamp is
+    // that of the bytes read. A file that reads as `previous` did keeps what was parsed of it: a refresh that re-reads
+    // every file parses (and holds) only what changed.
     // With `write`, `tookOver` tells whether the rest of the file was taken over from `previous`.
     static VdirCachedFile load(const QString& path, IcsZoneResolver& zones, const VdirCachedFile* previous = nullptr,
                                const VdirItemWrite* write = nullptr, bool* tookOver = nullptr);
@@ -68,6 +72,15 @@ public:
 
 private:
     using Folder = QHash<QString, VdirCachedFile>;  // by file name
+
+    // Reads a file the scan left to its reader (its listing named a plain file) and fills in the scan's record of it
+    // from the opened file; one that cannot be opened so is looked at as the scan would have. Nullopt when the scan
+    // would not have listed it after all.
+    // `folder`: the file's folder held open, or -1.
+    static std::optional<VdirCachedFile> loadListed(int folder, const QString& path, VdirScannedFile& scanned,
+                                                    IcsZoneResolver& zones, const VdirCachedFile* previous);
+    static VdirCachedFile loadRead(const RegularFileRead& read, IcsZoneResolver& zones,
+                                   const VdirCachedFile* previous, const VdirItemWrite* write, bool* tookOver);
 
     // Whether the scan shows exactly the files held, unchanged; shares the held names with the scan.
     bool matches(VdirScan& scan) const;

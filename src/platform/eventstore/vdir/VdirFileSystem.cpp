@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,13 +142,20 @@ QString displayedName(const QString& name) {
 }
 
 bool permitsWriting(const struct stat& st, bool accessGranted) {
-    // Asked once: the app never changes who it runs as, and the call is a system call for each file of a scan.
-    static const uid_t self = ::geteuid();
-    return accessGranted && (st.st_uid != self || (st.st_mode & S_IWUSR));
+    return accessGranted && (st.st_uid != effectiveUser() || (st.st_mode & S_IWUSR));
 }
 
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes) {
-    RegularFileRead result{core::readRegularFile(nativePath(path), maxBytes), {}};
+uid_t effectiveUser() {
+    static const uid_t self = ::geteuid();
+    return self;
+}
+
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, core::LookFirst look) {
+    return readRegularFileAt(AT_FDCWD, path, maxBytes, look);
+}
+
+RegularFileRead readRegularFileAt(int folder, const QString& name, qint64 maxBytes, core::LookFirst look) {
+    RegularFileRead result{core::readRegularFileAt(folder, nativePath(name), maxBytes, look), {}};
     if (result.info)
         result.stamp = VdirFileStamp::of(*result.info);
     return result;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 #include <optional>
 #include <utility>
 
@@ -47,6 +49,16 @@ struct VdirFileStamp {
 // Whether the file that `st` describes may be changed, given what access() said: by the owner's write bit when
 // we own it, so that a file made read-only by chmod stays read-only also for root, who may write anything.
 bool permitsWriting(const struct stat& st, bool accessGranted);
+// Who the app runs as, asked once: it never changes.
+uid_t effectiveUser();
+// Whether the file that `st` describes may be changed (`locked`: immutable or append-only, which no replacing of it
+// gets past). A file of our own is decided by its mode and attributes alone, with no call for each file of a folder:
+// a read-only mount makes the folder unwritable, and its items with it. Another's file only access() can tell, from
+// its group, the others' bits and its ACL: `grantsWriting` asks it, and is called for no other.
+template <class Access>
+bool mayBeWritten(const struct stat& st, bool locked, Access grantsWriting) {
+    return !locked && permitsWriting(st, st.st_uid == effectiveUser() || grantsWriting());
+}
 
 // What reading a file of the vdir gave, with the stamp of the file read (once it was opened).
 struct RegularFileRead : core::RegularFileRead {
@@ -55,6 +67,9 @@ struct RegularFileRead : core::RegularFileRead {
 
 // Reads the regular file at `path`, at most `maxBytes` of it, without ever waiting on the opening (a FIFO has no
 // writer) or the reading.
-RegularFileRead readRegularFile(const QString& path, qint64 maxBytes);
+RegularFileRead readRegularFile(const QString& path, qint64 maxBytes, core::LookFirst look = core::LookFirst::yes);
+// The same of `name` in the folder open as `folder`.
+RegularFileRead readRegularFileAt(int folder, const QString& name, qint64 maxBytes,
+                                  core::LookFirst look = core::LookFirst::yes);
 
 }  // namespace platform::vdir

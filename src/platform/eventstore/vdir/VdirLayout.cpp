@@ -20,6 +20,12 @@ QString localSourceTitle() {
 }
 
 QString escapeIdentifierPart(const QString& part) {
+    const auto needsEscaping = [](QChar c) {
+        return c == QLatin1Char('%') || c == QLatin1Char('|') || (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF);
+    };
+    // Every item's identifier is made of its UID, which almost never holds any of these: the text is shared.
+    if (std::none_of(part.begin(), part.end(), needsEscaping))
+        return part;
     QString result;
     result.reserve(part.size());
     for (QChar c : part) {
@@ -85,12 +91,17 @@ qint64 statusChangeNsOf(const struct stat& st) {
 struct Entry {
     QByteArray name;
     QString fileName;
+    // What the listing says the entry is (DT_REG, DT_DIR, DT_LNK…; DT_UNKNOWN where the file system does not say).
+    unsigned char type = DT_UNKNOWN;
     // The file of that name in the scan before, when its answer to whether it may be written may stand.
     const VdirScannedFile* before = nullptr;
+    // The scan before listed it, whatever may stand of it.
+    bool listedBefore = false;
     struct stat st {};
     bool ok = false;
     bool isLink = false;
     bool writable = false;
+    bool looked = true;
 };
 
 bool unchangedSince(const VdirScannedFile& before, const struct stat& st) {
@@ -98,36 +109,54 @@ bool unchangedSince(const VdirScannedFile& before, const struct stat& st) {
            before.statusChangeNs == statusChangeNsOf(st);
 }
 
+// What fstatat() tells of the entry, and whether the file is immutable or append-only, which no replacing of it gets
+// past: statx() answers both in one call.
+bool statEntryFile(int fd, const Entry& entry, int flags, struct stat& st, bool& locked) {
+    struct statx status {};
+    if (::statx(fd, entry.name.constData(), flags | AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS, &status) != 0)
+        return false;
+    st = core::statOf(status);
+    locked = (status.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0;
+    return true;
+}
+
 // `fd`: the folder the name is relative to, or AT_FDCWD for a full path.
 void statEntry(int fd, Entry& entry) {
-    entry.ok = ::fstatat(fd, entry.name.constData(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0;
+    bool locked = false;
+    entry.ok = statEntryFile(fd, entry, AT_SYMLINK_NOFOLLOW, entry.st, locked);
     // A link is taken for what it leads to, remembering that it is one.
     entry.isLink = entry.ok && S_ISLNK(entry.st.st_mode);
     if (entry.isLink) {
-        entry.ok = ::fstatat(fd, entry.name.constData(), &entry.st, 0) == 0;
+        entry.ok = statEntryFile(fd, entry, 0, entry.st, locked);
     } else if (entry.ok && S_ISREG(entry.st.st_mode)) {
         entry.writable = entry.before && unchangedSince(*entry.before, entry.st)
                              ? entry.before->writable
-                             : permitsWriting(entry.st,
-                                              ::faccessat(fd, entry.name.constData(), W_OK, AT_EACCESS) == 0);
+                             : mayBeWritten(entry.st, locked, [&] {
+                                   return ::faccessat(fd, entry.name.constData(), W_OK, AT_EACCESS) == 0;
+                               });
     }
 }
 
 VdirScannedFile scannedFile(const QString& name, const Entry& entry) {
-    return {name, VdirFileStamp::of(entry.st), entry.writable, static_cast<quint32>(entry.st.st_mode),
-            statusChangeNsOf(entry.st)};
+    return {name,          VdirFileStamp::of(entry.st),  entry.writable, static_cast<quint32>(entry.st.st_mode),
+            statusChangeNsOf(entry.st), entry.looked};
 }
 
 // Pairs each entry with the file of its name in `before`. Both are in the order of the names' bytes, which the
 // decoded names follow except around names that are not UTF-8 or lie beyond the 16-bit range: there a file may go
-// unpaired and is asked about again, never paired with another's answer.
-void pairWithBefore(std::vector<Entry>& entries, const std::vector<VdirScannedFile>& before) {
+// unpaired and is asked about again, never paired with another's answer. `keepAnswers`: whether what was found of
+// each may stand, or only that it was listed.
+void pairWithBefore(std::vector<Entry>& entries, const std::vector<VdirScannedFile>& before, bool keepAnswers) {
     auto next = before.begin();
     for (Entry& entry : entries) {
         while (next != before.end() && next->name < entry.fileName)
             ++next;
-        if (next != before.end() && next->name == entry.fileName)
-            entry.before = &*next++;
+        if (next != before.end() && next->name == entry.fileName) {
+            entry.listedBefore = true;
+            if (keepAnswers)
+                entry.before = &*next;
+            ++next;
+        }
     }
 }
 
@@ -139,7 +168,8 @@ constexpr size_t kStatChunk = 256;
 // `before`: this folder in the scan before, if it was a collection. Its files keep their answers to whether they may
 // be written only while it was and is writable: its items are read-only anyway while it is not, and a read-only
 // mount, which moves no file's status time, makes it so.
-FolderListing listFolder(const QString& path, const VdirCollectionFolder* before = nullptr) {
+FolderListing listFolder(const QString& path, const VdirCollectionFolder* before = nullptr,
+                         NewFiles newFiles = NewFiles::lookedAt) {
     FolderListing listing;
     listing.writable = folderIsWritable(path);
     const QByteArray native = nativePath(path);
@@ -151,25 +181,37 @@ FolderListing listFolder(const QString& path, const VdirCollectionFolder* before
     while (const dirent* entry = ::readdir(dir.get())) {
         if (entry->d_name[0] == '.')
             continue;
-        entries.push_back(Entry{QByteArray(entry->d_name)});
+        entries.push_back(Entry{QByteArray(entry->d_name), {}, entry->d_type});
     }
     // Sorted while the names are still bytes: comparing them as QStrings cost more than the listing.
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
     for (Entry& entry : entries)
         entry.fileName = decodedPath(entry.name);
-    if (before && before->writable && listing.writable)
-        pairWithBefore(entries, before->files);
-    const auto statRange = [fd, &entries](size_t begin, size_t end) {
-        for (size_t i = begin; i < end && i < entries.size(); ++i)
-            statEntry(fd, entries[i]);
+    if (before)
+        pairWithBefore(entries, before->files, before->writable && listing.writable);
+    std::vector<Entry*> toLook;
+    toLook.reserve(entries.size());
+    for (Entry& entry : entries) {
+        if (newFiles == NewFiles::leftToTheReader && !entry.listedBefore && entry.type == DT_REG &&
+            isItemFileName(entry.fileName)) {
+            entry.ok = true;
+            entry.looked = false;
+            entry.st.st_mode = S_IFREG;
+        } else {
+            toLook.push_back(&entry);
+        }
+    }
+    const auto statRange = [fd, &toLook](size_t begin, size_t end) {
+        for (size_t i = begin; i < end && i < toLook.size(); ++i)
+            statEntry(fd, *toLook[i]);
     };
-    if (entries.size() >= kParallelStatThreshold) {
+    if (toLook.size() >= kParallelStatThreshold) {
         std::vector<size_t> chunks;
-        for (size_t i = 0; i < entries.size(); i += kStatChunk)
+        for (size_t i = 0; i < toLook.size(); i += kStatChunk)
             chunks.push_back(i);
         QtConcurrent::blockingMap(chunks, [&statRange](size_t begin) { statRange(begin, begin + kStatChunk); });
     } else {
-        statRange(0, entries.size());
+        statRange(0, toLook.size());
     }
 
     // Kept for as long as the scan: grown step by step, it would leave its earlier copies behind as holes in the heap.
@@ -225,6 +267,15 @@ bool isItemFileName(const QString& fileName) {
     return !fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
 }
 
+VdirScannedFile scannedFileFrom(const QString& name, const QString& path, const struct stat& st, bool locked) {
+    Entry entry;
+    entry.st = st;
+    entry.writable = mayBeWritten(st, locked, [&] {
+        return ::faccessat(AT_FDCWD, nativePath(path).constData(), W_OK, AT_EACCESS) == 0;
+    });
+    return scannedFile(name, entry);
+}
+
 std::optional<VdirScannedFile> scanFile(const QString& path) {
     const QString name = splitPath(path).second;
     Entry entry{nativePath(path), name};
@@ -236,7 +287,7 @@ std::optional<VdirScannedFile> scanFile(const QString& path) {
     return scannedFile(name, entry);
 }
 
-VdirScan scanVdir(const QString& root, const VdirScan* before) {
+VdirScan scanVdir(const QString& root, const VdirScan* before, NewFiles newFiles) {
     const auto collectionBefore = [before](const QString& path) -> const VdirCollectionFolder* {
         if (!before)
             return nullptr;
@@ -255,14 +306,14 @@ VdirScan scanVdir(const QString& root, const VdirScan* before) {
     const FolderListing top = listFolder(root);
     for (const QString& name : top.subfolders) {
         const QString path = root + QLatin1Char('/') + name;
-        FolderListing listing = listFolder(path, collectionBefore(path));
+        FolderListing listing = listFolder(path, collectionBefore(path), newFiles);
         // A folder with items is a collection; one with only metadata is an (empty) collection unless it holds
         // collections itself, which makes it an account.
         std::vector<std::pair<QString, FolderListing>> children;
         if (listing.icsFiles.empty()) {
             for (const QString& childName : listing.subfolders) {
                 const QString childPath = path + QLatin1Char('/') + childName;
-                FolderListing child = listFolder(childPath, collectionBefore(childPath));
+                FolderListing child = listFolder(childPath, collectionBefore(childPath), newFiles);
                 if (!child.icsFiles.empty() || child.hasMetadata)
                     children.emplace_back(childName, std::move(child));
             }

@@ -23,6 +23,9 @@ struct VdirScannedFile {
     // chown, ACLs and file attributes all move that time). While neither moves, the last answer stands.
     quint32 mode = 0;
     qint64 statusChangeNs = 0;
+    // False while only the folder's listing knows the file (a scan that leaves new files to their reader): its
+    // stamp, mode and whether it may be written are what the file says of itself once it is opened.
+    bool looked = true;
 };
 
 // A folder of .ics files, as found on disk; the kinds of items it holds are known only after parsing.
@@ -55,7 +58,11 @@ QString localSourceTitle();
 // entries, .tmp and extension-less files are ignored; symbolic links to folders are followed. Given the scan
 // before, a file whose stamp, mode and status time are as they were keeps whether it may be written, without
 // asking the system again: on a rescan of thousands of unchanged files that question was a third of the time.
-VdirScan scanVdir(const QString& root, const VdirScan* before = nullptr);
+// `newFiles`: whether a plain file new since `before` is looked at too, or left to the reader, who opens it anyway
+// and learns from the opened file all a look would tell: a folder's first read then costs each file no more system
+// calls than reading it does.
+enum class NewFiles { lookedAt, leftToTheReader };
+VdirScan scanVdir(const QString& root, const VdirScan* before = nullptr, NewFiles newFiles = NewFiles::lookedAt);
 
 // Whether scanVdir() reads a file of that name as an item file (a visible .ics file); the others of a collection's
 // folder are its metadata or nothing of ours.
@@ -64,6 +71,9 @@ bool isItemFileName(const QString& fileName);
 // One file as scanVdir() would find it in its folder; nullopt when the scan would not list it (gone, hidden, not a
 // plain .ics file).
 std::optional<VdirScannedFile> scanFile(const QString& path);
+// The scan's record of the plain file (not a link) `name` at `path` from what its opened file says of itself
+// (`locked`: immutable or append-only).
+VdirScannedFile scannedFileFrom(const QString& name, const QString& path, const struct stat& st, bool locked);
 
 // Escapes "%" and "|" so that any folder name or UID can sit in an identifier that is split at "|".
 QString escapeIdentifierPart(const QString& part);

@@ -53,6 +53,11 @@ TEST(IcsZones, UnknownNameIsBuiltFromItsVtimezone) {
     // Inside the repeated hour of the switch back, the first of the two moments.
     EXPECT_EQ(startOf(eventAt(QStringLiteral("DTSTART;TZID=Customized Time Zone:20241027T023000")), kCustomBerlin),
               utc(2024, 10, 27, 0, 30));
+    // The rules, written from 1601 on, hold in the first years kept too.
+    EXPECT_EQ(startOf(eventAt(QStringLiteral("DTSTART;TZID=Customized Time Zone:19000704T120000")), kCustomBerlin),
+              utc(1900, 7, 4, 10));
+    EXPECT_EQ(startOf(eventAt(QStringLiteral("DTSTART;TZID=Customized Time Zone:19001201T120000")), kCustomBerlin),
+              utc(1900, 12, 1, 11));
 }
 
 TEST(IcsZones, SkippedWallTimeMovesForwardByTheGap) {
@@ -87,4 +92,36 @@ TEST(IcsZones, OneNameDefinedDifferentlyInTwoFilesKeepsEachDefinition) {
     EXPECT_EQ(newYork.components[0].start->toDate(core::TimeZone::utc()), utc(2024, 7, 4, 16));
     EXPECT_EQ(berlinAgain.components[0].start->named, berlin.components[0].start->named);
     EXPECT_NE(newYork.components[0].start->named, berlin.components[0].start->named);
+}
+
+// Definitions are told apart by their written text: in a file of several, each text goes with its own definition,
+// so a later file giving one of them alone reads it as its own zone.
+TEST(IcsZones, EachWrittenDefinitionOfAFileStaysWithItsOwnZone) {
+    QStringList customNewYork = kCustomBerlin;
+    // Its name folded over two lines.
+    customNewYork.replaceInStrings(QStringLiteral("TZID:Customized Time Zone"),
+                                   QStringLiteral("TZID:Customized Time\r\n  Zone 2"));
+    customNewYork.replaceInStrings(QStringLiteral("+0200"), QStringLiteral("-0400"));
+    customNewYork.replaceInStrings(QStringLiteral("+0100"), QStringLiteral("-0500"));
+    const QStringList inBerlin = eventAt(QStringLiteral("DTSTART;TZID=Customized Time Zone:20240704T120000"));
+    QStringList inNewYork = eventAt(QStringLiteral("DTSTART;TZID=Customized Time Zone 2:20240704T120000"));
+    inNewYork.replaceInStrings(QStringLiteral("UID:z"), QStringLiteral("UID:y"));
+    // A definition without a name comes first: it is read, and counted, all the same.
+    const QStringList unnamed{QStringLiteral("BEGIN:VTIMEZONE"), QStringLiteral("BEGIN:STANDARD"),
+                              QStringLiteral("DTSTART:16011028T030000"), QStringLiteral("TZOFFSETFROM:+0900"),
+                              QStringLiteral("TZOFFSETTO:+0900"), QStringLiteral("END:STANDARD"),
+                              QStringLiteral("END:VTIMEZONE")};
+    platform::vdir::IcsZoneResolver zones;
+    const platform::vdir::IcsFileParser parser(zones);
+    const IcsFile both = parser.parse(ics(unnamed + customNewYork + kCustomBerlin + inBerlin + inNewYork));
+    ASSERT_EQ(both.components.size(), 2u);
+    EXPECT_EQ(both.components[0].start->toDate(core::TimeZone::utc()), utc(2024, 7, 4, 10));
+    EXPECT_EQ(both.components[1].start->toDate(core::TimeZone::utc()), utc(2024, 7, 4, 16));
+
+    for (const auto& [definition, event, hour] :
+         {std::tuple(customNewYork, inNewYork, 16), std::tuple(kCustomBerlin, inBerlin, 10)}) {
+        const IcsFile alone = parser.parse(ics(definition + event));
+        ASSERT_EQ(alone.components.size(), 1u);
+        EXPECT_EQ(alone.components[0].start->toDate(core::TimeZone::utc()), utc(2024, 7, 4, hour));
+    }
 }

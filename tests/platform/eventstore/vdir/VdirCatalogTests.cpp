@@ -2,6 +2,7 @@
 
 #include "platform/eventstore/vdir/IcsItemCut.h"
 #include "platform/eventstore/vdir/VdirCatalog.h"
+#include "platform/eventstore/vdir/VdirFileCache.h"
 #include "platform/eventstore/vdir/VdirFileSystem.h"
 #include "platform/eventstore/vdir/VdirLayout.h"
 
@@ -420,4 +421,59 @@ TEST(VdirCatalog, ARescanSeesAFileMadeReadOnlyAndWritableAgain) {
     changeMode(vdir.path(QStringLiteral("home/a.ics")), 0644);
     EXPECT_TRUE(catalog.reload());
     EXPECT_FALSE(catalog.item(QStringLiteral("home/a"))->readOnly());
+}
+
+// A folder's first read leaves each plain file to its reader, who learns from the opened file what a look would
+// have told: afterwards the scan holds what a scan that looked at every file holds, also for files that changed
+// between the listing and their reading (one gone, one made a link, one made read-only) and for links it listed.
+TEST(VdirScan, FilesLeftToTheReaderEndAsALookAtEachWouldHaveFoundThem) {
+    TempVdir vdir;
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                               QStringLiteral("e")})
+        vdir.writeIcs(QStringLiteral("home/%1.ics").arg(name), event(name, name.toUpper()));
+    vdir.writeIcs(QStringLiteral("elsewhere/f.ics"), event(QStringLiteral("f"), QStringLiteral("F")));
+    changeMode(vdir.path(QStringLiteral("home/b.ics")), 0444);
+    ASSERT_TRUE(QFile::link(vdir.path(QStringLiteral("elsewhere/f.ics")), vdir.path(QStringLiteral("home/f.ics"))));
+
+    VdirScan scan = platform::vdir::scanVdir(vdir.root, nullptr, platform::vdir::NewFiles::leftToTheReader);
+    const auto home = std::find_if(scan.collections.begin(), scan.collections.end(),
+                                   [](const auto& c) { return c.path.endsWith(QStringLiteral("/home")); });
+    ASSERT_NE(home, scan.collections.end());
+    QStringList unlooked;
+    for (const auto& file : home->files)
+        if (!file.looked)
+            unlooked << file.name;
+    EXPECT_EQ(unlooked, (QStringList{QStringLiteral("a.ics"), QStringLiteral("b.ics"), QStringLiteral("c.ics"),
+                                     QStringLiteral("d.ics"), QStringLiteral("e.ics")}))
+        << "the link is looked at";
+
+    // Meanwhile: c goes, d becomes a link, e becomes read-only.
+    QFile::remove(vdir.path(QStringLiteral("home/c.ics")));
+    QFile::remove(vdir.path(QStringLiteral("home/d.ics")));
+    ASSERT_TRUE(QFile::link(vdir.path(QStringLiteral("elsewhere/f.ics")), vdir.path(QStringLiteral("home/d.ics"))));
+    changeMode(vdir.path(QStringLiteral("home/e.ics")), 0444);
+
+    platform::vdir::IcsZoneResolver zones;
+    platform::vdir::VdirFileCache cache(zones);
+    cache.update(scan);
+    const VdirScan looked = platform::vdir::scanVdir(vdir.root);
+    const auto lookedHome = std::find_if(looked.collections.begin(), looked.collections.end(),
+                                         [](const auto& c) { return c.path.endsWith(QStringLiteral("/home")); });
+    ASSERT_NE(lookedHome, looked.collections.end());
+    const auto records = [](const auto& files) {
+        QStringList out;
+        for (const auto& file : files)
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                       .arg(file.name, file.stamp.toString())
+                       .arg(file.writable)
+                       .arg(file.mode)
+                       .arg(file.statusChangeNs)
+                       .arg(file.looked);
+        return out;
+    };
+    EXPECT_EQ(records(home->files), records(lookedHome->files));
+    EXPECT_EQ(cache.file(home->path, QStringLiteral("c.ics")), nullptr) << "gone";
+    ASSERT_NE(cache.file(home->path, QStringLiteral("d.ics")), nullptr);
+    EXPECT_EQ(cache.file(home->path, QStringLiteral("d.ics"))->content->components.at(0).uid(), QStringLiteral("f"))
+        << "read where the link leads, as a looked-at link is";
 }
