@@ -167,36 +167,64 @@ void BM_MonthOutsideTheWindowPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_MonthOutsideTheWindowPainted)->Arg(0)->Arg(kEvents)->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
 
-// Context switches of each of the application's threads so far, by thread: each is a wake-up.
-QHash<QString, long> wakeUps(qint64 pid) {
-    QHash<QString, long> counts;
+// Context switches of a thread. A voluntary one is the thread going to sleep until something wakes it: each is a
+// wake-up. An involuntary one is the thread taken off a processor while it ran, which a busy machine does often and
+// the application cannot help: counted apart.
+struct Switches {
+    long voluntary = 0;
+    long involuntary = 0;
+};
+
+// By thread, so far.
+QHash<QString, Switches> contextSwitches(qint64 pid) {
+    QHash<QString, Switches> counts;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile status(tasks.filePath(task) + QStringLiteral("/status"));
         if (!status.open(QIODevice::ReadOnly))
             continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.contains("ctxt_switches:"))
-                counts[task] += line.mid(line.indexOf(':') + 1).trimmed().toLong();
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const long count = line.mid(line.indexOf(':') + 1).trimmed().toLong();
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                counts[task].voluntary = count;
+            else if (line.startsWith("nonvoluntary_ctxt_switches:"))
+                counts[task].involuntary = count;
+        }
     }
     return counts;
 }
 
-// The wake-ups since `before` of the threads alive now (a thread that ended meanwhile took its count with it).
-long wakeUpsSince(const QHash<QString, long>& before, qint64 pid) {
-    long count = 0;
-    const QHash<QString, long> now = wakeUps(pid);
-    for (auto it = now.begin(); it != now.end(); ++it)
-        count += it.value() - before.value(it.key(), 0);
-    return count;
+// The switches since `before` of the threads alive now (a thread that ended meanwhile took its count with it).
+Switches switchesSince(const QHash<QString, Switches>& before, qint64 pid) {
+    Switches since;
+    const QHash<QString, Switches> now = contextSwitches(pid);
+    for (auto it = now.begin(); it != now.end(); ++it) {
+        since.voluntary += it->voluntary - before.value(it.key()).voluntary;
+        since.involuntary += it->involuntary - before.value(it.key()).involuntary;
+    }
+    return since;
+}
+
+// The processor time the threads of the application alive now have used so far, in milliseconds (from each one's
+// schedstat, in nanoseconds: the process's own clock-tick counts are too coarse for a minute at rest).
+double processorMs(qint64 pid) {
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+    }
+    return total;
 }
 
 // The resident memory 5 s and 60 s after launch with nothing opened, then, after the popover has been opened and
-// closed once, how often the application wakes in a minute of rest. One iteration takes two minutes: run it with
+// closed once, how often the application wakes in a minute of rest (and how often the machine took it off a
+// processor meanwhile) and the processor time it takes in it; with no events, 5,000 and 50,000. One iteration takes two minutes: run it with
 // --benchmark_repetitions=5 for medians.
 void BM_AtRest(benchmark::State& state) {
     const bool withEvents = state.range(0) != 0;
-    const QString home = prepareHome(withEvents);
+    const QString home = prepareHomeWith(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         AppDriver app(binary(), home);
         QElapsedTimer sinceLaunch;
@@ -219,14 +247,18 @@ void BM_AtRest(benchmark::State& state) {
         app.chord({Keys::escape});
         app.waitForNoPanel();
         testsupport::spinEventLoop(2000);
-        const QHash<QString, long> before = wakeUps(app.pid());
+        const QHash<QString, Switches> before = contextSwitches(app.pid());
+        const double processorBefore = processorMs(app.pid());
         testsupport::spinEventLoop(60000);
-        state.counters["wakeups_per_min"] = static_cast<double>(wakeUpsSince(before, app.pid()));
+        const Switches rest = switchesSince(before, app.pid());
+        state.counters["wakeups_per_min"] = static_cast<double>(rest.voluntary);
+        state.counters["preemptions_per_min"] = static_cast<double>(rest.involuntary);
+        state.counters["cpu_ms_per_min"] = processorMs(app.pid()) - processorBefore;
         state.counters["rss_after_opening_MiB"] = static_cast<double>(app.residentKiB()) / 1024.0;
         app.stop();
     }
 }
-BENCHMARK(BM_AtRest)->Arg(0)->Arg(kEvents)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AtRest)->Arg(0)->Arg(kEvents)->Arg(kManyEvents)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The probe logs every gap of the main thread over 10 ms (StallProbe.cpp) to a file, ORBITDAY_STALL_LOG when it names
 // one; the run marks its steps there before it sends each step's input, so that each gap is counted in the step it
