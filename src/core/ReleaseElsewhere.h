@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ThreadHandOff.h"
+
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -16,12 +18,17 @@ void releaseElsewhere(T value) {
     class Release final : public QRunnable {
     public:
         explicit Release(T held) : m_held(std::move(held)) {}
-        void run() override { [[maybe_unused]] const T gone = std::move(m_held); }
+        void run() override {
+            takeOver(this);
+            [[maybe_unused]] const T gone = std::move(m_held);
+        }
 
     private:
         T m_held;
     };
-    QThreadPool::globalInstance()->start(new Release(std::move(value)));
+    auto* release = new Release(std::move(value));
+    handOff(release);
+    QThreadPool::globalInstance()->start(release);
 }
 
 }  // namespace core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ThreadHandOff.h"
+
 #include <QFuture>
 #include <QPromise>
 
@@ -45,8 +47,10 @@ QFuture<void> thenRun(QFuture<In> input, JobRunner runner, std::shared_ptr<Hando
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> finished = done->future();
+    core::handOff(done.get());
     input.then([runner = std::move(runner), result = std::move(result), work = std::move(work),
                 done](QFuture<In> ready) mutable {
+        core::takeOver(done.get());
         if (ready.resultCount() == 0)
             return;
         // The input's result is read where it lies: taking it would reset the input, whose continuation its promise

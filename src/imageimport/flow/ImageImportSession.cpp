@@ -2,6 +2,7 @@
 
 #include "core/Calendar.h"
 #include "core/Locale.h"
+#include "core/ThreadHandOff.h"
 #include "imageimport/extraction/EventCandidateExtractor.h"
 #include "imageimport/extraction/ImageTextRecognizer.h"
 #include "imageimport/flow/ImageLoading.h"
@@ -202,7 +203,7 @@ void ImageImportSession::run(std::function<void()> job) {
         m_worker = std::make_unique<QThreadPool>();
         m_worker->setMaxThreadCount(1);
     }
-    m_worker->start(std::move(job));
+    core::startOn(*m_worker, std::move(job));
 }
 
 void ImageImportSession::post(QPointer<ImageImportSession> session, std::uint64_t token,
