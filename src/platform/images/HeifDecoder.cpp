@@ -27,12 +27,19 @@ using Image = std::unique_ptr<heif_image, HeifDeleter<const heif_image, heif_ima
 
 }  // namespace
 
+// The longest side of a picture the app takes: its most pixels as a strip four times as long as it is high.
+constexpr int kLongestSide = 16384;
+
 QImage decodeHeif(const QByteArray& bytes, int longest) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
     if (bytes.size() < 12 || heif_check_filetype(data, static_cast<int>(bytes.size())) != heif_filetype_yes_supported)
         return {};
     initialiseOnce();
     Context context(heif_context_alloc());
+    // libheif allows 32,768 pixels a side, and sizes a grid's picture by what the file says of the grid, not by the
+    // size checked below: four gigabytes for a few hundred bytes. No picture the app may take is wider or taller.
+    if (context)
+        heif_context_set_maximum_image_size_limit(context.get(), kLongestSide);
     if (!context ||
         heif_context_read_from_memory_without_copy(context.get(), data, static_cast<size_t>(bytes.size()), nullptr).code !=
             heif_error_Ok)
