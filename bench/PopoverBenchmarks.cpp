@@ -130,6 +130,27 @@ void BM_AgendaMinuteRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_AgendaMinuteRedraw)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 
+// The popover's root over a calendar's store, with the app's other parts faked, shown at the popover's width.
+struct ShownRoot {
+    template <class Calendar>
+    explicit ShownRoot(Calendar& c)
+        : completions(*c.store),
+          environment{*c.store, c.settings, c.appState, hotKeys, systemEvents, workspace, c.haptics, completions},
+          root(environment) {
+        root.resize(popover::PopoverRootView::kWidth, 680);
+        root.show();
+        QCoreApplication::processEvents();
+    }
+
+    platform::FakeHotKeyRegistrar registrar;
+    app::HotKeyManager hotKeys{registrar};
+    platform::FakeSystemEvents systemEvents;
+    platform::FakeWorkspace workspace;
+    popover::ReminderCompletions completions;
+    app::AppEnvironment environment;
+    popover::PopoverRootView root;
+};
+
 // Back on the main screen from another (the editor, quick add): the root makes
 // the main screen anew (header, grid, the day's agenda of about 55 events, the
 // footer), lays it out and reports its height (argument 0), then also paints
@@ -137,17 +158,8 @@ BENCHMARK(BM_AgendaMinuteRedraw)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmar
 void BM_RouteBackToMain(benchmark::State& state) {
     BusyCalendar& c = busy();
     c.appState.setSelectedDate(c.clock.clock().now());
-    platform::FakeHotKeyRegistrar registrar;
-    app::HotKeyManager hotKeys(registrar);
-    platform::FakeSystemEvents systemEvents;
-    platform::FakeWorkspace workspace;
-    popover::ReminderCompletions completions(*c.store);
-    app::AppEnvironment environment{*c.store,     c.settings, c.appState, hotKeys,
-                                    systemEvents, workspace,  c.haptics,  completions};
-    popover::PopoverRootView root(environment);
-    root.resize(popover::PopoverRootView::kWidth, 680);
-    root.show();
-    QCoreApplication::processEvents();
+    ShownRoot shown(c);
+    popover::PopoverRootView& root = shown.root;
     QImage image(root.size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         c.appState.setRoute(app::PopoverRoute::quickCreate());
@@ -197,17 +209,8 @@ struct BusyDay {
 // longest single turn of the event loop (what the user feels as a stall) and all turns together.
 void BM_BusyDayBackToMain(benchmark::State& state) {
     static BusyDay day;
-    platform::FakeHotKeyRegistrar registrar;
-    app::HotKeyManager hotKeys(registrar);
-    platform::FakeSystemEvents systemEvents;
-    platform::FakeWorkspace workspace;
-    popover::ReminderCompletions completions(*day.store);
-    app::AppEnvironment environment{*day.store,   day.settings, day.appState, hotKeys,
-                                    systemEvents, workspace,    day.haptics,  completions};
-    popover::PopoverRootView root(environment);
-    root.resize(popover::PopoverRootView::kWidth, 680);
-    root.show();
-    QCoreApplication::processEvents();
+    ShownRoot shown(day);
+    popover::PopoverRootView& root = shown.root;
     double longest = 0;
     double turns = 0;
     const auto rows = [&] { return root.findChildren<popover::EventRowView*>().size(); };
