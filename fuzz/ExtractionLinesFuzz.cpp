@@ -1,6 +1,7 @@
 // The extraction over recognised text: what text recognition reads from any image
 // the user drops, from its pieces through the rows to the finished extraction.
-// Beyond not crashing, the rows must be the pieces side by side, every hit must name
+// Beyond not crashing, every piece must be read once, in a row of its own or beside the
+// other piece of its line (a page read column by column parts them), every hit must name
 // a line that exists and a range inside it, every clock time must be a real one, the
 // proposals must be numbered in order, and the extraction must hold together.
 //
@@ -22,11 +23,14 @@
 #include "platform/textrecognition/FakeTextRecognizer.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -48,10 +52,12 @@ const std::array<core::Date, 4>& instants() {
     return list;
 }
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
+// Names the property that failed, so that a crash report says which one.
+void fail(int line) {
+    std::fprintf(stderr, "property failed at line %d of %s\n", line, __FILE__);
+    std::abort();
 }
+#define check(condition) ((condition) ? void() : fail(__LINE__))
 
 bool inside(core::TextRange range, const QString& text) {
     return range.location >= 0 && range.length > 0 && range.end() <= text.size();
@@ -77,7 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each line a row of its own, one unit below the last, of a height that grows and
     // falls again, so that large heading text turns up among small text.
     std::vector<platform::TextPiece> pieces;
-    QStringList expectedRows;
+    // What a row may read: one line's piece alone, or its two pieces side by side.
+    QSet<QString> possibleRows;
+    qsizetype keptPieces = 0;
+    qsizetype keptLength = 0;
     double height = 0.01;
     const QStringList inputLines = text.split(u'\n');
     for (qsizetype i = 0; i < inputLines.size(); ++i) {
@@ -91,17 +100,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (std::any_of(parts[k].cbegin(), parts[k].cend(), [](QChar c) { return c != u' ' && c != u'\t'; }))
                 kept.append(parts[k]);
         }
-        if (!kept.isEmpty())
-            expectedRows.append(kept.join(QStringLiteral("  ")));
+        for (const QString& piece : kept) {
+            possibleRows.insert(piece);
+            keptLength += piece.size();
+        }
+        keptPieces += kept.size();
+        if (kept.size() == 2)
+            possibleRows.insert(kept.join(QStringLiteral("  ")));
         height = height > 0.9 ? 0.01 : height * 1.7;
     }
     platform::FakeTextRecognizer recognizer;
     recognizer.setResult(pieces);
     const auto rows = ImageTextRecognizer::recognize(recognizer, {});
     const auto& recognized = std::get<std::vector<RecognizedLine>>(rows);
-    check(static_cast<qsizetype>(recognized.size()) == expectedRows.size());
-    for (size_t i = 0; i < recognized.size(); ++i)
-        check(recognized[i].text == expectedRows[static_cast<qsizetype>(i)] && recognized[i].height > 0);
+    // Rows are a unit apart and less tall than two, so no row reaches into another line.
+    qsizetype rowLength = 0;
+    for (const RecognizedLine& row : recognized) {
+        check(possibleRows.contains(row.text) && row.height > 0);
+        rowLength += row.text.size();
+    }
+    const auto rowCount = static_cast<qsizetype>(recognized.size());
+    check(rowCount <= keptPieces && rowLength == keptLength + 2 * (keptPieces - rowCount));
     const std::vector<RecognizedLine> prepared = LinePreparation::prepare(recognized);
     QStringList lines;
     for (const RecognizedLine& line : prepared) {

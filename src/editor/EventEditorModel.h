@@ -42,6 +42,8 @@ class EventEditorModel final : public QObject {
     Q_OBJECT
 
 public:
+    // Qt's event handler keeps its name beside the event this holds.
+    using QObject::event;
     enum class Prompt { save, deleteEvent };
 
     // An event id edits that event; none creates an event, starting at

@@ -39,6 +39,8 @@ class CalendarStore : public QObject {
     Q_OBJECT
 
 public:
+    // Qt's event handler keeps its name beside the lookup of events by id.
+    using QObject::event;
     // Reads the access state, subscribes to changes of the data and of the calendar
     // day, and loads once before returning.
     explicit CalendarStore(platform::EventStore& eventStore, platform::SystemEvents* systemEvents = nullptr,

@@ -31,6 +31,8 @@ class EventStore : public QObject {
 
 public:
     using QObject::QObject;
+    // Qt's event handler keeps its name beside the lookups of events by identifier.
+    using QObject::event;
     ~EventStore() override = default;
 
     // --- Access ---------------------------------------------------------------------------------
