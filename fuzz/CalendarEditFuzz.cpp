@@ -80,7 +80,14 @@ QList<QByteArray> physicalLines(const QByteArray& text) {
     return lines;
 }
 
-QByteArray nameOf(const QByteArray& line) {
+// A line as a parser reads it, across its folds: a BEGIN line folded after its start (or behind an empty first line)
+// is one.
+QByteArray unfolded(const QByteArray& line) {
+    return QByteArray(line).replace("\n ", "").replace("\n\t", "");
+}
+
+QByteArray nameOf(const QByteArray& folded) {
+    const QByteArray line = unfolded(folded);
     qsizetype end = 0;
     while (end < line.size() && line[end] != ':' && line[end] != ';')
         ++end;
@@ -110,7 +117,7 @@ bool balanced(const QByteArray& text) {
     for (const QByteArray& line :
          physicalLines(text.startsWith(byteOrderMark) ? text.mid(byteOrderMark.size()) : text)) {
         const QByteArray name = nameOf(line);
-        const QByteArray component = line.mid(name.size() + 1).trimmed().toUpper();
+        const QByteArray component = unfolded(line).mid(name.size() + 1).trimmed().toUpper();
         if (name == "BEGIN") {
             open << component;
         } else if (name == "END") {
