@@ -256,8 +256,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        });
                 break;
             case 's':
+                // Occurrences moved on or after the split go with the new series, under its UID.
                 if (later)
-                    change(balancedInput, {"SUMMARY", "RRULE", "EXDATE", "RDATE"}, [&] {
+                    change(balancedInput, {"SUMMARY", "RRULE", "EXDATE", "RDATE", "UID"}, [&] {
                         PlatformEvent split = *later;
                         split.title = QStringLiteral("From here on");
                         store.saveEvent(split, Span::FutureEvents, true);
