@@ -69,7 +69,8 @@ void MeetingAlertController::scheduleCheck() {
         m_timer.startAt(now + kCheckInterval);
         return;
     }
-    core::Date next = now + kRestingCheckInterval;
+    // Without a card the app must not wake more often: it lives in the tray all day.
+    core::Date next = now.startOfNextMinute();
     const auto sooner = [&](core::Date moment) { next = std::min(next, std::max(moment, now)); };
     for (const core::Date moment : std::as_const(m_reminders))
         sooner(moment);

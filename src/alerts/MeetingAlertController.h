@@ -34,14 +34,13 @@ class MeetingCardPresenter;
 // when the meeting ends or has run past the auto-dismiss time, and serves the
 // hot key that joins the current or next meeting. Checks every 5 s of the
 // clock while a card shows; otherwise when the next card or reminder falls due,
-// and at least once a minute, reading the alert preferences anew each time.
+// and at least at every whole minute (when the tray's title is redrawn, so that the
+// app wakes once for both), reading the alert preferences anew each time.
 class MeetingAlertController : public QObject {
     Q_OBJECT
 
 public:
     static constexpr double kCheckInterval = 5;
-    // Without a card the app must not wake more often: it lives in the tray all day.
-    static constexpr double kRestingCheckInterval = 60;
     // A meeting that started this long ago is no longer announced.
     static constexpr double kLatestShowingAfterStart = 60;
     static constexpr double kSnooze = 300;

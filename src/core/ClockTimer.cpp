@@ -2,8 +2,14 @@
 
 #include "core/Clock.h"
 
+#include <QPointer>
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace core {
 
@@ -11,15 +17,95 @@ namespace {
 // QTimer takes an int of milliseconds; a moment further away is waited for in
 // steps of a day.
 constexpr double kLongestWaitMs = 24.0 * 3600.0 * 1000.0;
-// A precise timer may wake a hair before the wall clock shows the moment.
-constexpr double kEarlyToleranceSeconds = 0.002;
 }  // namespace
 
-ClockTimer::ClockTimer(QObject* parent) : QObject(parent) {
-    m_systemTimer.setSingleShot(true);
-    m_systemTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_systemTimer, &QTimer::timeout, this, &ClockTimer::onSystemTimer);
-}
+// One system timer for the timers of a thread that wait for one moment. Each would
+// otherwise count its own milliseconds from the moment it was started, and they would
+// wake the thread a millisecond or two apart.
+class SharedWake final : public QObject {
+public:
+    static void join(ClockTimer& timer) {
+        const double key = timer.m_moment.secondsSince1970();
+        // A moment that is no number (none compares with it) waits alone.
+        SharedWake* wake = nullptr;
+        if (std::isfinite(key)) {
+            SharedWake*& shared = wakes()[key];
+            if (!shared)
+                shared = new SharedWake(timer.m_moment, true);
+            wake = shared;
+        } else {
+            wake = new SharedWake(timer.m_moment, false);
+        }
+        wake->m_members.push_back(&timer);
+        timer.m_wake = wake;
+    }
+
+    static void leave(ClockTimer& timer) {
+        SharedWake* wake = std::exchange(timer.m_wake, nullptr);
+        std::erase(wake->m_members, &timer);
+        if (wake->m_members.empty()) {
+            wake->unlist();
+            delete wake;
+        }
+    }
+
+private:
+    SharedWake(Date moment, bool listed) : m_moment(moment), m_listed(listed) {
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &SharedWake::onTimeout);
+        arm();
+    }
+
+    // Keyed by the moment's seconds: the same computation of a moment gives the same double.
+    static std::map<double, SharedWake*>& wakes() {
+        thread_local std::map<double, SharedWake*> byMoment;
+        return byMoment;
+    }
+
+    void unlist() {
+        if (std::exchange(m_listed, false))
+            wakes().erase(m_moment.secondsSince1970());
+    }
+
+    void arm() {
+        const double remainingMs = (m_moment - Clock::current().now()) * 1000.0;
+        const double wait = std::isfinite(remainingMs) ? std::clamp(std::ceil(remainingMs), 0.0, kLongestWaitMs)
+                                                       : (remainingMs > 0 ? kLongestWaitMs : 0.0);
+        m_timer.start(static_cast<int>(wait));
+    }
+
+    void onTimeout() {
+        // The wall clock may still be a hair short of the moment (the monotonic clock the
+        // timer counts on runs apart from it): a minute's listener must see the new minute.
+        if (m_moment > Clock::current().now()) {
+            arm();
+            return;
+        }
+        // Out of the table first: a timer started again for this same moment from a
+        // callback waits in a wake of its own, and fires at the next turn.
+        unlist();
+        std::vector<QPointer<ClockTimer>> due;
+        due.reserve(m_members.size());
+        for (ClockTimer* timer : m_members) {
+            timer->m_wake = nullptr;
+            due.emplace_back(timer);
+        }
+        m_members.clear();
+        deleteLater();
+        // A callback may stop, start again or delete a timer still to fire here.
+        for (const QPointer<ClockTimer>& timer : due)
+            if (timer && timer->m_active && !timer->m_wake && !timer->m_adoptedBy)
+                timer->fire();
+    }
+
+    QTimer m_timer;
+    Date m_moment;
+    bool m_listed;
+    std::vector<ClockTimer*> m_members;
+};
+
+ClockTimer::ClockTimer(QObject* parent) : QObject(parent) {}
 
 ClockTimer::~ClockTimer() { stop(); }
 
@@ -31,30 +117,17 @@ void ClockTimer::startAt(Date moment) {
     if (clock.adopt(*this))
         m_adoptedBy = &clock;
     else
-        armSystemTimer();
+        SharedWake::join(*this);
 }
 
 void ClockTimer::stop() {
     m_active = false;
-    m_systemTimer.stop();
+    if (m_wake)
+        SharedWake::leave(*this);
     if (m_adoptedBy) {
         m_adoptedBy->release(*this);
         m_adoptedBy = nullptr;
     }
-}
-
-void ClockTimer::armSystemTimer() {
-    const double remainingMs = (m_moment - Clock::current().now()) * 1000.0;
-    const double wait = std::isfinite(remainingMs) ? std::clamp(std::ceil(remainingMs), 0.0, kLongestWaitMs)
-                                                   : (remainingMs > 0 ? kLongestWaitMs : 0.0);
-    m_systemTimer.start(static_cast<int>(wait));
-}
-
-void ClockTimer::onSystemTimer() {
-    if (m_moment - Clock::current().now() > kEarlyToleranceSeconds)
-        armSystemTimer();
-    else
-        fire();
 }
 
 void ClockTimer::fire() {

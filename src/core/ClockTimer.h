@@ -3,13 +3,13 @@
 #include "core/Date.h"
 
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 
 namespace core {
 
 class Clock;
+class SharedWake;
 
 // Waits for a moment of the current clock's time (core::Clock), not for a
 // length of time. Everything that happens at a moment (the minute tick of the
@@ -28,7 +28,10 @@ class Clock;
 //
 // With the system clock a precise QTimer waits; should it fire before the wall
 // clock reaches the moment (the clock was set back), it waits again for the
-// rest. Monotonic timers stop counting during a suspend, so a moment slept
+// rest. Timers of one thread that wait for the same moment share one system
+// timer and fire in the order they were started: the tray title, the agenda,
+// the alerts and the look for a new day all wait for the next whole minute, and
+// the process wakes once for them. Monotonic timers stop counting during a suspend, so a moment slept
 // through fires late: whoever cares also listens to platform::SystemEvents.
 // The clock is the one current when the timer is started. A timer lives on one
 // thread, which is also the thread that moves a test clock.
@@ -56,15 +59,15 @@ signals:
 
 private:
     friend class TestClock;
-    void armSystemTimer();
-    void onSystemTimer();
-    // Called by the clock when the moment has come.
+    friend class SharedWake;
+    // Called by the clock, or by the shared system timer, when the moment has come.
     void fire();
 
-    QTimer m_systemTimer;
     Date m_moment;
     bool m_active = false;
     const Clock* m_adoptedBy = nullptr;
+    // The system timer it waits in, with the other timers of its moment.
+    SharedWake* m_wake = nullptr;
 };
 
 }  // namespace core

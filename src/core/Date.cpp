@@ -21,6 +21,8 @@ QDateTime Date::toQDateTime() const {
 
 bool Date::isFinite() const { return std::isfinite(m_seconds); }
 
+Date Date::startOfMinute() const { return Date(std::floor(m_seconds / 60.0) * 60.0); }
+
 bool Date::isInCalendarRange() const { return isFinite() && std::fabs(m_seconds) < 6.3e12; }
 
 size_t qHash(Date date, size_t hashSeed) noexcept {

@@ -29,6 +29,11 @@ public:
     // Within about 200,000 years of 1970: the dates calendars and formatters handle.
     bool isInCalendarRange() const;
 
+    // The start of the whole minute holding this moment, and of the minute after it. Every zone in use is a whole
+    // number of minutes off UTC, so its minutes start when UTC's do.
+    Date startOfMinute() const;
+    Date startOfNextMinute() const { return startOfMinute() + 60.0; }
+
     constexpr double timeIntervalSince(Date other) const { return m_seconds - other.m_seconds; }
     constexpr Date addingTimeInterval(double seconds) const { return Date(m_seconds + seconds); }
 

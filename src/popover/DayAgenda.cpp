@@ -6,7 +6,6 @@
 #include "store/CalendarStore.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace popover {
@@ -14,11 +13,11 @@ namespace popover {
 using namespace Qt::Literals::StringLiterals;
 
 core::Date DayAgenda::minuteOf(core::Date instant) {
-    return core::Date(std::floor(instant.secondsSince1970() / 60.0) * 60.0);
+    return instant.startOfMinute();
 }
 
 core::Date DayAgenda::nextMinute(core::Date instant) {
-    return minuteOf(instant) + 60.0;
+    return instant.startOfNextMinute();
 }
 
 std::vector<AgendaSection> DayAgenda::sections(core::Date selectedDay, const store::CalendarStore& store,

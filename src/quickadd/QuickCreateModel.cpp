@@ -37,10 +37,6 @@ core::Date addingDays(const core::Calendar& calendar, int days, core::Date date)
     return date + days * 86400.0;
 }
 
-core::Date nextMinute(core::Date instant) {
-    return core::Date(std::floor(instant.secondsSince1970() / 60.0) * 60.0 + 60.0);
-}
-
 // All-day first, then by start: the order of the preview.
 int sortKey(bool isAllDay) {
     return isAllDay ? 0 : 1;
@@ -79,7 +75,7 @@ void QuickCreateModel::appear() {
     }
     m_escapeToken = m_appState.installEscapeHandler([this] { return handleEscape(); });
     loadDay(m_draft.start);
-    m_minuteTick.startAt(nextMinute(core::Date::now()));
+    m_minuteTick.startAt(core::Date::now().startOfNextMinute());
 }
 
 void QuickCreateModel::disappear() {
@@ -91,7 +87,7 @@ void QuickCreateModel::disappear() {
 void QuickCreateModel::minutePassed() {
     reparse();
     updateDraft();
-    m_minuteTick.startAt(nextMinute(core::Date::now()));
+    m_minuteTick.startAt(core::Date::now().startOfNextMinute());
 }
 
 bool QuickCreateModel::handleEscape() {

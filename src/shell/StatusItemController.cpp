@@ -46,12 +46,6 @@ constexpr qint64 kDeactivationClickMs = 400;
 // Once the popover has closed and the screens it left are gone.
 constexpr int kGiveBackAfterClosingMs = 2000;
 
-core::Date nextMinute(core::Date now) {
-    // Every zone in use is a whole number of minutes off UTC, so its minutes
-    // start when UTC's do.
-    return core::Date(std::floor(now.secondsSince1970() / 60.0) * 60.0 + 60.0);
-}
-
 // Panels scale the icon to their own height, often above 16 pixels: a second,
 // doubled image keeps it sharp there.
 constexpr std::array<qreal, 2> kIconScales{1.0, 2.0};
@@ -133,7 +127,7 @@ StatusItemController::~StatusItemController() {
 }
 
 void StatusItemController::scheduleMinuteTimer() {
-    m_minuteTimer.startAt(nextMinute(core::Date::now()));
+    m_minuteTimer.startAt(core::Date::now().startOfNextMinute());
 }
 
 void StatusItemController::updateButton() {

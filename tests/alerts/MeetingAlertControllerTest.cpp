@@ -93,11 +93,15 @@ TEST_F(MeetingAlerts, AMeetingWithinTheLeadTimeGetsOneCardAndOneSoundAtTheFirstC
     EXPECT_EQ(sound.played.size(), 1);
 }
 
-TEST_F(MeetingAlerts, WithoutACardTheChecksWakeAtMostOnceAMinuteYetEachCardComesOnTime) {
-    add(u"Planning"_s, 600);
+TEST_F(MeetingAlerts, WithoutACardTheChecksWakeOnlyAtTheWholeMinuteYetEachCardComesOnTime) {
+    clock.advance(17.25);
+    add(u"Planning"_s, 600 - 17.25);
     start();
-    EXPECT_EQ(controller->nextCheck(), now() + MeetingAlertController::kRestingCheckInterval);
-    clock.advance(8 * 60);
+    // With the tray's title, not a minute after whatever moment the app started.
+    EXPECT_EQ(controller->nextCheck(), now() + (60 - 17.25));
+    clock.advance(60 - 17.25);
+    EXPECT_EQ(controller->nextCheck(), now() + 60);
+    clock.advance(7 * 60);
     // The card falls due 60 s before the start, sooner than the next minute's check.
     EXPECT_EQ(controller->nextCheck(), now() + 60);
     clock.advance(59.5);
@@ -107,7 +111,7 @@ TEST_F(MeetingAlerts, WithoutACardTheChecksWakeAtMostOnceAMinuteYetEachCardComes
     // A card on screen is looked after every few seconds; once it goes, the checks rest again.
     EXPECT_EQ(controller->nextCheck(), now() + MeetingAlertController::kCheckInterval);
     card.actions.snooze();
-    EXPECT_EQ(controller->nextCheck(), now() + MeetingAlertController::kRestingCheckInterval);
+    EXPECT_EQ(controller->nextCheck(), now() + 60);
 
     // An event added, or a longer lead time, that falls due sooner moves the next check forward.
     add(u"Soon"_s, 100);

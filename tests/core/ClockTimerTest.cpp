@@ -130,12 +130,58 @@ TEST(ClockTimerOnSystemClock, FiresOnceTheWallClockHasReachedTheMoment) {
     const Date moment = Date::now() + 0.05;
     timer.startAt(moment);
     ASSERT_TRUE(testsupport::waitUntil([&] { return calls > 0; }, 5000));
-    EXPECT_GE(firedAt - moment, -0.002);
+    // Never a hair early: whoever waits for a whole minute reads the new minute.
+    EXPECT_GE(firedAt, moment);
     testsupport::spinEventLoop(30);
     EXPECT_EQ(calls, 1);
 
     timer.startAt(Date::now() - 10);  // already past: the next turn of the loop
     ASSERT_TRUE(testsupport::waitUntil([&] { return calls == 2; }, 5000));
+}
+
+// The tray's title, the agenda, the alerts and the look for a new day all wait for the next whole minute: they
+// share one wake, fire in the order they were started, and what one does to another from its callback holds.
+TEST(ClockTimerOnSystemClock, TimersForOneMomentFireTogetherInTheOrderStartedAndMayChangeEachOther) {
+    const Date moment = Date::now() + 0.05;
+    std::vector<QString> fired;
+    bool loopTurned = false;
+    ClockTimer first;
+    ClockTimer stoppedByFirst;
+    auto deletedByFirst = std::make_unique<ClockTimer>();
+    ClockTimer startedAgainByFirst;
+    ClockTimer last;
+    QObject::connect(&first, &ClockTimer::timeout, [&] {
+        fired.push_back(QStringLiteral("first"));
+        QMetaObject::invokeMethod(&first, [&] { loopTurned = true; }, Qt::QueuedConnection);
+        stoppedByFirst.stop();
+        deletedByFirst.reset();
+        startedAgainByFirst.startAt(moment);
+    });
+    QObject::connect(&stoppedByFirst, &ClockTimer::timeout, [&] { fired.push_back(QStringLiteral("stopped")); });
+    QObject::connect(deletedByFirst.get(), &ClockTimer::timeout, [&] { fired.push_back(QStringLiteral("deleted")); });
+    QObject::connect(&startedAgainByFirst, &ClockTimer::timeout, [&] {
+        fired.push_back(loopTurned ? QStringLiteral("again, a turn later") : QStringLiteral("again, at once"));
+    });
+    QObject::connect(&last, &ClockTimer::timeout, [&] {
+        fired.push_back(loopTurned ? QStringLiteral("last, a turn later") : QStringLiteral("last"));
+    });
+    for (ClockTimer* timer : {&first, &stoppedByFirst, deletedByFirst.get(), &startedAgainByFirst, &last})
+        timer->startAt(moment);
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fired.size() >= 3; }, 5000));
+    testsupport::spinEventLoop(30);
+    EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("first"), QStringLiteral("last"),
+                                           QStringLiteral("again, a turn later")}));
+    EXPECT_FALSE(first.isActive() || startedAgainByFirst.isActive() || last.isActive());
+
+    // A timer stopped before its moment, the last of its moment, leaves nothing to fire.
+    ClockTimer alone;
+    int aloneCalls = 0;
+    QObject::connect(&alone, &ClockTimer::timeout, [&] { ++aloneCalls; });
+    alone.startAt(Date::now() + 0.02);
+    alone.stop();
+    testsupport::spinEventLoop(60);
+    EXPECT_EQ(aloneCalls, 0);
 }
 
 }  // namespace

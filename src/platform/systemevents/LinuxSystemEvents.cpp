@@ -9,7 +9,6 @@
 
 #include <time.h>
 
-#include <cmath>
 
 namespace platform {
 
@@ -49,9 +48,7 @@ LinuxSystemEvents::LinuxSystemEvents(QObject* parent)
     : SystemEvents(parent),
       m_watch({core::Date::now(), zoneSignature(), sleptSeconds()}),
       m_zoneSignature(zoneSignature()) {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] { look(false); });
+    connect(&m_timer, &core::ClockTimer::timeout, this, [this] { look(false); });
     scheduleNextLook();
 
     QDBusConnection bus = QDBusConnection::systemBus();
@@ -68,10 +65,8 @@ void LinuxSystemEvents::onPrepareForSleep(bool sleeping) {
 }
 
 void LinuxSystemEvents::scheduleNextLook() {
-    // A moment after the next full minute of the wall clock.
-    const double now = core::Date::now().secondsSince1970();
-    const double untilNextMinute = 60.0 - std::fmod(now, 60.0);
-    m_timer.start(static_cast<int>(untilNextMinute * 1000.0) + 50);
+    // The next whole minute of the wall clock, with the tray's title: the process wakes once for both.
+    m_timer.startAt(core::Date::now().startOfNextMinute());
 }
 
 void LinuxSystemEvents::look(bool woke) {

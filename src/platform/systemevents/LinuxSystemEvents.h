@@ -1,9 +1,8 @@
 #pragma once
 
+#include "core/ClockTimer.h"
 #include "platform/systemevents/SystemEvents.h"
 #include "platform/systemevents/WallClockWatch.h"
-
-#include <QTimer>
 
 namespace platform {
 
@@ -32,7 +31,7 @@ private:
 
     WallClockWatch m_watch;
     QString m_zoneSignature;
-    QTimer m_timer;
+    core::ClockTimer m_timer;
 };
 
 }  // namespace platform
