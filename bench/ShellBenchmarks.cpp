@@ -205,17 +205,27 @@ Switches switchesSince(const QHash<QString, Switches>& before, qint64 pid) {
     return since;
 }
 
-// The processor time the threads of the application alive now have used so far, in milliseconds (from each one's
-// schedstat, in nanoseconds: the process's own clock-tick counts are too coarse for a minute at rest).
-double processorMs(qint64 pid) {
-    double total = 0;
+// The processor time each thread of the application has used so far, in milliseconds (from each one's schedstat, in
+// nanoseconds: the process's own clock-tick counts are too coarse for a minute at rest).
+QHash<QString, double> processorMs(qint64 pid) {
+    QHash<QString, double> byThread;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile schedstat(tasks.filePath(task) + QStringLiteral("/schedstat"));
         if (schedstat.open(QIODevice::ReadOnly))
-            total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+            byThread[task] = schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
     }
-    return total;
+    return byThread;
+}
+
+// The processor time used since `before` by the threads alive now. A thread that ended meanwhile took its time with
+// it: counting its earlier time against the others made a minute's figure come out below zero.
+double processorMsSince(const QHash<QString, double>& before, qint64 pid) {
+    double since = 0;
+    const QHash<QString, double> now = processorMs(pid);
+    for (auto it = now.begin(); it != now.end(); ++it)
+        since += it.value() - before.value(it.key());
+    return since;
 }
 
 // The resident memory 5 s and 60 s after launch with nothing opened, then, after the popover has been opened and
@@ -246,14 +256,15 @@ void BM_AtRest(benchmark::State& state) {
         testsupport::spinEventLoop(500);
         app.chord({Keys::escape});
         app.waitForNoPanel();
-        testsupport::spinEventLoop(2000);
+        // Past the memory the app hands back two seconds after the popover closes: the minute measured is rest.
+        testsupport::spinEventLoop(5000);
         const QHash<QString, Switches> before = contextSwitches(app.pid());
-        const double processorBefore = processorMs(app.pid());
+        const QHash<QString, double> processorBefore = processorMs(app.pid());
         testsupport::spinEventLoop(60000);
         const Switches rest = switchesSince(before, app.pid());
         state.counters["wakeups_per_min"] = static_cast<double>(rest.voluntary);
         state.counters["preemptions_per_min"] = static_cast<double>(rest.involuntary);
-        state.counters["cpu_ms_per_min"] = processorMs(app.pid()) - processorBefore;
+        state.counters["cpu_ms_per_min"] = processorMsSince(processorBefore, app.pid());
         state.counters["rss_after_opening_MiB"] = static_cast<double>(app.residentKiB()) / 1024.0;
         app.stop();
     }
