@@ -126,9 +126,14 @@ void CalendarStore::save(platform::PlatformEvent event, const model::EventDraft&
     const platform::PlatformEvent saved = m_ek.saveEvent(event, model::toPlatformSpan(span), true);
     const QString newID = model::ODEvent::idOf(saved);
     m_undoReferences.rememberReplacement(previous.eventID, newID);
+    std::optional<EventUndoSnapshot> seriesRootSaved;
+    if (seriesRoot && seriesRoot->start < previous.start) {
+        if (const auto first = m_ek.event(seriesRoot->identifier))
+            seriesRootSaved = EventUndoSnapshot::of(*first);
+    }
     pushUndo(quoted(QStringLiteral("Edited "), previous.title),
              UpdatedEvent{newID, model::ODEvent::identifierOf(saved), previous, span, seriesRoot,
-                          EventUndoSnapshot::of(saved)});
+                          EventUndoSnapshot::of(saved), seriesRootSaved});
     reload();
 }
 

@@ -133,8 +133,13 @@ void CalendarStore::reverse(const UndoAction& action, UndoOutcome& outcome) {
                     return;
                 }
                 const EventUndoSnapshot& root = *updated.seriesRoot;
+                const bool split = root.start < updated.previous.start;
+                // The later occurrences the edit split off go: a change another program made to them since would
+                // go with them.
+                if (split && updated.saved && updated.saved->differingFields(event))
+                    throw platform::EventStoreError::withDefaultMessage(platform::EventStoreError::Code::Conflict);
                 std::optional<platform::PlatformEvent> series;
-                if (root.start < updated.previous.start) {
+                if (split) {
                     // The edit split the series: the part before it still exists under the root's identifier.
                     if (auto found = m_ek.event(root.identifier); found && found->hasRecurrenceRules())
                         series = found;
@@ -156,7 +161,18 @@ void CalendarStore::reverse(const UndoAction& action, UndoOutcome& outcome) {
                     if (auto stale = m_ek.event(identifier))
                         m_ek.removeEvent(*stale, Span::FutureEvents, false);
                 }
-                restore(root, *series, true);
+                if (split && updated.seriesRootSaved) {
+                    // The edit only ended the first occurrences' repetition: that alone is put back, over what
+                    // another program wrote into them since, unless it changed the repetition too.
+                    if (updated.seriesRootSaved->differingFields(*series) & model::DraftField::repetition)
+                        throw platform::EventStoreError::withDefaultMessage(
+                            platform::EventStoreError::Code::Conflict);
+                    outcome.kept |= restoreChanged(root, *updated.seriesRootSaved, *series);
+                } else if (!split && updated.saved) {
+                    outcome.kept |= restoreChanged(root, *updated.saved, *series);
+                } else {
+                    restore(root, *series, true);
+                }
                 const platform::PlatformEvent saved = m_ek.saveEvent(*series, Span::FutureEvents, false);
                 outcome.replacements.emplace_back(root.eventID, saved);
                 outcome.reidentifications.push_back({updated.eventID, updated.previous, saved});

@@ -87,6 +87,9 @@ struct UpdatedEvent {
     std::optional<EventUndoSnapshot> seriesRoot;
     // The event as the edit saved it: the fields in which it differs from `previous` are the ones the edit changed.
     std::optional<EventUndoSnapshot> saved;
+    // The series' first event as the edit left it, where the edit split the series there: it only ended its
+    // repetition.
+    std::optional<EventUndoSnapshot> seriesRootSaved;
 };
 struct CompletedReminder {
     QString id;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMap>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -345,6 +346,78 @@ TEST_F(SyncedFolders, UndoingAnEditLeavesAFieldASyncChangedAgainAndSaysWhich) {
 
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).empty(); }));
+    }
+}
+
+TEST_F(SyncedFolders, UndoingAnEditOfLaterOccurrencesKeepsWhatASyncWroteSince) {
+    const QString conflict = platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict);
+    for (const QString& path : {u"caldav/work/5d0e7a.ics"_s, u"personal/planning-31.ics"_s}) {
+        // A series of its own each time: the undo entry of a refused undo stays, and speaks for its series.
+        int series = 0;
+        const auto splitPlanning = [&] {
+            syncWrite(path, weeklyFile(u"planning-"_s + QString::number(++series), u"Planning"_s));
+            EXPECT_TRUE(showsSoon([&] { return named(u"Planning"_s).size() == 6; })) << path.toStdString();
+            const model::ODEvent fourth = named(u"Planning"_s)[3];
+            EventDraft moved = EventDraft::fromEvent(fourth);
+            moved.title = u"Planning in room 4"_s;
+            store->update(fourth.id, moved, EditSpan::futureEvents, EventDraft::fromEvent(fourth));
+            EXPECT_EQ(named(u"Planning"_s).size(), 3u);
+            EXPECT_EQ(named(u"Planning in room 4"_s).size(), 3u);
+        };
+        const auto removeAll = [&] {
+            for (auto [name, bytes] : files().asKeyValueRange())
+                if (bytes.contains("SUMMARY:Planning"))
+                    QFile::remove(vdir.path(name));
+            ASSERT_TRUE(showsSoon([&] {
+                return std::none_of(store->events().cbegin(), store->events().cend(),
+                                    [](const model::ODEvent& e) { return e.title.startsWith(u"Planning"_s); });
+            }));
+        };
+
+        // A sync gives the first occurrences a place: the undo brings the later ones back, there too.
+        splitPlanning();
+        QByteArray synced = file(path);
+        synced.replace("SUMMARY:Planning\r\n", "SUMMARY:Planning\r\nLOCATION:Room 2\r\n");
+        syncWrite(path, synced);
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).front().location == u"Room 2"_s; }));
+        EXPECT_EQ(store->undo(), std::nullopt);
+        ASSERT_EQ(named(u"Planning"_s).size(), 6u);
+        EXPECT_TRUE(named(u"Planning in room 4"_s).empty());
+        for (const model::ODEvent& planning : named(u"Planning"_s))
+            EXPECT_EQ(planning.location, u"Room 2"_s);
+        removeAll();
+
+        // A sync changed the later occurrences the edit made: the undo, which would drop them, is refused.
+        splitPlanning();
+        const model::ODEvent later = named(u"Planning in room 4"_s).front();
+        QString laterPath;
+        for (auto [name, bytes] : files().asKeyValueRange())
+            if (bytes.contains("SUMMARY:Planning in room 4"))
+                laterPath = name;
+        ASSERT_FALSE(laterPath.isEmpty());
+        synced = file(laterPath);
+        synced.replace("SUMMARY:Planning in room 4", "SUMMARY:Planning in room 5");
+        syncWrite(laterPath, synced);
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning in room 5"_s).size() == 3; }));
+        const auto onDisk = files();
+        const size_t undoable = store->undoStack().size();
+        EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
+        EXPECT_EQ(files(), onDisk);
+        EXPECT_EQ(store->undoStack().size(), undoable) << "the entry stays";
+        removeAll();
+
+        // A sync changed how often the first occurrences repeat: the undo would lay the old repetition over it.
+        splitPlanning();
+        synced = file(path);
+        ASSERT_TRUE(synced.contains("RRULE:"));
+        const qsizetype rule = synced.indexOf("RRULE:");
+        synced.replace(rule, synced.indexOf("\r\n", rule) - rule, "RRULE:FREQ=DAILY;COUNT=2");
+        syncWrite(path, synced);
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).size() == 2; }));
+        const auto beforeUndo = files();
+        EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
+        EXPECT_EQ(files(), beforeUndo);
+        removeAll();
     }
 }
 
