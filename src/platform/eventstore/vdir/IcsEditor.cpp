@@ -624,8 +624,13 @@ IcsTree IcsEditor::splitSeries(const QByteArray& uid, qint64 recurrenceId, const
 
     IcsTree rest = frame();
 
+    // One UID, the new one: a second UID line the item held would leave a copy under the old one too.
+    const auto giveNewUid = [&](icalcomponent* c) {
+        removeProperties(c, ICAL_UID_PROPERTY);
+        icalcomponent_set_uid(c, newUid.constData());
+    };
     icalcomponent* series = icalcomponent_new_clone(item);
-    icalcomponent_set_uid(series, newUid.constData());
+    giveNewUid(series);
     for (icalproperty* p : propertiesOf(series, ICAL_RRULE_PROPERTY)) {
         icalrecurrencetype rule = icalproperty_get_rrule(p);
         if (rule.count > 0) {
@@ -666,7 +671,7 @@ IcsTree IcsEditor::splitSeries(const QByteArray& uid, qint64 recurrenceId, const
     for (icalcomponent* c : overridesOf(uid)) {
         if (instantOf(icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) >= recurrenceId) {
             icalcomponent_remove_component(m_calendar, c);
-            icalcomponent_set_uid(c, newUid.constData());
+            giveNewUid(c);
             icalcomponent_add_component(rest.get(), c);
         }
     }

@@ -193,6 +193,18 @@ TEST(IcsEditorSplit, laterOccurrenceStartsANewSeriesWithTheRest) {
     EXPECT_EQ(together, before);
 }
 
+TEST(IcsEditorSplit, theSplitOffSeriesHasOnlyTheNewUidWhereTheItemRepeatedItsOwn) {
+    QByteArray weekly = kWeekly;
+    weekly.replace("UID:weekly\r\n", "UID:weekly\r\nUID:weekly\r\n");
+    IcsTree calendar = parse(calendarText(weekly));
+    IcsEditor editor(calendar.get(), berlin());
+    IcsTree rest = editor.splitSeries("weekly", at("2024-01-29T10:00:00"), "weekly-2", kNow);
+    ASSERT_TRUE(rest);
+    for (icalcomponent* c = icalcomponent_get_first_component(rest.get(), ICAL_VEVENT_COMPONENT); c != nullptr;
+         c = icalcomponent_get_next_component(rest.get(), ICAL_VEVENT_COMPONENT))
+        EXPECT_EQ(propertyLines(c, ICAL_UID_PROPERTY), QList<QByteArray>{"UID:weekly-2"});
+}
+
 TEST(IcsEditorSplit, untilFollowsTheKindOfTheStart) {
     struct Case {
         const char* start;
