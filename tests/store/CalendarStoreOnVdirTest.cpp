@@ -591,6 +591,12 @@ TEST_F(CalendarStoreOnVdir, ReadOnlyItemsRefuseChangesAndKeepEveryFile) {
     write(u"work/damaged.ics"_s,
           ics({u"BEGIN:VEVENT"_s, u"UID:damaged"_s, u"SUMMARY:Damaged"_s, u"DTSTART:20260315T190000Z"_s,
                u"DTEND:20260315T200000Z"_s, u"GEO:north of the station"_s, u"END:VEVENT"_s}));
+    // An event that lost its END line to damage holds the event after it, which shows nowhere: deleting or
+    // rewriting the outer one would take the inner one along.
+    write(u"work/unclosed.ics"_s,
+          ics({u"BEGIN:VEVENT"_s, u"UID:unclosed"_s, u"SUMMARY:Unclosed"_s, u"DTSTART:20260317T190000Z"_s,
+               u"DTEND:20260317T200000Z"_s, u"BEGIN:VEVENT"_s, u"UID:inner"_s, u"SUMMARY:Inner"_s,
+               u"DTSTART:20260318T190000Z"_s, u"DTEND:20260318T200000Z"_s, u"END:VEVENT"_s, u"END:VEVENT"_s}));
     write(u"work/locked.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:locked"_s, u"SUMMARY:Locked"_s,
                                      u"DTSTART:20260316T190000Z"_s, u"DTEND:20260316T200000Z"_s, u"END:VEVENT"_s}));
     QFile::setPermissions(root + u"/work/locked.ics"_s, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
@@ -600,9 +606,11 @@ TEST_F(CalendarStoreOnVdir, ReadOnlyItemsRefuseChangesAndKeepEveryFile) {
     open();
     const auto before = files();
 
-    QMap<QString, QString> readOnly{
-        {u"Damaged"_s, u"This item cannot be changed: part of its file could not be read, and saving would lose it."_s},
-        {u"Locked"_s, u"This item cannot be changed: its file is read-only."_s}};
+    const QString damaged =
+        u"This item cannot be changed: part of its file could not be read, and saving would lose it."_s;
+    QMap<QString, QString> readOnly{{u"Damaged"_s, damaged},
+                                    {u"Unclosed"_s, damaged},
+                                    {u"Locked"_s, u"This item cannot be changed: its file is read-only."_s}};
     if (folderCounts)
         readOnly.insert(u"Party"_s, u"This calendar cannot be changed."_s);
     for (auto it = readOnly.cbegin(); it != readOnly.cend(); ++it) {

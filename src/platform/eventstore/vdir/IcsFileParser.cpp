@@ -422,13 +422,19 @@ void readCalendar(IcsZoneResolver& zones, icalcomponent* calendar, const ZoneTex
 }
 
 // How many components libical kept; `writable` turns false when one of them is a vendor (X-) component, which
-// libical keeps while reading but leaves out when it writes the file back.
+// libical keeps while reading but leaves out when it writes the file back, and when an event or a to-do holds
+// anything but alarms: an item inside another lost its END line to damage, is shown nowhere, and would go with
+// whatever change or deletion of the item around it.
 int componentsIn(icalcomponent* component, bool& writable) {
+    const icalcomponent_kind outer = icalcomponent_isa(component);
+    const bool isItem =
+        outer == ICAL_VEVENT_COMPONENT || outer == ICAL_VTODO_COMPONENT || outer == ICAL_VJOURNAL_COMPONENT;
     int count = 0;
     for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
         const icalcomponent_kind kind = icalcomponent_isa(c);
-        writable = writable && kind != ICAL_X_COMPONENT && kind != ICAL_NO_COMPONENT;
+        writable = writable && kind != ICAL_X_COMPONENT && kind != ICAL_NO_COMPONENT &&
+                   (!isItem || kind == ICAL_VALARM_COMPONENT);
         count += 1 + componentsIn(c, writable);
     }
     return count;
