@@ -15,13 +15,22 @@ constexpr int kSmallestTextRun = 4;
 constexpr int kLongRunsPerWidth = 20;
 constexpr int kShortestLongRun = 8;
 
+bool rowHasInk(const uchar* row, int width, int background) {
+    int ink = 0;
+    for (int x = 0; x < width && ink < kInkPixelsPerRow; ++x)
+        ink += std::abs(row[x] - background) > PageLayout::kInkContrast ? 1 : 0;
+    return ink >= kInkPixelsPerRow;
+}
+
 }  // namespace
 
 int PageLayout::backgroundOf(const QImage& gray) {
     std::array<qint64, 256> histogram{};
-    for (int y = 0; y < gray.height(); y += 2) {
+    const int width = gray.width();
+    const int height = gray.height();
+    for (int y = 0; y < height; y += 2) {
         const uchar* row = gray.constScanLine(y);
-        for (int x = 0; x < gray.width(); x += 2)
+        for (int x = 0; x < width; x += 2)
             ++histogram[row[x]];
     }
     return static_cast<int>(std::max_element(histogram.cbegin(), histogram.cend()) - histogram.cbegin());
@@ -30,14 +39,16 @@ int PageLayout::backgroundOf(const QImage& gray) {
 bool PageLayout::hasLightInk(const QImage& gray, int ground) {
     // Only ink in short runs along a row counts: letters' strokes, not a table's edge
     // around a card or a band across a ticket.
-    const int longestRun = std::max(kShortestLongRun, gray.width() / kLongRunsPerWidth);
+    const int width = gray.width();
+    const int height = gray.height();
+    const int longestRun = std::max(kShortestLongRun, width / kLongRunsPerWidth);
     qint64 lighter = 0, darker = 0;
-    for (int y = 0; y < gray.height(); y += 2) {
+    for (int y = 0; y < height; y += 2) {
         const uchar* row = gray.constScanLine(y);
         int run = 0;
         int sign = 0;
-        for (int x = 0; x <= gray.width(); ++x) {
-            const int difference = x < gray.width() ? row[x] - ground : 0;
+        for (int x = 0; x <= width; ++x) {
+            const int difference = x < width ? row[x] - ground : 0;
             const int inkSign = difference > kInkContrast ? 1 : difference < -kInkContrast ? -1 : 0;
             if (inkSign == sign) {
                 ++run;
@@ -62,11 +73,7 @@ PageLayout PageLayout::of(const QImage& gray) {
 
     int runStart = -1;
     for (int y = 0; y < gray.height(); ++y) {
-        const uchar* row = gray.constScanLine(y);
-        int ink = 0;
-        for (int x = 0; x < gray.width() && ink < kInkPixelsPerRow; ++x)
-            ink += std::abs(row[x] - background) > kInkContrast ? 1 : 0;
-        const bool hasInk = ink >= kInkPixelsPerRow;
+        const bool hasInk = rowHasInk(gray.constScanLine(y), gray.width(), background);
         if (hasInk && runStart < 0)
             runStart = y;
         if (!hasInk && runStart >= 0) {
@@ -77,6 +84,17 @@ PageLayout PageLayout::of(const QImage& gray) {
     if (runStart >= 0)
         layout.m_runs.push_back({runStart, gray.height()});
     return layout;
+}
+
+bool PageLayout::showsInk(const QImage& gray) {
+    if (gray.isNull() || gray.format() != QImage::Format_Grayscale8)
+        return false;
+    const int background = backgroundOf(gray);
+    for (int y = 0; y < gray.height(); ++y) {
+        if (rowHasInk(gray.constScanLine(y), gray.width(), background))
+            return true;
+    }
+    return false;
 }
 
 int PageLayout::smallLineHeight() const {

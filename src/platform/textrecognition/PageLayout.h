@@ -24,6 +24,9 @@ public:
     static constexpr int kInkContrast = 64;
     // The most common grey of an 8-bit grey image.
     static int backgroundOf(const QImage& gray);
+    // Whether of(gray) finds any ink, told at its first row of ink without measuring
+    // the rest of the page.
+    static bool showsInk(const QImage& gray);
 
     struct Run {
         int top = 0;

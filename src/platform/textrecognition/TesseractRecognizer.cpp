@@ -8,6 +8,7 @@
 #include "platform/textrecognition/TextLikeness.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <tesseract/baseapi.h>
@@ -178,6 +179,8 @@ namespace {
 struct Page {
     QImage gray;
     double scale = 1.0;
+    // Where the ink lies at the image's own size: the height of its text decides the
+    // enlarging, and nothing after it asks again.
     recognition::PageLayout layout;
 };
 
@@ -221,7 +224,6 @@ void enlarge(Page& page, int factor) {
     page.scale = factor;
     page.gray = page.gray.scaled(page.gray.width() * factor, page.gray.height() * factor, Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);
-    page.layout = recognition::PageLayout::of(page.gray);
 }
 
 // The greys the image is read in, those with ink: the one that parts ink from ground
@@ -411,9 +413,8 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
 // Small text beside much larger text (a boarding pass's labels over its values, a
 // city's name under its airport's code) is taken by the layout for specks, however
 // clear it is: looked at again with every line found blanked out, the page shows it.
-// What that finds is added to the lines of page `p`.
-void appendMissedLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pages, size_t p, PageLines& lines) {
-    const Page& page = pages[p];
+// The boxes found there that no line of `lines` meets.
+std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page, const PageLines& lines) {
     const int ground = recognition::PageLayout::backgroundOf(page.gray);
     Page blanked{page.gray.copy(), page.scale, {}};
     const QRect all = blanked.gray.rect();
@@ -422,17 +423,47 @@ void appendMissedLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& 
         for (int y = box.top(); y <= box.bottom(); ++y)
             std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(ground));
     }
-    blanked.layout = recognition::PageLayout::of(blanked.gray);
-    if (!blanked.layout.hasInk())
-        return;
-    const std::vector<QRect> found = recognition::LineBoxes::withLoneCharacters(
+    if (!recognition::PageLayout::showsInk(blanked.gray))
+        return {};
+    std::vector<QRect> found = recognition::LineBoxes::withLoneCharacters(
         blanked.gray, ground, recognition::LineBoxes::mended(blanked.gray, ground, textLines(engine, blanked)));
-    const auto known = static_cast<std::ptrdiff_t>(lines.size());
-    for (const QRect& box : found) {
-        if (std::none_of(lines.cbegin(), lines.cbegin() + known, [&](const PageLine& line) { return line.box.intersects(box); }))
-            lines.push_back({p, box, {}});
-    }
+    std::erase_if(found, [&](const QRect& box) {
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) { return line.box.intersects(box); });
+    });
+    return found;
 }
+
+// Tells a look that waits on the reading of the first grey's lines whether one of
+// them read surely, as soon as one does, or that none did once all were read.
+class SureReading {
+public:
+    void sure() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_sure = true;
+        }
+        m_changed.notify_all();
+    }
+    void finished() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_changed.notify_all();
+    }
+    // Whether a line read surely; waits until one does or all were read.
+    bool waitForSure() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_sure || m_finished; });
+        return m_sure;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_sure = false;
+    bool m_finished = false;
+};
 
 // Overlooked small print is kept for its words read surely (labels, names): a bare
 // time or number there is a message's own time or a counter, never the event's, and
@@ -523,6 +554,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // come back in the lines' order whichever engine read them. A line another grey
     // showed too is read only where that grey's line read as nothing.
     std::vector<ReadLine> found(lines.size());
+    SureReading firstGrey;
     const auto readAll = [&](const std::vector<size_t>& which) {
         std::atomic<size_t> next = 0;
         std::mutex errorMutex;
@@ -534,15 +566,39 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
                 error = reason;
                 return;
             }
-            for (size_t i = next++; i < which.size() && !stop.stop_requested(); i = next++)
-                found[which[i]] = readLine(*engine, pages[lines[which[i]].page], lines[which[i]].box);
+            for (size_t i = next++; i < which.size() && !stop.stop_requested(); i = next++) {
+                const PageLine& line = lines[which[i]];
+                found[which[i]] = readLine(*engine, pages[line.page], line.box);
+                if (line.page == 0 && found[which[i]].sure)
+                    firstGrey.sure();
+            }
             m_engines->give(std::move(engine));
         });
     };
     std::vector<size_t> unshown, shownAlready;
     for (size_t i = 0; i < lines.size(); ++i)
         (lines[i].shown.empty() ? unshown : shownAlready).push_back(i);
-    readAll(unshown);
+
+    // The first grey is looked at again (below) while its lines are read, by the engine
+    // that found them, from the moment one of them reads surely: the look needs only
+    // where the lines are, and a grey none of whose lines reads surely is not looked at.
+    // All the first grey's lines are among those read first.
+    const auto firstLook = [&]() -> std::vector<QRect> {
+        if (!firstGrey.waitForSure() || stop.stop_requested())
+            return {};
+        return missedLines(layout, pages.front(), lines);
+    };
+    std::future<std::vector<QRect>> firstGreyMissed;
+    try {
+        firstGreyMissed = std::async(std::launch::async, firstLook);
+    } catch (const std::system_error&) {
+        firstGreyMissed = std::async(std::launch::deferred, firstLook);
+    }
+    {
+        // However the reading ends, the look stops waiting for it.
+        const auto finishing = qScopeGuard([&firstGrey] { firstGrey.finished(); });
+        readAll(unshown);
+    }
     std::erase_if(shownAlready, [&](size_t i) {
         return std::any_of(lines[i].shown.cbegin(), lines[i].shown.cend(), [&](size_t j) { return !found[j].pieces.empty(); });
     });
@@ -566,8 +622,11 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     if (!stop.stop_requested()) {
         const size_t before = lines.size();
         for (size_t p = 0; p < pages.size(); ++p) {
-            if (!grain[p])
-                appendMissedLines(layout, pages, p, lines);
+            if (grain[p])
+                continue;
+            // A later grey's look leaves out what the earlier ones found too.
+            for (const QRect& box : p == 0 ? firstGreyMissed.get() : missedLines(layout, pages[p], lines))
+                lines.push_back({p, box, {}});
         }
         found.resize(lines.size());
         std::vector<size_t> missed(lines.size() - before);

@@ -217,4 +217,19 @@ TEST(PageLayoutOfInk, ThinRulesAreNoTextAndABlankPageHasNoInk) {
     EXPECT_FALSE(blank.hasInk());
 }
 
+// The look for any ink that stops at the first row of it finds ink where the whole
+// measure does, down to the page's last row, and a lone speck no more than it does.
+TEST(PageLayoutOfInk, TheQuickLookForInkAgreesWithTheWholeMeasure) {
+    QImage speck = grayLines({});
+    speck.scanLine(50)[40] = 20;
+    QImage lastRow = grayLines({});
+    std::fill_n(lastRow.scanLine(lastRow.height() - 1) + 70, 2, uchar(20));
+    const std::vector<std::pair<QImage, bool>> pages{
+        {grayLines({}), false}, {speck, false}, {lastRow, true}, {grayLines({{10, 22}}), true}, {QImage(), false}};
+    for (const auto& [page, ink] : pages) {
+        EXPECT_EQ(PageLayout::showsInk(page), ink);
+        EXPECT_EQ(PageLayout::of(page).hasInk(), ink);
+    }
+}
+
 }  // namespace
