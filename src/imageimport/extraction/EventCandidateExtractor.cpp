@@ -14,6 +14,7 @@
 #include "platform/datadetector/DataDetector.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -71,6 +72,18 @@ EventCandidateExtractor::EventCandidateExtractor(core::Date now, core::Calendar 
     : m_context{now, std::move(calendar), monthFirst}, m_detector(std::move(detector)) {}
 
 QStringList EventCandidateExtractor::segments(const QString& text) { return LinePreparation::segments(text); }
+
+void EventCandidateExtractor::prepare() const {
+    static std::once_flag once;
+    std::call_once(once, [this] {
+        extract({{u"Quarterly planning review"_s, 0.04},
+                 {u"When: Tuesday, 17 June 2025 2:00 PM - 3:30 PM (1 hour 30 minutes)"_s, 0.02},
+                 {u"Where: 12 Harbour Street, Springfield, IL 62704"_s, 0.02},
+                 {u"Join: https://zoom.us/j/85123456789?pwd=dUt2aWNzR3"_s, 0.02},
+                 {u"Flight BA 117 LHR to JFK, Gate A10, Boarding 13:25"_s, 0.02},
+                 {u"Amount due: $42.00 by 30/06/2025"_s, 0.02}});
+    });
+}
 
 ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLine>& recognized) const {
     const platform::DataDetector* detector = m_detector.get();

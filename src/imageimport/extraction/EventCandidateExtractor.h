@@ -34,6 +34,11 @@ public:
     // Everything found in the rows, in one result. Never fails: rows without usable
     // text give an empty title, no dates and an empty recognised text.
     ImageExtraction extract(const std::vector<RecognizedLine>& lines) const;
+    // Compiles the finders' patterns and loads the calendar data they read, by extracting
+    // the lines of a short invitation: tens of milliseconds that the process's first
+    // extraction would otherwise spend after its image was read. Once per process: later
+    // calls, and calls while it runs on another thread, return when it has run.
+    void prepare() const;
 
     // The parts of a line between visual separators; the review screen marks the
     // found parts of the recognised text by them.

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <future>
+#include <system_error>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -95,6 +97,15 @@ void ImageImportSession::begin(const ImageImportInput& input) {
             return;
         if (prepare)
             reading.recognizer->prepare();
+        // The extraction makes its patterns ready while the image is read and its text
+        // recognised, instead of after.
+        const EventCandidateExtractor extractor(now, core::Calendar::current(), monthFirst, reading.detector);
+        std::future<void> extractionReady;
+        try {
+            extractionReady = std::async(std::launch::async, [&extractor] { extractor.prepare(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the extraction makes them ready itself.
+        }
         ImageLoadResult loaded = loadImage(input, *reading.loader, reading.clipboard, stop);
         if (const auto* error = std::get_if<ImageImportError>(&loaded)) {
             post(self, token, [error = *error](ImageImportSession& session) { session.fail(error); });
@@ -113,7 +124,8 @@ void ImageImportSession::begin(const ImageImportInput& input) {
             post(self, token, [](ImageImportSession& session) { session.fail(ImageImportError::unreadable()); });
             return;
         }
-        const EventCandidateExtractor extractor(now, core::Calendar::current(), monthFirst, reading.detector);
+        if (extractionReady.valid())
+            extractionReady.wait();
         ImageExtraction extraction = extractor.extract(std::get<std::vector<RecognizedLine>>(rows));
         post(self, token, [extraction = std::move(extraction)](ImageImportSession& session) {
             session.finish(extraction);
