@@ -28,6 +28,17 @@ bool isWorking(const ImageImportSession::Phase& phase) {
     return phase.kind == Kind::preparing || phase.kind == Kind::reading;
 }
 
+// Runs `work` on a thread of its own beside the import's job, which waits for it
+// through the future; where no thread can be had, on the job's own, at once.
+std::future<void> alongside(const std::function<void()>& work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        work();
+        return {};
+    }
+}
+
 }  // namespace
 
 ImageImportSession::ImageImportSession(QObject* parent) : QObject(parent) {
@@ -100,24 +111,24 @@ void ImageImportSession::begin(const ImageImportInput& input) {
         // The extraction makes its patterns ready while the image is read and its text
         // recognised, instead of after.
         const EventCandidateExtractor extractor(now, core::Calendar::current(), monthFirst, reading.detector);
-        std::future<void> extractionReady;
-        try {
-            extractionReady = std::async(std::launch::async, [&extractor] { extractor.prepare(); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the extraction makes them ready itself.
-        }
+        const std::future<void> extractionReady = alongside([&extractor] { extractor.prepare(); });
         ImageLoadResult loaded = loadImage(input, *reading.loader, reading.clipboard, stop);
         if (const auto* error = std::get_if<ImageImportError>(&loaded)) {
             post(self, token, [error = *error](ImageImportSession& session) { session.fail(error); });
             return;
         }
         const platform::LoadedImage image = std::get<platform::LoadedImage>(std::move(loaded));
-        post(self, token, [thumbnail = platform::shrunkWithin(image, kThumbnailLongest)](ImageImportSession& session) {
-            session.setThumbnail(thumbnail);
-        });
         if (stop.stop_requested())
             return;
+        // Shrunk while the text is recognised; published before the result.
+        const std::future<void> thumbnailPosted = alongside([=] {
+            post(self, token, [thumbnail = platform::shrunkWithin(image, kThumbnailLongest)](ImageImportSession& session) {
+                session.setThumbnail(thumbnail);
+            });
+        });
         const RecognizedRows rows = ImageTextRecognizer::recognize(*reading.recognizer, image, stop);
+        if (thumbnailPosted.valid())
+            thumbnailPosted.wait();
         if (stop.stop_requested())
             return;
         if (!std::holds_alternative<std::vector<RecognizedLine>>(rows)) {

@@ -118,7 +118,8 @@ public:
     void prepareReading();
 
     const Phase& phase() const { return m_phase; }
-    // The loaded image, shrunk to kThumbnailLongest, published before recognition starts.
+    // The loaded image, shrunk to kThumbnailLongest, published while its text is
+    // recognised, before the result.
     const std::optional<platform::LoadedImage>& thumbnail() const { return m_thumbnail; }
     const std::optional<ImageExtraction>& extraction() const { return m_extraction; }
     // Identity of the last result; new with each one.
