@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const QString kPrivacySettingsOption = QStringLiteral("--privacy-settings");
@@ -23,9 +25,50 @@ QStringList filesToOpen(const QStringList& arguments) {
     return paths;
 }
 
+void couldNotHandOver(const QString& socketPath) {
+    core::log(QStringLiteral("could not hand this launch's request to the running Orbitday at ") + socketPath);
+}
+
+// What this launch asks of a running instance. The running instance imports one
+// image at a time, the first it is handed: the rest would only make the message
+// longer, past what it accepts.
+platform::InstanceMessage requestOf(const QStringList& arguments) {
+    const QStringList files = filesToOpen(arguments);
+    if (arguments.contains(kPrivacySettingsOption))
+        return platform::InstanceMessage::privacySettings();
+    return files.isEmpty() ? platform::InstanceMessage::reopen() : platform::InstanceMessage::openFiles({files.first()});
+}
+
+// The request of a launch whose arguments are known before an application reads
+// them: none of Qt's own options ("-platform xcb"), which only an application takes
+// out of the arguments.
+std::optional<platform::InstanceMessage> requestBeforeTheApplication(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument.startsWith(u'-') && argument != kPrivacySettingsOption)
+            return std::nullopt;
+    }
+    return requestOf(arguments);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A launch that finds the app running hands its request over before it makes an
+    // application of its own, which would connect to the display and load its plug-ins
+    // only to end: the image it opens is read that much sooner.
+    if (const auto request = requestBeforeTheApplication(argc, argv)) {
+        const platform::SingleInstance::HandOver handOver = platform::SingleInstance::handOver(*request);
+        switch (handOver) {
+            case platform::SingleInstance::HandOver::handed: return 0;
+            case platform::SingleInstance::HandOver::failed:
+                couldNotHandOver(platform::SingleInstance::defaultSocketPath());
+                return 1;
+            case platform::SingleInstance::HandOver::noInstance: break;
+        }
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orbitday"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orbitday"));
@@ -39,14 +82,9 @@ int main(int argc, char** argv) {
     const bool privacySettings = QApplication::arguments().contains(kPrivacySettingsOption);
     platform::SingleInstance instance;
     if (instance.claim() == platform::SingleInstance::Role::another) {
-        // The running instance imports one image at a time, the first it is handed:
-        // the rest would only make the message longer, past what it accepts.
-        const bool sent = instance.send(privacySettings   ? platform::InstanceMessage::privacySettings()
-                                        : files.isEmpty() ? platform::InstanceMessage::reopen()
-                                                          : platform::InstanceMessage::openFiles({files.first()}));
+        const bool sent = instance.send(requestOf(QApplication::arguments()));
         if (!sent) {
-            core::log(QStringLiteral("could not hand this launch's request to the running Orbitday at ") +
-                      instance.socketPath());
+            couldNotHandOver(instance.socketPath());
             return 1;
         }
         return 0;

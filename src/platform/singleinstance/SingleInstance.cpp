@@ -9,6 +9,12 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -20,6 +26,54 @@ constexpr int kWriteMs = 2000;
 // A sender that goes quiet before its message is whole is cut off.
 constexpr int kReadMs = 5000;
 constexpr int kLockMs = 3000;
+
+timeval timeout(int ms) {
+    return {ms / 1000, (ms % 1000) * 1000};
+}
+
+// A connected socket to the instance at `path`, -1 when none listens there; the
+// connection and every send give up after their time.
+int connectedTo(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (native.isEmpty() || static_cast<size_t>(native.size()) >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    // A full backlog makes the connection wait, at most this long.
+    timeval connecting = timeout(kConnectMs);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connecting, sizeof connecting);
+    int connected = -1;
+    do {
+        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        ::close(fd);
+        return -1;
+    }
+    timeval writing = timeout(kWriteMs);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &writing, sizeof writing);
+    return fd;
+}
+
+bool sendAll(int fd, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        // A running instance that closes the connection early is a failure to say,
+        // never a signal that ends this launch.
+        const ssize_t wrote =
+            ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        sent += wrote;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -68,25 +122,25 @@ SingleInstance::Role SingleInstance::claim() {
 }
 
 bool SingleInstance::send(const InstanceMessage& message) {
+    return !m_path.isEmpty() && handOver(message, m_path) == HandOver::handed;
+}
+
+SingleInstance::HandOver SingleInstance::handOver(const InstanceMessage& message, QString socketPath) {
+    if (socketPath.isEmpty())
+        socketPath = defaultSocketPath();
+    const int fd = socketPath.isEmpty() ? -1 : connectedTo(socketPath);
+    if (fd < 0)
+        return HandOver::noInstance;
     const QByteArray frame = encodeFrame(message);
     // The running instance drops a longer message unread: that is a failure to say, not a success.
-    if (frame.size() > kInstanceFrameHeaderBytes + kMaxInstanceMessageBytes) {
+    bool handed = false;
+    if (frame.size() > kInstanceFrameHeaderBytes + kMaxInstanceMessageBytes)
         core::log(QStringLiteral("a message of %1 bytes is too long for the running instance").arg(frame.size()));
-        return false;
-    }
-    QLocalSocket socket;
-    socket.connectToServer(m_path);
-    if (!socket.waitForConnected(kConnectMs))
-        return false;
-    socket.write(frame);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(kWriteMs))
-            return false;
-    }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kWriteMs);
-    return true;
+    else
+        handed = sendAll(fd, frame);
+    // What was sent before the close is still read.
+    ::close(fd);
+    return handed ? HandOver::handed : HandOver::failed;
 }
 
 void SingleInstance::accept() {

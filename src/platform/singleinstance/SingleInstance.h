@@ -40,6 +40,19 @@ public:
     // As `another`: hands the message over; false when it could not be written.
     bool send(const InstanceMessage& message);
 
+    enum class HandOver {
+        // The running instance has the message.
+        handed,
+        // No instance listens there.
+        noInstance,
+        // One listens, but the message could not be handed to it (said on stderr).
+        failed,
+    };
+    // Hands the message to the instance listening on `socketPath` (empty: the default
+    // one), if any. Made of the system's own calls alone, it needs no application: a
+    // launch that finds one running hands its request over before it makes its own.
+    static HandOver handOver(const InstanceMessage& message, QString socketPath = QString());
+
 signals:
     // A message from a later launch, on the main thread. Messages that are too
     // long or malformed are dropped with a log line.

@@ -96,6 +96,18 @@ protected:
         socket.disconnectFromServer();
     }
 
+    // What a crashed instance leaves behind: a bound socket file with no listener.
+    void leaveCrashedSocket() {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+
     static inline int s_count = 0;
 };
 
@@ -162,20 +174,32 @@ TEST_F(SingleInstanceSocket, AMessageTooLongToBeTakenIsAFailureToSendNotASuccess
 }
 
 TEST_F(SingleInstanceSocket, ASocketNobodyAnswersOnIsReplaced) {
-    // What a crashed instance leaves behind: a bound socket file with no listener.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(path);
-    std::memcpy(address.sun_path, native.constData(), static_cast<size_t>(native.size()));
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
+    leaveCrashedSocket();
     ASSERT_TRUE(QFileInfo::exists(path));
 
     SingleInstance running(path);
     ASSERT_EQ(running.claim(), SingleInstance::Role::running);
     EXPECT_EQ(SingleInstance(path).claim(), SingleInstance::Role::another);
+}
+
+// A launch hands its request over before it makes an application: it tells a
+// running instance, which gets the message, from a crash's leftover socket and from
+// no socket at all, where it must start the app itself.
+TEST_F(SingleInstanceSocket, AHandOverWithoutAnApplicationReachesOnlyARunningInstance) {
+    const auto files = InstanceMessage::openFiles({u"/home/u/Pictures/flyer.png"_s});
+    EXPECT_EQ(SingleInstance::handOver(files, path), SingleInstance::HandOver::noInstance);
+
+    leaveCrashedSocket();
+    EXPECT_EQ(SingleInstance::handOver(files, path), SingleInstance::HandOver::noInstance);
+
+    SingleInstance running(path);
+    ASSERT_EQ(running.claim(), SingleInstance::Role::running);
+    std::vector<InstanceMessage> received;
+    QObject::connect(&running, &SingleInstance::messageReceived,
+                     [&received](const InstanceMessage& m) { received.push_back(m); });
+    EXPECT_EQ(SingleInstance::handOver(files, path), SingleInstance::HandOver::handed);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received[0], files);
 }
 
 TEST(SingleInstanceWithoutRuntimeFolder, RunsAlone) {
