@@ -21,6 +21,13 @@ void allowWhatThePixelBoundAllows() {
     (void)raised;
 }
 
+// A PNG, as nearly every screenshot is, is what its first eight bytes say. Asked to
+// tell the format from the contents, Qt asks every image plug-in before its own
+// readers, loading each to ask it: a few milliseconds of the image reader's first image.
+bool isPng(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n"));
+}
+
 }  // namespace
 
 QImage decodeWithQt(const QByteArray& bytes, int longest) {
@@ -31,7 +38,12 @@ QImage decodeWithQt(const QByteArray& bytes, int longest) {
     QImageReader reader(&buffer);
     // The orientation tag of a photo turns the bitmap upright.
     reader.setAutoTransform(true);
-    reader.setDecideFormatFromContent(true);
+    if (isPng(bytes)) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+    }
     if (!reader.canRead())
         return {};
     // The size the file claims is checked before any pixel is decoded.
