@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <future>
@@ -50,6 +51,14 @@ bool loadedInThisProcess(const QByteArray& library) {
 
 QList<qint64> children() {
     return testsupport::childProcesses(::getpid());
+}
+
+// Whether a child of this process has ended and waits to be reaped. A child no longer
+// listed in /proc may still be on its way there, not yet waitable.
+bool endedUnreaped(qint64 child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == static_cast<pid_t>(child);
 }
 
 QByteArray png(const QImage& image) {
@@ -130,7 +139,7 @@ TEST(ImagingProcess, AReaderThatEndedWhileIdleIsReplacedRatherThanAsked) {
     const QList<qint64> first = children();
     ASSERT_EQ(first.size(), 1);
     ::kill(static_cast<pid_t>(first.front()), SIGKILL);
-    ASSERT_TRUE(testsupport::waitUntil([] { return children().isEmpty(); })) << "ended, not yet reaped";
+    ASSERT_TRUE(testsupport::waitUntil([&] { return endedUnreaped(first.front()); })) << "ended, not yet reaped";
     EXPECT_TRUE(answered(stub.process.exchange(kDecode)));
     ASSERT_EQ(children().size(), 1);
     EXPECT_NE(children().front(), first.front());
