@@ -597,6 +597,12 @@ TEST_F(CalendarStoreOnVdir, ReadOnlyItemsRefuseChangesAndKeepEveryFile) {
           ics({u"BEGIN:VEVENT"_s, u"UID:unclosed"_s, u"SUMMARY:Unclosed"_s, u"DTSTART:20260317T190000Z"_s,
                u"DTEND:20260317T200000Z"_s, u"BEGIN:VEVENT"_s, u"UID:inner"_s, u"SUMMARY:Inner"_s,
                u"DTSTART:20260318T190000Z"_s, u"DTEND:20260318T200000Z"_s, u"END:VEVENT"_s, u"END:VEVENT"_s}));
+    // An occurrence changed without saying when it starts shows as the series has it.
+    write(u"work/unstarted.ics"_s,
+          ics({u"BEGIN:VEVENT"_s, u"UID:unstarted"_s, u"SUMMARY:Unstarted"_s, u"DTSTART:20260319T190000Z"_s,
+               u"DTEND:20260319T200000Z"_s, u"RRULE:FREQ=DAILY;COUNT=2"_s, u"END:VEVENT"_s, u"BEGIN:VEVENT"_s,
+               u"UID:unstarted"_s, u"RECURRENCE-ID:20260320T190000Z"_s, u"SUMMARY:Moved somewhere"_s,
+               u"END:VEVENT"_s}));
     write(u"work/locked.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:locked"_s, u"SUMMARY:Locked"_s,
                                      u"DTSTART:20260316T190000Z"_s, u"DTEND:20260316T200000Z"_s, u"END:VEVENT"_s}));
     QFile::setPermissions(root + u"/work/locked.ics"_s, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
@@ -610,13 +616,14 @@ TEST_F(CalendarStoreOnVdir, ReadOnlyItemsRefuseChangesAndKeepEveryFile) {
         u"This item cannot be changed: part of its file could not be read, and saving would lose it."_s;
     QMap<QString, QString> readOnly{{u"Damaged"_s, damaged},
                                     {u"Unclosed"_s, damaged},
+                                    {u"Unstarted"_s, damaged},
                                     {u"Locked"_s, u"This item cannot be changed: its file is read-only."_s}};
     if (folderCounts)
         readOnly.insert(u"Party"_s, u"This calendar cannot be changed."_s);
     for (auto it = readOnly.cbegin(); it != readOnly.cend(); ++it) {
         const QString& title = it.key();
-        ASSERT_EQ(named(title).size(), 1u) << title.toStdString();
-        const model::ODEvent event = named(title).front();
+        ASSERT_FALSE(named(title).empty()) << title.toStdString();
+        const model::ODEvent event = named(title).back();
         EXPECT_FALSE(event.canEdit);
         EventDraft renamed = EventDraft::fromEvent(event);
         renamed.title = u"Renamed"_s;

@@ -313,11 +313,15 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
         item.series = std::move(series);
         item.kind = item.main().kind;
         using Lock = VdirItem::Lock;
-        item.lock = !collection.folder.writable ? Lock::Folder
-                    : !fileWritable             ? Lock::File
-                    : file->hasErrors           ? Lock::Content
-                    : ambiguous.contains(uid)   ? Lock::SharedUid
-                                                : Lock::None;
+        // An occurrence changed without saying when it starts is shown as the series has it: deleting that
+        // occurrence, or changing it, would drop what the file says of it unseen.
+        const bool unreadOverride = std::any_of(item.series.overrides.cbegin(), item.series.overrides.cend(),
+                                                [](const IcsComponent* o) { return !o->start; });
+        item.lock = !collection.folder.writable        ? Lock::Folder
+                    : !fileWritable                    ? Lock::File
+                    : file->hasErrors || unreadOverride ? Lock::Content
+                    : ambiguous.contains(uid)          ? Lock::SharedUid
+                                                       : Lock::None;
         items.push_back(std::move(item));
     }
     return items;
