@@ -243,6 +243,10 @@ void CalendarStore::dropBackgroundRead() {
         // Possibly from inside the watcher's own signal.
         dropped->watcher.release()->deleteLater();
     }
+    // The platform events it fetched stay in its future until the last copy of that goes, which is often this one,
+    // and what it made may not have been taken: after a sync, tens of thousands of each.
+    releaseThrough(m_runner, std::move(dropped->fetch));
+    releaseThrough(m_runner, std::move(dropped->events));
 }
 
 namespace {
@@ -294,10 +298,13 @@ void CalendarStore::finishBackgroundRead() {
     std::optional<std::vector<model::ODEvent>> events = m_backgroundRead->events->take();
     dropBackgroundRead();
     // Read anew here since (a change of this app, access, the calendars shown): that is what stands.
-    if (generation != m_eventsGeneration)
+    if (generation != m_eventsGeneration) {
+        releaseThrough(m_runner, std::move(events));
         return;
+    }
     // The window grew or the data changed again while it was read: read once more, next to what is published.
     if (currentLoadSource() != source) {
+        releaseThrough(m_runner, std::move(events));
         reloadFrom(EventRead::inBackground);
         return;
     }
@@ -434,6 +441,7 @@ void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::
     // read: they are read again, next to what is published now.
     if (read.eventsGeneration != m_eventsGeneration || read.from != m_loadedRange ||
         dataOf(read.source) != dataOf(currentLoadSource())) {
+        releaseThrough(m_runner, std::move(merged));
         readWantedRange();
         return;
     }
@@ -449,7 +457,7 @@ void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::
 
 void CalendarStore::replaceEvents(std::shared_ptr<std::vector<model::ODEvent>> events) {
     // The window's tens of thousands of events are freed on a worker, not between two frames.
-    m_runner([replaced = std::exchange(m_events, std::move(events))]() mutable { replaced.reset(); });
+    releaseThrough(m_runner, std::exchange(m_events, std::move(events)));
 }
 
 std::vector<model::ODEvent> CalendarStore::takeEvents() {

@@ -19,6 +19,13 @@ namespace store {
 using JobRunner = std::function<void(std::function<void()> job)>;
 JobRunner threadPoolRunner();
 
+// Lets go of `value` in a job of `runner`'s: freeing the tens of thousands of events of a window holds the thread that
+// does it for tens of milliseconds. Whatever else still shares the value keeps it; only its last holder frees it.
+template <typename T>
+void releaseThrough(const JobRunner& runner, T value) {
+    runner([held = std::make_shared<T>(std::move(value))]() mutable { held.reset(); });
+}
+
 // What a job made, handed to the main thread under a lock the two share.
 template <typename T>
 class Handoff {

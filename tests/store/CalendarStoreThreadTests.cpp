@@ -10,7 +10,10 @@
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +60,51 @@ protected:
     std::unique_ptr<CalendarStore> m_store;
 };
 
+// Holds the store's jobs until the test runs them, here.
+class HeldJobs {
+public:
+    store::JobRunner runner() {
+        return [this](std::function<void()> job) { m_jobs.push_back(std::move(job)); };
+    }
+    // Runs every job held, and those they hand on, letting go of each once it ran.
+    void run() {
+        while (!m_jobs.empty()) {
+            std::vector<std::function<void()>> jobs = std::exchange(m_jobs, {});
+            for (std::function<void()>& job : jobs)
+                std::exchange(job, nullptr)();
+        }
+    }
+
+private:
+    std::vector<std::function<void()>> m_jobs;
+};
+
 }  // namespace
+
+// A sync's read in the background fetches tens of thousands of the calendar database's events, which the store's
+// future holds until its last copy goes: they are let go of in a job of the store's, not on the main thread as the
+// events made of them are published.
+TEST_F(CalendarStoreThreads, WhatAReadInTheBackgroundFetchedIsLetGoOfInAJobNotWhereItsEventsArePublished) {
+    CalendarStore& store = open();
+    HeldJobs jobs;
+    store.setJobRunner(jobs.runner());
+    // Made here: a literal's text counts as shared whoever holds it.
+    const QString mark = u"fetched %1"_s.arg(7);
+    ek.markAnswers(mark);
+    ek.changeElsewhere(timedEvent(work, u"Lunch"_s, local(2026, 3, 10, 12)));
+    clock.advance(0.3);
+    ASSERT_EQ(ek.heldReads(), 1u);
+    ek.answer(0);
+    ek.forgetAnswers();
+    ASSERT_FALSE(mark.isDetached()) << "the answer is with the store";
+    // The events are made, and published.
+    jobs.run();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return titles().contains(u"Lunch"_s); }));
+    EXPECT_FALSE(mark.isDetached()) << "what was fetched waits for a job";
+    jobs.run();
+    EXPECT_TRUE(mark.isDetached());
+    store.setJobRunner(threads.runner());
+}
 
 // A read in the background that a newer one replaces is cancelled, and its answer, however late, publishes nothing:
 // its events are older than those published since.

@@ -19,8 +19,13 @@ public:
     QFuture<std::vector<platform::PlatformEvent>> fetchEvents(
         core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers) const override {
         Read read{std::make_shared<QPromise<std::vector<platform::PlatformEvent>>>(),
+                  {},
                   events(start, end, calendarIdentifiers)};
+        for (platform::PlatformEvent& event : read.events)
+            if (!m_mark.isEmpty())
+                event.structuredLocation = platform::PlatformStructuredLocation{m_mark, {}, {}, 0};
         read.promise->start();
+        read.state = QFuture<void>(read.promise->future());
         m_reads.push_back(read);
         return read.promise->future();
     }
@@ -51,15 +56,28 @@ public:
     }
     // The reads begun and not yet answered.
     size_t heldReads() const {
-        return static_cast<size_t>(std::count_if(
-            m_reads.begin(), m_reads.end(), [](const Read& read) { return !read.promise->future().isFinished(); }));
+        return static_cast<size_t>(
+            std::count_if(m_reads.begin(), m_reads.end(), [](const Read& read) { return !read.state.isFinished(); }));
     }
     size_t reads() const { return m_reads.size(); }
-    bool cancelled(size_t read) const { return m_reads.at(read).promise->future().isCanceled(); }
+    bool cancelled(size_t read) const { return m_reads.at(read).state.isCanceled(); }
+    // Each event of the reads begun from now on carries `mark` as its structured location's title, which the app's
+    // events do not keep: while anything holds what a read gave, `mark` is shared.
+    void markAnswers(const QString& mark) { m_mark = mark; }
+    // Lets go of what the answered reads gave, and of the mark: from then on only those that took an answer hold it.
+    void forgetAnswers() {
+        m_mark.clear();
+        for (Read& read : m_reads) {
+            if (!read.state.isFinished())
+                continue;
+            read.promise.reset();
+            read.events.clear();
+        }
+    }
     // Answers one read (by the order they began in), without running the event loop.
     void answer(size_t read) {
         Read& held = m_reads.at(read);
-        if (held.promise->future().isFinished())
+        if (held.state.isFinished())
             return;
         held.promise->addResult(held.events);
         held.promise->finish();
@@ -79,12 +97,15 @@ private:
 
     struct Read {
         std::shared_ptr<QPromise<std::vector<platform::PlatformEvent>>> promise;
+        // Its state alone: unlike the promise, it keeps no answer alive.
+        QFuture<void> state;
         std::vector<platform::PlatformEvent> events;
     };
     mutable std::vector<Read> m_reads;
     quint64 m_version = 1;
     std::vector<std::pair<quint64, QString>> m_changes;
     bool m_tellsChanges = false;
+    QString m_mark;
 };
 
 }  // namespace storetest
