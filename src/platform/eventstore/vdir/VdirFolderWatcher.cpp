@@ -86,8 +86,9 @@ void VdirFolderWatcher::readEvents() {
             }
             if (event->mask & IN_Q_OVERFLOW)
                 m_complete = false;
-            // Hidden files are the temporary files of writers; the rename that follows is what counts.
-            if (event->len > 0 && event->name[0] == '.')
+            // Hidden files are the temporary files of writers; the rename that follows is what counts. A hidden folder
+            // counts: the calendars' folder made where there was none may lie below it (~/.local, in a new home).
+            if (event->len > 0 && event->name[0] == '.' && !(event->mask & IN_ISDIR))
                 continue;
             relevant = true;
             const auto folder = m_watches.constFind(event->wd);

@@ -118,6 +118,24 @@ TEST_F(VdirWatchTest, NewCollectionIsWatchedToo) {
     EXPECT_EQ(titles().size(), 3);
 }
 
+// Until the calendars' folder is made, its nearest folder that is there is watched: in a new home that may be the
+// home itself, and the first folder made on the way, ~/.local, is hidden.
+TEST(VdirWatchOfAMissingRoot, CalendarsSyncedInBelowAHiddenFolderThatWasNotThereAreRead) {
+    TempVdir vdir;
+    platform::FakePrivacy privacy;
+    VdirEventStore store(privacy, vdir.path(QStringLiteral(".local/share/orbitday/calendars")),
+                         VdirEventStore::FirstRead::InBackground);
+    ASSERT_TRUE(waitUntil([&] { return !store.isLoading(); }, 3000));
+    int changes = 0;
+    QObject::connect(&store, &VdirEventStore::changed, [&] { ++changes; });
+    vdir.syncWrite(QStringLiteral(".local/share/orbitday/calendars/synced/a.ics"),
+                   ics(event(QStringLiteral("a"), QStringLiteral("Synced"))));
+    ASSERT_TRUE(waitUntil([&] { return changes > 0; }, 3000));
+    const auto events = store.events(utc(2024, 6, 1), utc(2024, 7, 1), std::nullopt);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events.front().title, QStringLiteral("Synced"));
+}
+
 TEST_F(VdirWatchTest, FilesThatAreNotItemsDoNotSignal) {
     EXPECT_EQ(changesAfter([&] { vdir.write(QStringLiteral("home/notes.txt"), "hello"); }), 0);
 }
