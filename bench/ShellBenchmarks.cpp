@@ -326,8 +326,8 @@ private:
     std::vector<QByteArray> m_steps;
 };
 
-// A panel that has stopped changing: what the last input brought is all shown.
-bool waitForSettledPanel(const AppDriver& app, int timeoutMs = 60000) {
+// A panel that has not changed for `stableMs`: what the last input brought is all shown.
+bool waitForSettledPanel(const AppDriver& app, int timeoutMs = 60000, int stableMs = 1000) {
     const std::optional<QRect> panel = app.panelGeometry();
     if (!panel)
         return false;
@@ -335,7 +335,7 @@ bool waitForSettledPanel(const AppDriver& app, int timeoutMs = 60000) {
     clock.start();
     QImage last = app.screenshot(*panel);
     while (clock.elapsed() < timeoutMs) {
-        testsupport::spinEventLoop(1000);
+        testsupport::spinEventLoop(stableMs);
         const QImage now = app.screenshot(*panel);
         if (now == last)
             return true;
@@ -345,11 +345,16 @@ bool waitForSettledPanel(const AppDriver& app, int timeoutMs = 60000) {
 }
 
 // Waits for the panel to change from `before`, then to settle.
-bool waitForNewPanel(const AppDriver& app, const QImage& before, int timeoutMs = 60000) {
+bool waitForNewPanel(const AppDriver& app, const QImage& before, int timeoutMs = 60000, int stableMs = 1000) {
     const std::optional<QRect> panel = app.panelGeometry();
     return panel && testsupport::waitUntil([&] { return app.screenshot(*panel) != before; }, timeoutMs) &&
-           waitForSettledPanel(app, timeoutMs);
+           waitForSettledPanel(app, timeoutMs, stableMs);
 }
+
+// A sync's files are read in the background, at 50,000 events for over a second, and the panel may change at the
+// start of that read (the calendars, the time it last read them): it counts as settled only after longer than that
+// read, so that the publishing of what was read falls in the step that brought it.
+constexpr int kSettledAfterSyncMs = 3000;
 
 QImage panelShot(const AppDriver& app) {
     const std::optional<QRect> panel = app.panelGeometry();
@@ -450,7 +455,7 @@ void BM_LongestMainThreadStall(benchmark::State& state) {
         const QImage beforeSync = panelShot(app);
         log.mark("files arrived");
         const QStringList synced = syncIn(app.calendarRoot(), staging.path(), kSyncedFiles);
-        if (!waitForNewPanel(app, beforeSync)) {
+        if (!waitForNewPanel(app, beforeSync, 60000, kSettledAfterSyncMs)) {
             state.SkipWithError("the synced events did not show");
             return;
         }
@@ -458,7 +463,7 @@ void BM_LongestMainThreadStall(benchmark::State& state) {
         log.mark("files left");
         for (const QString& file : synced)
             QFile::remove(file);
-        waitForNewPanel(app, withSynced);
+        waitForNewPanel(app, withSynced, 60000, kSettledAfterSyncMs);
         log.mark("cleaned up");
         QDir(app.calendarRoot() + QStringLiteral("/synced")).removeRecursively();
         waitForSettledPanel(app);
