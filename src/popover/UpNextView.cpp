@@ -275,8 +275,13 @@ UpNextView::UpNextView(store::CalendarStore& store, app::AppState& appState, app
     connect(&m_tick, &core::ClockTimer::timeout, this, &UpNextView::redraw);
     // A reload announces access, calendars and events one after the other: the
     // agenda is drawn once, from all of them.
-    for (auto signal : {&store::CalendarStore::eventsChanged, &store::CalendarStore::calendarsChanged})
-        connect(&m_store, signal, this, &UpNextView::scheduleRedraw);
+    connect(&m_store, &store::CalendarStore::eventsChanged, this, &UpNextView::scheduleRedraw);
+    // A read in the background announces the calendars as it starts and the events once they are read: the agenda is
+    // drawn again then, and at the start only when the calendars did change.
+    connect(&m_store, &store::CalendarStore::calendarsChanged, this, [this] {
+        if (m_store.calendars() != m_drawnCalendars || m_store.isLoading() != m_drawnWhileLoading)
+            scheduleRedraw();
+    });
     // Access is announced at every reload, the popover's opening among them, mostly unchanged.
     connect(&m_store, &store::CalendarStore::eventAccessChanged, this, [this] {
         if (m_store.eventAccess() != m_drawnAccess)
@@ -374,6 +379,8 @@ void UpNextView::drawAnew() {
     m_drawnAt = core::Date::now();
     m_now = DayAgenda::minuteOf(m_drawnAt);
     m_drawnAccess = m_store.eventAccess();
+    m_drawnCalendars = m_store.calendars();
+    m_drawnWhileLoading = m_store.isLoading();
     if (isVisible())
         scheduleTick();
     m_noCalendars = DayAgenda::noCalendarsEnabled(m_store, m_settings);

@@ -3,6 +3,7 @@
 #include "core/ClockTimer.h"
 #include "core/Date.h"
 #include "model/AccessStatus.h"
+#include "model/ODCalendar.h"
 #include "popover/AgendaSection.h"
 #include "popover/AgendaStack.h"
 #include "popover/EventRowContent.h"
@@ -112,6 +113,10 @@ private:
     // The wall clock when the sections were worked out, which the rows of events already over are measured against.
     core::Date m_drawnAt;
     model::AccessStatus m_drawnAccess = model::AccessStatus::notDetermined;
+    // The calendars it was drawn with, and whether the store was still reading them: a sync's read announces the
+    // calendars as it starts, mostly unchanged, and its events only once they are read.
+    std::vector<model::ODCalendar> m_drawnCalendars;
+    bool m_drawnWhileLoading = false;
     bool m_noCalendars = false;
     bool m_showEarlier = false;
     // The day the earlier group was folded for.

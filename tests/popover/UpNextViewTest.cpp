@@ -256,6 +256,24 @@ TEST_F(UpNextScreen, HiddenTheAgendaWaitsForNoMinuteAndIsDrawnAgainOnlyWhenItSho
     EXPECT_EQ(view().redraws(), drawn + 2) << "the next minute turns it over";
 }
 
+// A sync's read in the background announces the calendars as it starts and its events once they are read: the
+// agenda is drawn once, when they are, unless the calendars themselves changed.
+TEST_F(UpNextScreen, TheSameCalendarsAnnouncedAgainDrawNothingAndChangedOnesDrawTheAgendaOnce) {
+    add(u"Planning"_s, local(2026, 3, 10, 13), 30);
+    const int drawn = view().redraws();
+    emit store.calendarsChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().redraws(), drawn);
+
+    ek.addCalendar(EntityType::Event, u"Synced"_s, popovertest::kGreen);
+    store.reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().redraws(), drawn + 1);
+    emit store.calendarsChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().redraws(), drawn + 1);
+}
+
 TEST_F(UpNextScreen, AnEmptyDayOffersTheEventAtTheFollowingMidnightAndOpensIt) {
     const auto launch = add(u"Midnight launch"_s, local(2026, 3, 14), 30);
     appState.setSelectedDate(local(2026, 3, 13));
