@@ -357,9 +357,10 @@ void VdirEventStore::readFolderChanges(bool here) {
     constexpr qsizetype kMostFilesReadHere = 200;
     const std::optional<QStringList> files = m_watcher.takeChangedFiles();
     // Any other file of a collection's folder is its metadata (its name, colour, kind): only a rescan reads them.
+    // The names of a sync's thousands of files are not looked at: those are rescanned anyway.
     const auto isItemFile = [](const QString& path) { return isItemFileName(path.section(QLatin1Char('/'), -1)); };
-    const bool onlyItemFiles = files && std::all_of(files->begin(), files->end(), isItemFile);
-    if (onlyItemFiles && (here || files->size() <= kMostFilesReadHere))
+    const bool readHere = files && (here || files->size() <= kMostFilesReadHere);
+    if (readHere && std::all_of(files->begin(), files->end(), isItemFile))
         reloadFiles(*files);
     else if (here || !m_loaded)
         reloadNow();
