@@ -193,9 +193,15 @@ public:
         item.kind = icalcomponent_isa(c) == ICAL_VTODO_COMPONENT ? IcsComponent::Kind::Todo : IcsComponent::Kind::Event;
         // The texts stay libical's until the component is read, then go into one block.
         Texts texts;
+        quint32 seen = 0;
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
-             p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY))
+             p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+            const quint32 once = onceOnlyBit(icalproperty_isa(p));
+            if (seen & once)
+                continue;
+            seen |= once;
             readProperty(item, texts, p);
+        }
         item.texts = IcsTexts<IcsComponent::TextCount>(texts);
         for (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); alarm;
              alarm = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT))
@@ -262,6 +268,44 @@ private:
     }
 
     using Texts = std::array<std::optional<QByteArrayView>, IcsComponent::TextCount>;
+
+    // A property an item has once, by the standard: of a damaged item that names one twice, the first is read, the one
+    // libical hands the writer to change. Reading the last showed an item under another UID, or at another start,
+    // than the one a change or deletion of it then went to. 0 for the others.
+    static quint32 onceOnlyBit(icalproperty_kind kind) {
+        switch (kind) {
+            case ICAL_UID_PROPERTY:
+                return 1u << 0;
+            case ICAL_SUMMARY_PROPERTY:
+                return 1u << 1;
+            case ICAL_LOCATION_PROPERTY:
+                return 1u << 2;
+            case ICAL_DESCRIPTION_PROPERTY:
+                return 1u << 3;
+            case ICAL_URL_PROPERTY:
+                return 1u << 4;
+            case ICAL_STATUS_PROPERTY:
+                return 1u << 5;
+            case ICAL_COMPLETED_PROPERTY:
+                return 1u << 6;
+            case ICAL_TRANSP_PROPERTY:
+                return 1u << 7;
+            case ICAL_PRIORITY_PROPERTY:
+                return 1u << 8;
+            case ICAL_DTSTART_PROPERTY:
+                return 1u << 9;
+            case ICAL_DTEND_PROPERTY:
+                return 1u << 10;
+            case ICAL_DUE_PROPERTY:
+                return 1u << 11;
+            case ICAL_DURATION_PROPERTY:
+                return 1u << 12;
+            case ICAL_RECURRENCEID_PROPERTY:
+                return 1u << 13;
+            default:
+                return 0;
+        }
+    }
 
     void readProperty(IcsComponent& item, Texts& texts, icalproperty* p) {
         switch (icalproperty_isa(p)) {

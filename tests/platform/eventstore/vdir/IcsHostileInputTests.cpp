@@ -42,6 +42,22 @@ TEST(IcsHostileInput, DeeplyNestedComponentsAreRefusedWithoutCrashing) {
 
 namespace {
 
+// What a change goes to is the first of each such line, as libical hands it over: the item is read by the same one,
+// or it would show under another UID or at another start than the one a deletion of it then removed.
+TEST(IcsHostileInput, AnItemThatNamesItsUidOrStartTwiceIsReadByTheFirst) {
+    const ParsedSeries twice(ics({QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:standup"),
+                                  QStringLiteral("SUMMARY:Standup"), QStringLiteral("DTSTART:20240604T093000Z"),
+                                  QStringLiteral("DTEND:20240604T100000Z"), QStringLiteral("SUMMARY:Other"),
+                                  QStringLiteral("DTSTART;VALUE=DATE:20240613"), QStringLiteral("UID:other"),
+                                  QStringLiteral("END:VEVENT")}));
+    ASSERT_EQ(twice.file.components.size(), 1u);
+    const platform::vdir::IcsComponent& item = twice.file.components.front();
+    EXPECT_EQ(item.uid(), QStringLiteral("standup"));
+    EXPECT_EQ(item.summary(), QStringLiteral("Standup"));
+    ASSERT_TRUE(item.start);
+    EXPECT_FALSE(item.start->isDate);
+}
+
 // libical's time grows with the square of the parameters of one property (200,000 took minutes): a file with more
 // than any real property carries is refused before libical sees it.
 TEST(IcsHostileInput, PropertiesWithFarTooManyParametersAreRefused) {
