@@ -1,6 +1,7 @@
 #include "platform/singleinstance/SingleInstance.h"
 
 #include "core/Log.h"
+#include "core/SocketSend.h"
 
 #include <QDir>
 #include <QLocalServer>
@@ -57,22 +58,6 @@ int connectedTo(const QString& path) {
     timeval writing = timeout(kWriteMs);
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &writing, sizeof writing);
     return fd;
-}
-
-bool sendAll(int fd, const QByteArray& bytes) {
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        // A running instance that closes the connection early is a failure to say,
-        // never a signal that ends this launch.
-        const ssize_t wrote =
-            ::send(fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent), MSG_NOSIGNAL);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        sent += wrote;
-    }
-    return true;
 }
 
 }  // namespace
@@ -137,7 +122,7 @@ SingleInstance::HandOver SingleInstance::handOver(const InstanceMessage& message
     if (frame.size() > kInstanceFrameHeaderBytes + kMaxInstanceMessageBytes)
         core::log(QStringLiteral("a message of %1 bytes is too long for the running instance").arg(frame.size()));
     else
-        handed = sendAll(fd, frame);
+        handed = core::sendWhole(fd, frame);
     // What was sent before the close is still read.
     ::close(fd);
     return handed ? HandOver::handed : HandOver::failed;
