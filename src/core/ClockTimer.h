@@ -31,10 +31,10 @@ class SharedWake;
 // rest. Timers of one thread that wait for the same moment share one system
 // timer and fire in the order they were started: the tray title, the agenda,
 // the alerts and the look for a new day all wait for the next whole minute, and
-// the process wakes once for them. Monotonic timers stop counting during a suspend, so a moment slept
-// through fires late: whoever cares also listens to platform::SystemEvents.
-// The clock is the one current when the timer is started. A timer lives on one
-// thread, which is also the thread that moves a test clock.
+// the process wakes once for them. Monotonic timers stop counting during a
+// suspend, so a moment slept through fires late: whoever cares also listens to
+// platform::SystemEvents. The clock is the one current when the timer is started.
+// A timer lives on one thread, which is also the thread that moves a test clock.
 class ClockTimer : public QObject {
     Q_OBJECT
 

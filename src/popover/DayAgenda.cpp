@@ -12,14 +12,6 @@ namespace popover {
 
 using namespace Qt::Literals::StringLiterals;
 
-core::Date DayAgenda::minuteOf(core::Date instant) {
-    return instant.startOfMinute();
-}
-
-core::Date DayAgenda::nextMinute(core::Date instant) {
-    return instant.startOfNextMinute();
-}
-
 std::vector<AgendaSection> DayAgenda::sections(core::Date selectedDay, const store::CalendarStore& store,
                                                core::Date now, const core::Calendar& calendar) {
     std::vector<AgendaSection> result{AgendaSection::build(selectedDay, store, now, calendar)};

@@ -26,11 +26,6 @@ class DayAgenda {
 public:
     DayAgenda() = delete;
 
-    // The agenda's clock reads whole minutes: the start of the instant's minute.
-    static core::Date minuteOf(core::Date instant);
-    // The start of the minute after the instant's.
-    static core::Date nextMinute(core::Date instant);
-
     // The selected day's section and, when that day is today, tomorrow's, as
     // long as tomorrow has something on.
     static std::vector<AgendaSection> sections(core::Date selectedDay, const store::CalendarStore& store,

@@ -352,7 +352,7 @@ void UpNextView::resizeEvent(QResizeEvent* event) {
 void UpNextView::showEvent(QShowEvent* event) {
     // The popover may have been closed for hours; within the minute it was drawn in, with nothing changed meanwhile,
     // it shows what it was drawn with.
-    if (m_outOfDate || DayAgenda::minuteOf(core::Date::now()) != m_now)
+    if (m_outOfDate || core::Date::now().startOfMinute() != m_now)
         drawAnew();
     else
         scheduleTick();
@@ -377,7 +377,8 @@ void UpNextView::drawAnew() {
     ++m_redraws;
     m_outOfDate = false;
     m_drawnAt = core::Date::now();
-    m_now = DayAgenda::minuteOf(m_drawnAt);
+    // The agenda's clock reads whole minutes.
+    m_now = m_drawnAt.startOfMinute();
     m_drawnAccess = m_store.eventAccess();
     m_drawnCalendars = m_store.calendars();
     m_drawnWhileLoading = m_store.isLoading();
@@ -419,7 +420,7 @@ void UpNextView::runScheduled() {
 }
 
 void UpNextView::scheduleTick() {
-    m_tick.startAt(DayAgenda::nextMinute(core::Date::now()));
+    m_tick.startAt(core::Date::now().startOfNextMinute());
 }
 
 template <class T, class Make>

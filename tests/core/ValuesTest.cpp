@@ -32,6 +32,15 @@ TEST(Date, ArithmeticComparisonAndHashing) {
     }
 }
 
+TEST(Date, AMomentsMinuteStartsAtTheWholeMinuteOfUtcBefore1970Too) {
+    const Date noon(1773144000.0);
+    EXPECT_EQ((noon + 59.9).startOfMinute(), noon);
+    EXPECT_EQ(noon.startOfMinute(), noon);
+    EXPECT_EQ(noon.startOfNextMinute(), noon + 60);
+    EXPECT_EQ((noon - 0.5).startOfNextMinute(), noon);
+    EXPECT_EQ(Date(-30).startOfMinute(), Date(-60)) << "before 1970 too";
+}
+
 TEST(Clock, TestClockIsInstalledForTheScopeOnly) {
     const Date real = Date::now();
     {

@@ -197,13 +197,4 @@ TEST(EarlierGroupText, CountsAndTitlesAreWordedForSightAndSpeech) {
     EXPECT_EQ(DayAgenda::earlierAccessibleLabel(2, false), u"Show 2 earlier events"_s);
 }
 
-TEST(AgendaMinute, TheAgendaReadsWholeMinutes) {
-    const core::Date noon = local(2026, 3, 10, 12);
-    EXPECT_EQ(DayAgenda::minuteOf(noon + 59.9), noon);
-    EXPECT_EQ(DayAgenda::minuteOf(noon), noon);
-    EXPECT_EQ(DayAgenda::nextMinute(noon), noon + 60);
-    EXPECT_EQ(DayAgenda::nextMinute(noon - 0.5), noon);
-    EXPECT_EQ(DayAgenda::minuteOf(core::Date(-30)), core::Date(-60)) << "before 1970 too";
-}
-
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <time.h>
 
-
 namespace platform {
 
 namespace {
