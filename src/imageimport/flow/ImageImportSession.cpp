@@ -1,5 +1,6 @@
 #include "imageimport/flow/ImageImportSession.h"
 
+#include "core/Alongside.h"
 #include "core/Calendar.h"
 #include "core/Locale.h"
 #include "core/ThreadHandOff.h"
@@ -15,7 +16,6 @@
 #include <QThreadPool>
 
 #include <future>
-#include <system_error>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,17 +26,6 @@ namespace {
 bool isWorking(const ImageImportSession::Phase& phase) {
     using Kind = ImageImportSession::Phase::Kind;
     return phase.kind == Kind::preparing || phase.kind == Kind::reading;
-}
-
-// Runs `work` on a thread of its own beside the import's job, which waits for it
-// through the future; where no thread can be had, on the job's own, at once.
-std::future<void> alongside(const std::function<void()>& work) {
-    try {
-        return std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        work();
-        return {};
-    }
 }
 
 }  // namespace
@@ -111,7 +100,7 @@ void ImageImportSession::begin(const ImageImportInput& input) {
         // The extraction makes its patterns ready while the image is read and its text
         // recognised, instead of after.
         const EventCandidateExtractor extractor(now, core::Calendar::current(), monthFirst, reading.detector);
-        const std::future<void> extractionReady = alongside([&extractor] { extractor.prepare(); });
+        const std::future<void> extractionReady = core::alongside([&extractor] { extractor.prepare(); });
         ImageLoadResult loaded = loadImage(input, *reading.loader, reading.clipboard, stop);
         if (const auto* error = std::get_if<ImageImportError>(&loaded)) {
             post(self, token, [error = *error](ImageImportSession& session) { session.fail(error); });
@@ -121,22 +110,20 @@ void ImageImportSession::begin(const ImageImportInput& input) {
         if (stop.stop_requested())
             return;
         // Shrunk while the text is recognised; published before the result.
-        const std::future<void> thumbnailPosted = alongside([=] {
+        const std::future<void> thumbnailPosted = core::alongside([=] {
             post(self, token, [thumbnail = platform::shrunkWithin(image, kThumbnailLongest)](ImageImportSession& session) {
                 session.setThumbnail(thumbnail);
             });
         });
         const RecognizedRows rows = ImageTextRecognizer::recognize(*reading.recognizer, image, stop);
-        if (thumbnailPosted.valid())
-            thumbnailPosted.wait();
+        thumbnailPosted.wait();
         if (stop.stop_requested())
             return;
         if (!std::holds_alternative<std::vector<RecognizedLine>>(rows)) {
             post(self, token, [](ImageImportSession& session) { session.fail(ImageImportError::unreadable()); });
             return;
         }
-        if (extractionReady.valid())
-            extractionReady.wait();
+        extractionReady.wait();
         ImageExtraction extraction = extractor.extract(std::get<std::vector<RecognizedLine>>(rows));
         post(self, token, [extraction = std::move(extraction)](ImageImportSession& session) {
             session.finish(extraction);

@@ -1,5 +1,6 @@
 #include "platform/textrecognition/TesseractRecognizer.h"
 
+#include "core/Alongside.h"
 #include "platform/images/QtImages.h"
 #include "platform/textrecognition/GreyChoice.h"
 #include "platform/textrecognition/LineBoxes.h"
@@ -24,7 +25,6 @@
 #include <future>
 #include <mutex>
 #include <numeric>
-#include <system_error>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -486,14 +486,8 @@ TesseractRecognizer::~TesseractRecognizer() = default;
 template <typename Work>
 void TesseractRecognizer::onEachReader(int count, const Work& work) const {
     std::vector<std::future<void>> others;
-    for (int i = 1; i < count; ++i) {
-        try {
-            others.push_back(std::async(std::launch::async, work));
-        } catch (const std::system_error&) {
-            // No thread to spare: this thread does that share afterwards.
-            others.push_back(std::async(std::launch::deferred, work));
-        }
-    }
+    for (int i = 1; i < count; ++i)
+        others.push_back(core::alongside(work));
     work();
     for (std::future<void>& other : others)
         other.get();
@@ -588,12 +582,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
             return {};
         return missedLines(layout, pages.front(), lines);
     };
-    std::future<std::vector<QRect>> firstGreyMissed;
-    try {
-        firstGreyMissed = std::async(std::launch::async, firstLook);
-    } catch (const std::system_error&) {
-        firstGreyMissed = std::async(std::launch::deferred, firstLook);
-    }
+    std::future<std::vector<QRect>> firstGreyMissed = core::alongside(firstLook);
     {
         // However the reading ends, the look stops waiting for it.
         const auto finishing = qScopeGuard([&firstGrey] { firstGrey.finished(); });
