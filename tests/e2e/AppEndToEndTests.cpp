@@ -56,6 +56,8 @@ bool near(QColor a, QColor b) {
 
 // How long drawing may take on a busy machine.
 constexpr int kDrawingTimeoutMs = 15000;
+// How long a picture must stay the same to be the panel's, not a step on the way to it.
+constexpr int kSettledMs = 250;
 
 // A new window shows one colour, black here, until the application paints it.
 bool drawn(const QImage& shot) {
@@ -67,9 +69,12 @@ bool drawn(const QImage& shot) {
     return false;
 }
 
-// The main screen's footer ends the panel.
+// The main screen's footer ends the panel, to its rounded corners: a panel that has just
+// grown shows its old, shorter picture, black below it, until it is painted anew.
 bool showsFooter(const QImage& shot, bool dark) {
-    return near(shot.pixelColor(300, shot.height() - 12), expected(design::Theme::surfaceSunk(), dark));
+    const QColor band = expected(design::Theme::surfaceSunk(), dark);
+    const int y = shot.height() - 12;
+    return near(shot.pixelColor(300, y), band) && near(shot.pixelColor(shot.width() - 7, y), band);
 }
 
 // Pixels in the blue of the calendar "Work" that AppDriver writes (#2D7FF9),
@@ -110,6 +115,10 @@ protected:
     // the more so on a busy machine: rather than guess how long, look again until the
     // picture shows it, within a generous limit. The last picture when it never does
     // (empty without a panel).
+    // A picture counts once it has stayed the same, at the same place and size, for a
+    // moment: on a busy machine the panel may show a layout of its first turns (the
+    // agenda before the panel grew to hold the reminders) long enough to be looked at,
+    // and what a test finds in it is not where its click then lands.
     static QImage panelShotWhen(AppDriver& driver, const QString& name,
                                 const std::function<bool(const QImage&)>& shows) {
         QImage shot;
@@ -117,7 +126,10 @@ protected:
             [&] {
                 const auto panel = driver.panelGeometry();
                 shot = panel ? driver.screenshot(*panel) : QImage();
-                return !shot.isNull() && shows(shot);
+                if (shot.isNull() || !shows(shot))
+                    return false;
+                testsupport::spinEventLoop(kSettledMs);
+                return driver.panelGeometry() == panel && driver.screenshot(*panel) == shot;
             },
             kDrawingTimeoutMs))
             << "the panel never showed what " << name.toStdString() << " waits for";

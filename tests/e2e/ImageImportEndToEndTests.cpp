@@ -174,6 +174,16 @@ TEST_F(ImageImportEndToEnd, ChangeThenCancelInTheFileDialogKeepsTheReviewAsTheUs
     app.click(*disclosure);
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel().height() > collapsed; }, 10000))
         << "the recognised text opens";
+    // The panel grows with the opening text, and everything below it moves: a button
+    // found on the way is not where the click lands.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const QRect growing = panel();
+            testsupport::spinEventLoop(250);
+            return panel() == growing;
+        },
+        10000))
+        << "the panel stops growing";
 
     std::optional<QPoint> change;
     ASSERT_TRUE(testsupport::waitUntil([&] { return (change = find(app, panel(), u"Change"_s)).has_value(); }, 10000))
