@@ -65,7 +65,7 @@ EventEditForm::EventEditForm(EventEditorModel& model, app::AppEnvironment& envir
       m_model(model),
       m_env(environment),
       m_column(new design::CappedHeightView(this)),
-      m_presentMenu([](const std::vector<design::PopupMenuItem>& items) { design::PopupMenu::show(items); }) {
+      m_presentMenu(&design::PopupMenu::show) {
     setObjectName(u"EventEditForm"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,7 +79,7 @@ EventEditForm::EventEditForm(EventEditorModel& model, app::AppEnvironment& envir
     stack->addWidget(new design::Hairline(Qt::Horizontal, body));
     stack->addWidget(buildNotes());
 
-    m_footer = new EditorFooter(model.readOnly(), !model.isNew());
+    m_footer = new EditorFooter(model.readOnly(), !model.isNew(), model.readOnlyReason());
     // Tab goes from field to field (see tabChain), never into the frame that scrolls them.
     m_column->scrollArea()->setFocusPolicy(Qt::NoFocus);
     m_column->setMiddle(body);
@@ -121,7 +121,7 @@ QWidget* EventEditForm::buildTop() {
     layout->addLayout(header);
     // Back leaves without saving, as Cancel does.
     connect(m_back, &QAbstractButton::clicked, &m_model, &EventEditorModel::close);
-    connect(m_chip, &QAbstractButton::clicked, this, [this] { showMenu(calendarMenu()); });
+    connect(m_chip, &QAbstractButton::clicked, this, [this] { showMenu(calendarMenu(), m_chip); });
 
     m_title = new TitleField(m_model, top);
     layout->addWidget(m_title);
@@ -133,7 +133,7 @@ QWidget* EventEditForm::buildTop() {
     m_repeat = new design::FieldChoiceButton(QString(), u"chevron.right"_s);
     m_repeat->setAccessibleName(u"Repeat"_s);
     m_repeat->setEnabled(!m_model.readOnly());
-    connect(m_repeat, &QAbstractButton::clicked, this, [this] { showMenu(repeatMenu()); });
+    connect(m_repeat, &QAbstractButton::clicked, this, [this] { showMenu(repeatMenu(), m_repeat); });
     layout->addWidget(formRow(u"repeat"_s, m_repeat, top));
     return top;
 }
@@ -148,7 +148,7 @@ QWidget* EventEditForm::buildDetails() {
     m_alert = new design::FieldChoiceButton(QString(), u"chevron.up.chevron.down"_s);
     m_alert->setAccessibleName(u"Alert"_s);
     m_alert->setEnabled(!m_model.readOnly());
-    connect(m_alert, &QAbstractButton::clicked, this, [this] { showMenu(alertMenu()); });
+    connect(m_alert, &QAbstractButton::clicked, this, [this] { showMenu(alertMenu(), m_alert); });
     m_details->addWidget(formRow(u"bell"_s, m_alert, details));
     if (const std::optional<model::ODEvent>& event = m_model.event(); event && !event->allPeople().empty()) {
         const std::vector<model::ODAttendee> people = event->allPeople();

@@ -64,8 +64,9 @@ public:
     std::vector<design::PopupMenuItem> repeatMenu() const;
     std::vector<design::PopupMenuItem> alertMenu() const;
 
-    // How a menu is shown: at the pointer, until it closes. Tests may look instead.
-    void setMenuPresenter(std::function<void(const std::vector<design::PopupMenuItem>&)> presenter);
+    // How a menu is shown: at the control that opens it, until it closes. Tests may look instead.
+    using MenuPresenter = std::function<void(const std::vector<design::PopupMenuItem>&, const QWidget* control)>;
+    void setMenuPresenter(MenuPresenter presenter);
 
     // What Tab goes through, in order: every control that takes it and is shown
     // and enabled now, the form top to bottom. Tab past the last comes back to the first.
@@ -84,7 +85,7 @@ private:
     QWidget* buildNotes();
     void refreshHeader();
     void refreshChoices();
-    void showMenu(const std::vector<design::PopupMenuItem>& items);
+    void showMenu(const std::vector<design::PopupMenuItem>& items, const QWidget* control);
 
     EventEditorModel& m_model;
     app::AppEnvironment& m_env;
@@ -102,7 +103,7 @@ private:
     EditorPopover* m_attendeeList = nullptr;
     NotesField* m_notes = nullptr;
     EditorFooter* m_footer = nullptr;
-    std::function<void(const std::vector<design::PopupMenuItem>&)> m_presentMenu;
+    MenuPresenter m_presentMenu;
 };
 
 }  // namespace editor

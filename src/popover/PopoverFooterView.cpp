@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -45,7 +44,6 @@ constexpr int kSidePadding = 12;
 constexpr int kVerticalPadding = 8;
 constexpr int kGearDiameter = 32;
 constexpr int kImageDiameter = 26;
-constexpr int kMenuGap = 4;
 
 // The field's label: 12 before the plus, 8 between it and the prompt, 7 above and below.
 constexpr qreal kFieldLeading = 12;
@@ -191,13 +189,8 @@ std::unique_ptr<design::KitMenu> PopoverFooterView::buildMenu() {
 void PopoverFooterView::openMenu() {
     design::KitMenu* menu = buildMenu().release();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Under the gear when the screen leaves room, else above it.
-    const QSize size = menu->sizeHint();
-    QPoint at = m_gear->mapToGlobal(QPoint(m_gear->width() - size.width(), m_gear->height() + kMenuGap));
-    const QScreen* screen = m_gear->screen();
-    if (screen && at.y() + size.height() > screen->availableGeometry().bottom())
-        at.setY(m_gear->mapToGlobal(QPoint(0, 0)).y() - kMenuGap - size.height());
-    menu->popup(at);
+    // Under the gear when the screen leaves room, else above it, its right edge on the gear's.
+    menu->popup(menu->positionFor(m_gear, Qt::AlignRight));
 }
 
 void PopoverFooterView::paintEvent(QPaintEvent*) {

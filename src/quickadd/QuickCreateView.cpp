@@ -240,7 +240,7 @@ std::vector<design::PopupMenuItem> QuickCreateView::calendarMenuItems() {
 }
 
 void QuickCreateView::openCalendarMenu() {
-    design::PopupMenu::show(calendarMenuItems());
+    design::PopupMenu::show(calendarMenuItems(), m_calendarCard);
 }
 
 void QuickCreateView::showPopover() {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 namespace testsupport {
 
 // Answers the first kit menu that opens with the given keys, from inside its own
@@ -28,6 +30,8 @@ public:
     // The rows of the last menu opened, and which of them were checked.
     QStringList titles;
     QStringList checked;
+    // Called with each menu as it shows, before the keys reach it (to take its picture, say).
+    std::function<void(design::KitMenu&)> onShown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -46,6 +50,8 @@ protected:
                         checked << row->title;
                 }
             }
+            if (onShown)
+                onShown(*menu);
             for (Qt::Key key : m_keys)
                 QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
             if (m_click >= 0 && m_click < rows.size()) {

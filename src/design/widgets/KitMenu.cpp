@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleOptionMenuItem>
 
 #include <cmath>
@@ -345,6 +346,38 @@ void KitMenu::run(const QPoint& at) {
     if (actions().isEmpty())
         return;
     exec(at);
+}
+
+void KitMenu::runAt(const QWidget* control, Qt::Alignment edge) {
+    if (actions().isEmpty())
+        return;
+    // Measured before the menu runs: a choice may take the control away.
+    exec(positionFor(control, edge));
+}
+
+QPoint KitMenu::positionFor(const QWidget* control, Qt::Alignment edge) {
+    ensurePolished();
+    const QRect at(control->mapToGlobal(QPoint(0, 0)), control->size());
+    const QScreen* screen = control->screen();
+    const QRect room = screen != nullptr ? screen->availableGeometry() : QRect(at.topLeft(), QSize(1 << 16, 1 << 16));
+    return placement(at, sizeHint(), room, edge);
+}
+
+QPoint KitMenu::placement(const QRect& control, const QSize& size, const QRect& screen, Qt::Alignment edge) {
+    const int screenRight = screen.left() + screen.width();
+    const int screenBottom = screen.top() + screen.height();
+    int x = (edge & Qt::AlignRight) ? control.left() + control.width() - size.width() : control.left();
+    x = std::max(screen.left(), std::min(x, screenRight - size.width()));
+
+    const int below = control.top() + control.height() + kControlGap;
+    const int above = control.top() - kControlGap - size.height();
+    const int roomBelow = screenBottom - below;
+    const int roomAbove = control.top() - kControlGap - screen.top();
+    int y = below;
+    if (roomBelow < size.height() && roomAbove > roomBelow)
+        y = above;
+    y = std::max(screen.top(), std::min(y, screenBottom - size.height()));
+    return QPoint(x, y);
 }
 
 const MenuRow* KitMenu::row(const QAction* action) const {

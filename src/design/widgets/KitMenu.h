@@ -53,6 +53,8 @@ public:
     };
 
     static constexpr int kRowHeight = 22;
+    // Between a control and the menu it opens.
+    static constexpr int kControlGap = 4;
     static constexpr int kSeparatorHeight = 11;
     // Typed letters more than this far apart start a new search.
     static constexpr int kTypeAheadPauseMs = 1000;
@@ -64,6 +66,17 @@ public:
     // shown at all: it would be an invisible window holding the keyboard and
     // the pointer until a click or Escape.
     void run(const QPoint& at);
+    // Runs the menu at the control that opens it (see placement), whether the
+    // keyboard or the mouse opened it: the pointer may be anywhere.
+    void runAt(const QWidget* control, Qt::Alignment edge = Qt::AlignLeft);
+    // Where this menu's top-left corner goes for the control, on the control's screen.
+    QPoint positionFor(const QWidget* control, Qt::Alignment edge = Qt::AlignLeft);
+    // Where a menu of `size` opens for a control at `control` (screen
+    // coordinates): kControlGap under it, or as far above it when `screen` has
+    // no room below and more above; its left edge on the control's (its right
+    // edge, for Qt::AlignRight), moved in as far as it takes to stay on `screen`.
+    static QPoint placement(const QRect& control, const QSize& size, const QRect& screen,
+                            Qt::Alignment edge = Qt::AlignLeft);
     // Null for a separator or an action that is not a row.
     const MenuRow* row(const QAction* action) const;
     const Look& look() const { return m_look; }

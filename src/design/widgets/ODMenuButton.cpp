@@ -131,15 +131,11 @@ std::unique_ptr<KitMenu> MenuButtonControl::buildMenu() const {
     return menu;
 }
 
-QPoint MenuButtonControl::menuPosition() const {
-    return mapToGlobal(QPoint(0, height() + kMenuGap));
-}
-
 void MenuButtonControl::popUp() {
     // Runs the menu to its end; the chosen entry's action has run by then, and it
     // may have replaced this button: nothing here is touched afterwards.
     const std::unique_ptr<KitMenu> menu = buildMenu();
-    menu->run(menuPosition());
+    menu->runAt(this);
 }
 
 QSize MenuButtonControl::sizeHint() const {

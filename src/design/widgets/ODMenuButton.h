@@ -29,7 +29,7 @@ public:
         bool separatorBefore = false;
     };
 
-    static constexpr int kMenuGap = 4;
+    static constexpr int kMenuGap = KitMenu::kControlGap;
     static constexpr qreal kMinimumTextWidth = 220;
     static constexpr qreal kDetailInset = 40;
     static constexpr qreal kDisabledOpacity = 0.5;
@@ -61,9 +61,6 @@ public:
     // The menu a click opens, not yet shown; choosing in it reaches the caller
     // even when this button is gone by then.
     std::unique_ptr<KitMenu> buildMenu() const;
-    // Where the menu's top-left corner goes, on the screen: under the field's
-    // bottom-left corner, kMenuGap below it.
-    QPoint menuPosition() const;
     // Where the details of the menu end, from the start of the titles.
     static qreal detailStop(qreal width);
 

@@ -2,8 +2,6 @@
 
 #include "design/widgets/ODFont.h"
 
-#include <QCursor>
-
 namespace design {
 
 std::unique_ptr<KitMenu> PopupMenu::build(const std::vector<PopupMenuItem>& items) {
@@ -18,9 +16,9 @@ std::unique_ptr<KitMenu> PopupMenu::build(const std::vector<PopupMenuItem>& item
     return menu;
 }
 
-void PopupMenu::show(const std::vector<PopupMenuItem>& items) {
+void PopupMenu::show(const std::vector<PopupMenuItem>& items, const QWidget* control) {
     const std::unique_ptr<KitMenu> menu = build(items);
-    menu->run(QCursor::pos());
+    menu->runAt(control);
 }
 
 }  // namespace design

@@ -23,15 +23,17 @@ struct PopupMenuItem {
     std::function<void()> action;
 };
 
-// A menu of choices opened at the mouse pointer, for the chips that pick a
-// calendar, a list, an alert or a priority. Every entry is enabled.
+// A menu of choices opened at the control that offers them, for the chips and
+// rows that pick a calendar, a list, an alert, a repetition or a priority.
+// Every entry is enabled.
 class PopupMenu {
 public:
     PopupMenu() = delete;
 
-    // Shows the menu with its top-left corner at the pointer, no entry under it;
-    // returns when the menu has closed, after the chosen entry's action ran.
-    static void show(const std::vector<PopupMenuItem>& items);
+    // Shows the menu at `control` (under it, or above it where the screen has no
+    // room below), no entry under the pointer; returns when the menu has closed,
+    // after the chosen entry's action ran.
+    static void show(const std::vector<PopupMenuItem>& items, const QWidget* control);
     // The menu show() opens, not yet shown.
     static std::unique_ptr<KitMenu> build(const std::vector<PopupMenuItem>& items);
 };

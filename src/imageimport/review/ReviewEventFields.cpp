@@ -150,7 +150,7 @@ void ReviewEventFields::openCalendarMenu() {
                                  model->chooseCalendar(id);
                          }});
     }
-    design::PopupMenu::show(items);
+    design::PopupMenu::show(items, m_calendar);
 }
 
 void ReviewEventFields::showModel() {

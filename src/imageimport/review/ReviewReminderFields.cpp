@@ -51,7 +51,8 @@ ReviewReminderFields::ReviewReminderFields(ImageReviewModel& model, ReviewCards&
     addCards(cards);
     connect(m_quickDays, &QuickDaysRow::picked, &m_model, &ImageReviewModel::pickDay);
     connect(m_list, &QAbstractButton::clicked, this, &ReviewReminderFields::openListMenu);
-    connect(m_priority, &QAbstractButton::clicked, this, [this] { design::PopupMenu::show(priorityMenuItems()); });
+    connect(m_priority, &QAbstractButton::clicked, this,
+            [this] { design::PopupMenu::show(priorityMenuItems(), m_priority); });
     // Access given, a list added or renamed elsewhere: the list chip follows.
     connect(&m_model.store(), &store::CalendarStore::reminderListsChanged, this, &ReviewReminderFields::showModel);
 }
@@ -111,7 +112,7 @@ void ReviewReminderFields::openListMenu() {
         m_model.askForRemindersAccess();
         return;
     }
-    design::PopupMenu::show(items);
+    design::PopupMenu::show(items, m_list);
 }
 
 void ReviewReminderFields::showModel() {

@@ -337,33 +337,61 @@ TEST(MenuButtons, AClickOpensTheMenuUnderTheFieldAndReturnsWhenItCloses) {
     EXPECT_EQ(choices.chosen, std::vector<int>{3});
 }
 
-TEST(PopupMenus, OpenAtThePointerAndReturnOnceClosed) {
+// Opened from the keyboard the pointer can be anywhere: the menu still comes
+// under the control that offers it.
+TEST(PopupMenus, OpenUnderTheirControlWhereverThePointerIsAndReturnOnceClosed) {
     std::vector<QString> runs;
     const std::vector<PopupMenuItem> items{
         {QStringLiteral("Low"), std::nullopt, false, false, [&runs] { runs.push_back(QStringLiteral("low")); }},
         {QStringLiteral("High"), std::nullopt, true, false, [&runs] { runs.push_back(QStringLiteral("high")); }},
     };
-    QCursor::setPos(QPoint(210, 130));
-    const QPoint pointer = QCursor::pos();
+    QWidget window;
+    auto* control = new QWidget(&window);
+    control->setGeometry(30, 40, 120, 24);
+    window.resize(300, 200);
+    window.move(60, 50);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCursor::setPos(window.mapToGlobal(QPoint(290, 190)));
     {
         MenuResponder responder({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});
-        PopupMenu::show(items);
+        PopupMenu::show(items, control);
         EXPECT_EQ(responder.opened, 1);
-        EXPECT_EQ(responder.geometry.topLeft(), pointer);
+        EXPECT_EQ(responder.geometry.topLeft(), control->mapToGlobal(QPoint(0, control->height() + 4)));
     }
     EXPECT_EQ(runs, std::vector<QString>{QStringLiteral("high")});
     {
         MenuResponder responder({Qt::Key_Down, Qt::Key_Escape});
-        PopupMenu::show(items);
+        PopupMenu::show(items, control);
         EXPECT_EQ(responder.opened, 1);
     }
     EXPECT_EQ(runs.size(), 1u);
 }
 
+TEST(MenuPlacement, GoesUnderTheControlOrAboveWhereTheScreenEndsAndStaysOnTheScreen) {
+    const QRect screen(0, 0, 1000, 700);
+    const QSize menu(200, 150);
+    // Room below: 4 under the control, left edges together; right edges together when asked.
+    EXPECT_EQ(KitMenu::placement(QRect(100, 100, 80, 24), menu, screen), QPoint(100, 128));
+    EXPECT_EQ(KitMenu::placement(QRect(400, 100, 80, 24), menu, screen, Qt::AlignRight), QPoint(280, 128));
+    // No room below: 4 above it, its bottom over the control's top.
+    EXPECT_EQ(KitMenu::placement(QRect(100, 600, 80, 24), menu, screen), QPoint(100, 600 - 4 - 150));
+    // Exactly room below still goes below.
+    EXPECT_EQ(KitMenu::placement(QRect(100, 522, 80, 24), menu, screen), QPoint(100, 550));
+    // Near the right edge it moves in; near the left edge with the right edges together too.
+    EXPECT_EQ(KitMenu::placement(QRect(900, 100, 80, 24), menu, screen), QPoint(800, 128));
+    EXPECT_EQ(KitMenu::placement(QRect(10, 100, 80, 24), menu, screen, Qt::AlignRight), QPoint(0, 128));
+    // A screen that does not start at 0, and a menu taller than either side: the larger side, kept on screen.
+    const QRect second(1000, 50, 800, 400);
+    EXPECT_EQ(KitMenu::placement(QRect(1100, 300, 80, 24), QSize(200, 300), second), QPoint(1100, 50));
+    EXPECT_EQ(KitMenu::placement(QRect(1100, 120, 80, 24), QSize(200, 350), second), QPoint(1100, 100));
+}
+
 TEST(PopupMenus, WithoutEntriesShowNothingAndReturnAtOnce) {
     // Escape closes a menu that opens all the same, so that the test ends.
     MenuResponder responder({Qt::Key_Escape});
-    PopupMenu::show({});
+    QWidget control;
+    PopupMenu::show({}, &control);
     EXPECT_EQ(responder.opened, 0);
     ODMenuButton<int> button({}, 0, 150, QStringLiteral("Choose…"), false, {});
     button.show();
