@@ -7,7 +7,6 @@
 #include "design/widgets/ODFont.h"
 #include "design/widgets/Painting.h"
 #include "design/widgets/TextBlock.h"
-#include "design/widgets/TextLine.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -22,7 +21,8 @@ using design::ODButtonKind;
 using design::ODButtonSize;
 using design::Theme;
 
-EditorFooter::EditorFooter(bool readOnly, bool existingEvent, QWidget* parent)
+EditorFooter::EditorFooter(bool readOnly, bool existingEvent, const std::optional<QString>& readOnlyReason,
+                           QWidget* parent)
     : QWidget(parent),
       m_error(new design::TextBlock(QString(), design::ODFont::body(11, design::FontWeight::medium), Theme::flame())) {
     setObjectName(u"EditorFooter"_s);
@@ -44,10 +44,13 @@ EditorFooter::EditorFooter(bool readOnly, bool existingEvent, QWidget* parent)
     layout->addLayout(buttons);
 
     if (readOnly) {
-        buttons->addWidget(new design::TextLine(u"Read-only calendar"_s,
-                                                design::ODFont::body(11, design::FontWeight::medium), Theme::text3(),
-                                                this));
-        buttons->addStretch(1);
+        // An event of a calendar that takes changes says why it takes none: the
+        // user may be able to mend that (a file made read-only, say).
+        const QString why =
+            readOnlyReason ? u"This event cannot be changed: "_s + *readOnlyReason + u"."_s : u"Read-only calendar"_s;
+        m_readOnly =
+            new design::TextBlock(why, design::ODFont::body(11, design::FontWeight::medium), Theme::text3(), this);
+        buttons->addWidget(m_readOnly, 1, Qt::AlignVCenter);
         m_close = new design::ODButton(u"Close"_s, std::nullopt, ODButtonKind::ghost, ODButtonSize::medium, false, this);
         buttons->addWidget(m_close);
         connect(m_close, &QAbstractButton::clicked, this, &EditorFooter::closeRequested);
@@ -76,6 +79,10 @@ EditorFooter::EditorFooter(bool readOnly, bool existingEvent, QWidget* parent)
 void EditorFooter::setError(const std::optional<QString>& error) {
     m_error->setText(error.value_or(QString()));
     m_errorRow->setVisible(error.has_value());
+}
+
+QString EditorFooter::readOnlyText() const {
+    return m_readOnly ? m_readOnly->text() : QString();
 }
 
 bool EditorFooter::showsError() const {

@@ -13,6 +13,7 @@
 #include "state/PlatformWords.h"
 #include "state/PopoverActions.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScopedValueRollback>
@@ -51,7 +52,7 @@ void showText(design::TextField* field, const QString& text) {
     if (field->text() == text)
         return;
     field->setText(text);
-    // A long link or place shows its beginning until the user goes into it.
+    // A long title, place or link shows its beginning until the user goes into it.
     if (!field->hasFocus())
         field->setCursorPosition(0);
 }
@@ -79,7 +80,7 @@ TitleField::TitleField(EventEditorModel& model, QWidget* parent)
     m_field->setObjectName(u"EditorTitle"_s);
     m_field->setAccessibleName(u"Title"_s);
     layout()->addWidget(m_field);
-    m_field->setText(model.draft().title);
+    showText(m_field, model.draft().title);
     m_field->setEnabled(!model.readOnly());
     dimWith(m_field);
 
@@ -96,7 +97,20 @@ TitleField::TitleField(EventEditorModel& model, QWidget* parent)
             m_field->clearFocus();
     };
     connect(&model, &EventEditorModel::titleFocusedChanged, this, followFocus);
+    m_field->installEventFilter(this);
     followFocus();
+}
+
+bool TitleField::eventFilter(QObject* watched, QEvent* event) {
+    // The title shows its beginning until the user goes into it; given the keyboard
+    // otherwise than by a click (or by Tab, which selects it whole), typing goes on
+    // where it ends, as it does for a title handed over from quick add.
+    if (watched == m_field && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::OtherFocusReason && !m_field->hasSelectedText())
+            m_field->end(false);
+    }
+    return design::FieldFrame::eventFilter(watched, event);
 }
 
 // --- Location ----------------------------------------------------------------------------------

@@ -38,6 +38,9 @@ public:
 
     design::TextField* field() const { return m_field; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     EventEditorModel& m_model;
     design::TextField* m_field;

@@ -224,12 +224,12 @@ std::vector<design::PopupMenuItem> EventEditForm::alertMenu() const {
     return items;
 }
 
-void EventEditForm::setMenuPresenter(std::function<void(const std::vector<design::PopupMenuItem>&)> presenter) {
+void EventEditForm::setMenuPresenter(MenuPresenter presenter) {
     m_presentMenu = std::move(presenter);
 }
 
-void EventEditForm::showMenu(const std::vector<design::PopupMenuItem>& items) {
-    m_presentMenu(items);
+void EventEditForm::showMenu(const std::vector<design::PopupMenuItem>& items, const QWidget* control) {
+    m_presentMenu(items, control);
 }
 
 std::vector<QWidget*> EventEditForm::tabChain() const {

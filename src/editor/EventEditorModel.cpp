@@ -157,6 +157,12 @@ bool EventEditorModel::readOnly() const {
     return m_event && !m_event->canEdit;
 }
 
+std::optional<QString> EventEditorModel::readOnlyReason() const {
+    if (!readOnly())
+        return std::nullopt;
+    return m_store.readOnlyReason(*m_event);
+}
+
 std::optional<core::TimeZone> EventEditorModel::foreignTimeZone() const {
     if (!m_event || !m_event->timeZone)
         return std::nullopt;

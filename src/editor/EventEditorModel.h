@@ -96,6 +96,9 @@ public:
 
     // The loaded event's calendar allows no changes; every edit below is then refused.
     bool readOnly() const;
+    // Why the event cannot be changed when the event itself, not its calendar, is the reason ("its file is
+    // read-only"); nullopt otherwise.
+    std::optional<QString> readOnlyReason() const;
     // The event's own zone when its offset at the draft's start differs from this
     // computer's; times are then shown and edited on that zone's clock.
     std::optional<core::TimeZone> foreignTimeZone() const;

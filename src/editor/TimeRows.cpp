@@ -216,6 +216,8 @@ void TimeButton::keyPressEvent(QKeyEvent* event) {
 
 TimeZoneChip::TimeZoneChip(QWidget* parent) : QWidget(parent) {
     design::makeOverlay(this);
+    // It hangs over the day button's edge, where the button's focus ring runs.
+    design::standAboveFocusRings(this);
     hide();
 }
 

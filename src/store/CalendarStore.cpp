@@ -546,6 +546,12 @@ std::optional<model::ODEvent> CalendarStore::event(const QString& id) const {
     return it == m_events->end() ? std::nullopt : std::optional(*it);
 }
 
+std::optional<QString> CalendarStore::readOnlyReason(const model::ODEvent& event) const {
+    if (event.canEdit)
+        return std::nullopt;
+    return m_ek.readOnlyReason(event.eventIdentifier);
+}
+
 std::optional<model::ODCalendar> CalendarStore::calendar(const QString& id) const {
     const auto it = std::find_if(m_calendars.begin(), m_calendars.end(), [&](const auto& c) { return c.id == id; });
     return it == m_calendars.end() ? std::nullopt : std::optional(*it);

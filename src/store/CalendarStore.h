@@ -103,6 +103,8 @@ public:
     // ids edits replaced, a single event by its identifier wherever another program moved it), also outside the
     // loaded window; nullopt when it is gone.
     std::optional<model::ODEvent> currentEvent(const QString& id) const;
+    // Why the event cannot be changed where the event itself, not its calendar, is the reason; nullopt otherwise.
+    std::optional<QString> readOnlyReason(const model::ODEvent& event) const;
     std::optional<model::ODCalendar> calendar(const QString& id) const;
     std::optional<model::ODCalendar> reminderList(const QString& id) const;
     // The calendars new events may go to: those that allow changes and are not subscriptions.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::Literals::StringLiterals;
 using editor::EventEditorModel;
 using storetest::local;
@@ -105,6 +107,33 @@ TEST_F(EditorOnSyncedFiles, FieldsTheUserLeftAloneShowTheEventAsASyncLeftIt) {
         EXPECT_TRUE(written.contains("DESCRIPTION:Agenda v2"));
         EXPECT_TRUE(written.contains("DTSTART:20260312T150000Z"));
     }
+}
+
+// A file made read-only in a folder that takes changes: the editor says so, where
+// "Read-only calendar" would send the user to the wrong place; a folder that takes
+// none is the calendar's reason, and the event has none of its own.
+TEST_F(EditorOnSyncedFiles, AnEventWhoseOwnFileTakesNoChangeSaysWhy) {
+    const auto setMode = [&](const QString& path, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(vdir.path(path)).constData(), mode), 0);
+    };
+    setMode(paths[0], 0444);
+    ASSERT_TRUE(soon([&] {
+        const auto editor = open(paths[0]);
+        return editor && editor->readOnly();
+    }));
+    EXPECT_EQ(open(paths[0])->readOnlyReason(), u"its file is read-only"_s);
+    const auto writable = open(paths[1]);
+    EXPECT_FALSE(writable->readOnly());
+    EXPECT_EQ(writable->readOnlyReason(), std::nullopt);
+
+    setMode(u"personal"_s, 0555);
+    ASSERT_TRUE(soon([&] {
+        const auto editor = open(paths[1]);
+        return editor && editor->readOnly();
+    }));
+    EXPECT_EQ(open(paths[1])->readOnlyReason(), std::nullopt);
+    setMode(u"personal"_s, 0755);
+    setMode(paths[0], 0644);
 }
 
 TEST_F(EditorOnSyncedFiles, AFieldBothChangedIsRefusedWithWhatTheOtherProgramWrote) {

@@ -11,6 +11,7 @@
 #include "design/widgets/MonthPicker.h"
 #include "design/widgets/ODButton.h"
 #include "design/widgets/ODSwitch.h"
+#include "design/widgets/Painting.h"
 #include "design/widgets/QuickChoiceRow.h"
 #include "design/widgets/TextLine.h"
 #include "design/widgets/TimeField.h"
@@ -488,6 +489,40 @@ TEST_F(EditorTimeRows, TheZoneChipStaysClearOfTheAllDaySwitchAndOfTheRowBelow) {
     const QRect repeatArea(repeat.mapTo(parent, QPoint(0, 0)), repeat.size());
     EXPECT_GE(repeatArea.top() - chip.geometry().bottom() - 1, 4) << "the chip covers the repeat row";
     pin(u"zone-under"_s);
+}
+
+// Tab to the day button of a Tokyo event: its focus ring runs along the button's
+// bottom edge, under the chip that hangs there, not through the chip's text.
+TEST_F(EditorTimeRows, TheDayButtonsFocusRingPassesUnderTheZoneChip) {
+    PlatformEvent stored = storetest::timedEvent(work, u"Sync with Tokyo"_s, local(2026, 3, 11, 10));
+    stored.timeZone = *core::TimeZone::withIdentifier(u"Asia/Tokyo"_s);
+    open(add(stored));
+    const editor::TimeZoneChip& chip = *rows().zoneChip();
+    ASSERT_TRUE(chip.isVisible());
+    rows().sameDayButton()->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    for (const bool dark : {false, true}) {
+        const QImage whole = shot(u"editor-rows-focus-zone"_s, dark);
+        const QColor ring = design::toQColor(design::Theme::focus().resolve({.isDark = dark}));
+        // Inside the chip's border.
+        const QRect inside = QRect(chip.mapTo(&view(), QPoint(0, 0)), chip.size()).adjusted(2, 2, -2, -2);
+        int ringPixels = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor c = whole.pixelColor(x, y);
+                ringPixels += std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green()) +
+                                          std::abs(c.blue() - ring.blue()) <
+                                      40
+                                  ? 1
+                                  : 0;
+            }
+        EXPECT_EQ(ringPixels, 0) << (dark ? "dark" : "light");
+        const int top = rows().mapTo(&view(), QPoint()).y() - 6;
+        const int bottom = form().repeatButton()->mapTo(&view(), QPoint()).y() - 1;
+        EXPECT_TRUE(
+            testsupport::matchesReference(whole.copy(0, top, whole.width(), bottom - top),
+                                          dark ? u"editor-rows-focus-zone-dark"_s : u"editor-rows-focus-zone-light"_s));
+    }
 }
 
 TEST_F(EditorTimeRows, AnAllDayEventInAnotherZoneKeepsItsHelpButShowsNoChip) {

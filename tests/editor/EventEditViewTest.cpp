@@ -2,10 +2,12 @@
 // every control reaches the model once, and the pictures of its states.
 
 #include "AnimationClock.h"
-#include "TestEnvironment.h"
 #include "EditorScreen.h"
+#include "EventLoop.h"
 #include "FocusRings.h"
 #include "MenuResponder.h"
+#include "Rendering.h"
+#include "TestEnvironment.h"
 #include "design/values/Theme.h"
 #include "design/widgets/CalendarChip.h"
 #include "design/widgets/CappedHeightView.h"
@@ -30,7 +32,9 @@
 #include "popover/PopoverRootView.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsOpacityEffect>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
@@ -183,6 +187,23 @@ TEST_F(EditorScreen, AReadOnlyEventShowsItsValuesButTakesNoEdit) {
     EXPECT_EQ(workspace.opened[1], QUrl(u"https://zoom.us/j/123456789"_s));
     footer().closeButton()->click();
     EXPECT_TRUE(leftEditor());
+}
+
+// The calendar takes changes but the event's own file does not: the footer says
+// so, with the longest reason wrapped beside Close rather than pushing it out.
+TEST_F(EditorScreen, AReadOnlyFooterGivesTheEventsOwnReasonElseNamesTheCalendar) {
+    EXPECT_EQ(editor::EditorFooter(true, true).readOnlyText(), u"Read-only calendar"_s);
+    EXPECT_EQ(editor::EditorFooter(false, true).readOnlyText(), QString());
+    editor::EditorFooter footer(true, true, u"part of its file could not be read, and saving would lose it"_s);
+    EXPECT_EQ(footer.readOnlyText(),
+              u"This event cannot be changed: part of its file could not be read, and saving would lose it."_s);
+    EXPECT_EQ(footer.saveButton(), nullptr);
+    EXPECT_EQ(footer.deleteButton(), nullptr);
+    ASSERT_NE(footer.closeButton(), nullptr);
+    for (const bool dark : {false, true}) {
+        EXPECT_TRUE(testsupport::rendersAsReference(footer, 364, dark, u"editor-footer-file-read-only"_s));
+        EXPECT_LE(footer.closeButton()->geometry().right() + 1, 364 - 16) << "Close pushed out";
+    }
 }
 
 TEST_F(EditorScreen, AnUnknownEventShowsOnlyThatItIsGone) {
@@ -443,6 +464,87 @@ TEST_F(EditorScreen, TheMenusOfferTheirChoicesWithTheCurrentOneChecked) {
     }
     EXPECT_EQ(model().draft().alarmOffsets, std::vector<double>{-86400}) << "dismissed, nothing changes";
     EXPECT_FALSE(subscribed.calendarIdentifier.isEmpty());
+}
+
+// Where a row's menu stands against the row: its left edge on the row's, 4 under
+// it, or 4 above it where the screen leaves no room under it; whole on the screen.
+::testing::AssertionResult opensAt(const QRect& menu, const QWidget& row) {
+    const QRect at(row.mapToGlobal(QPoint(0, 0)), row.size());
+    const QRect screen = row.screen()->availableGeometry();
+    if (menu.left() != at.left())
+        return ::testing::AssertionFailure()
+               << "the menu's left edge at " << menu.left() << ", the row's at " << at.left();
+    const bool under = menu.top() == at.bottom() + 1 + 4;
+    const bool over = menu.bottom() + 1 == at.top() - 4 && at.bottom() + 1 + 4 + menu.height() > screen.bottom() + 1;
+    if (!under && !over)
+        return ::testing::AssertionFailure() << "the menu stands from " << menu.top() << " to " << menu.bottom()
+                                             << ", the row from " << at.top() << " to " << at.bottom();
+    if (!screen.contains(menu))
+        return ::testing::AssertionFailure() << "the menu leaves the screen";
+    return ::testing::AssertionSuccess();
+}
+
+// Tabbed to with the pointer far away, or clicked where the value is: each row's
+// menu opens at the row, never at the pointer and never over the row's value.
+TEST_F(EditorScreen, EachRowsMenuOpensAtTheRowFromTheKeyboardAndByAClick) {
+    open(add(storetest::timedEvent(work, u"Review"_s, local(2026, 3, 11, 9))));
+    const QRect screen = view().screen()->availableGeometry();
+    for (QAbstractButton* row :
+         std::initializer_list<QAbstractButton*>{form().calendarChip(), form().repeatButton(), form().alertButton()}) {
+        SCOPED_TRACE(row->accessibleName().toStdString());
+        QCursor::setPos(screen.bottomRight() - QPoint(2, 2));
+        row->setFocus(Qt::TabFocusReason);
+        {
+            MenuResponder responder({Qt::Key_Escape});
+            QTest::keyClick(row, Qt::Key_Space);
+            ASSERT_EQ(responder.opened, 1);
+            EXPECT_TRUE(opensAt(responder.geometry, *row));
+        }
+        {
+            MenuResponder responder({Qt::Key_Escape});
+            QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 12, row->height() / 2));
+            ASSERT_EQ(responder.opened, 1);
+            EXPECT_TRUE(opensAt(responder.geometry, *row));
+        }
+    }
+}
+
+// The alert menu as it opens from the keyboard, over the editor in either appearance.
+TEST_F(EditorScreen, PicturesOfTheAlertMenuOpenAtItsRow) {
+    open(add(storetest::timedEvent(work, u"Review"_s, local(2026, 3, 11, 9))));
+    for (const bool dark : {false, true}) {
+        design::Theme::setAppearance({.isDark = dark, .reduceMotion = true});
+        // Laid out as the picture lays it out, so that the menu opens where the row is drawn.
+        shot(u"editor-alert-menu-under"_s, dark);
+        QCursor::setPos(view().screen()->availableGeometry().topRight());
+        QApplication::setActiveWindow(&view());
+        form().alertButton()->clearFocus();
+        form().alertButton()->setFocus(Qt::TabFocusReason);
+        MenuResponder responder({Qt::Key_Escape});
+        QImage picture;
+        responder.onShown = [&](design::KitMenu& menu) {
+            picture = testsupport::renderWithPopup(view(), 364, menu, dark, u"editor-alert-menu"_s);
+        };
+        QTest::keyClick(form().alertButton(), Qt::Key_Space);
+        ASSERT_EQ(responder.opened, 1);
+        EXPECT_TRUE(
+            testsupport::matchesReference(picture, dark ? u"editor-alert-menu-dark"_s : u"editor-alert-menu-light"_s));
+    }
+}
+
+// Opened scrolled to its end, a long title read "…with the EMEA sales team".
+TEST_F(EditorScreen, ALongTitleShowsItsBeginningAndOneHandedOverTakesTypingAtItsEnd) {
+    const QString long_ = u"Quarterly business review with the EMEA sales team"_s;
+    open(add(storetest::timedEvent(work, long_, local(2026, 3, 11, 9))));
+    EXPECT_EQ(title()->text(), long_);
+    EXPECT_EQ(title()->cursorPosition(), 0) << "the field shows the title's end";
+
+    // From quick add: the title has the keyboard and what is typed goes on at its end.
+    appState.setPendingDraft(model::EventDraft(long_, local(2026, 3, 14, 12)));
+    open(std::nullopt, local(2026, 3, 14, 12));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return title()->hasFocus(); }));
+    QTest::keyClicks(title(), u" 2"_s);
+    EXPECT_EQ(title()->text(), long_ + u" 2"_s);
 }
 
 TEST_F(EditorScreen, AMeetingLinkAnywhereBringsJoinAndAPlaceBringsTheMap) {

@@ -12,6 +12,8 @@ namespace design {
 
 namespace {
 
+constexpr const char* kAboveRings = "odStandsAboveFocusRings";
+
 class RingOverlay final : public QWidget {
 public:
     RingOverlay(QWidget* parent, Shape shape) : QWidget(parent), m_shape(shape) {
@@ -175,10 +177,19 @@ void FocusRing::place() {
     m_overlay->setGeometry(ring.translated(parent->mapTo(host, QPoint())));
     m_overlay->show();
     m_overlay->raise();
+    for (QObject* child : host->children()) {
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (sibling != nullptr && sibling != m_overlay && sibling->property(kAboveRings).toBool())
+            sibling->raise();
+    }
 }
 
 FocusRing* odFocusRing(QWidget* control, Shape shape) {
     return new FocusRing(control, shape);
+}
+
+void standAboveFocusRings(QWidget* widget) {
+    widget->setProperty(kAboveRings, true);
 }
 
 }  // namespace design

@@ -60,4 +60,8 @@ private:
 // Gives a control a focus ring of its shape.
 FocusRing* odFocusRing(QWidget* control, Shape shape);
 
+// Marks a widget that hangs over a control's edge (a zone's chip on its button):
+// a focus ring drawn among its siblings passes under it, not through it.
+void standAboveFocusRings(QWidget* widget);
+
 }  // namespace design

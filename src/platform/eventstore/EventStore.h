@@ -74,6 +74,13 @@ public:
     // An event (its first occurrence) or a reminder by calendarItemIdentifier.
     virtual std::optional<PlatformCalendarItem> calendarItem(const QString& calendarItemIdentifier) const = 0;
 
+    // Why the item cannot be changed, where the item itself is the reason while its calendar takes changes ("its
+    // file is read-only"); nullopt for an item that may be changed or that a calendar allowing no changes holds.
+    virtual std::optional<QString> readOnlyReason(const QString& calendarItemIdentifier) const {
+        Q_UNUSED(calendarItemIdentifier);
+        return std::nullopt;
+    }
+
     // Saves a new event (empty eventIdentifier) or a change of the occurrence that
     // eventIdentifier + occurrenceDate name, with the span. Returns the event as
     // saved: its identifiers, occurrence date and detached flag as they now are.

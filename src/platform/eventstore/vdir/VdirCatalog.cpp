@@ -60,6 +60,22 @@ QString identifierFrom(QString plain, const VdirItem& item, bool hasUid) {
 
 }  // namespace
 
+std::optional<QString> lockReason(VdirItem::Lock lock) {
+    using Lock = VdirItem::Lock;
+    switch (lock) {
+        case Lock::None:
+        case Lock::Folder:
+            return std::nullopt;
+        case Lock::File:
+            return QStringLiteral("its file is read-only");
+        case Lock::Content:
+            return QStringLiteral("part of its file could not be read, and saving would lose it");
+        case Lock::SharedUid:
+            return QStringLiteral("its file holds a second item with the same UID");
+    }
+    return std::nullopt;
+}
+
 QString itemIdentifier(const VdirItem& item, const VdirCollection& collection) {
     const QString uid = item.uid();
     return identifierFrom(plainIdentifier(collection.folder.id, uid, item.fileName), item, !uid.isEmpty());

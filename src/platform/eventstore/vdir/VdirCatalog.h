@@ -59,6 +59,10 @@ struct VdirItem {
     QString etag() const { return stamp ? stamp->toString() : QString(); }
 };
 
+// Why an item with that lock is never written back, where the item and not its folder is the reason; nullopt for
+// an item that is written back and for one in a folder that may not be written.
+std::optional<QString> lockReason(VdirItem::Lock lock);
+
 // eventIdentifier and calendarItemIdentifier alike: the collection's id and the UID, or the file's name where the
 // UID does not tell the item. Made when asked: most items are never looked up by it, and a copy held by each item
 // costs about a hundred bytes.

@@ -545,6 +545,14 @@ std::optional<PlatformCalendarItem> VdirEventStore::calendarItem(const QString& 
         *item, m_catalog->collections()[static_cast<size_t>(item->collectionIndex)], core::TimeZone::current()));
 }
 
+std::optional<QString> VdirEventStore::readOnlyReason(const QString& calendarItemIdentifier) const {
+    ensureLoaded();
+    const VdirItem* item = m_catalog->item(calendarItemIdentifier);
+    if (!item)
+        return std::nullopt;
+    return lockReason(item->lock);
+}
+
 void VdirEventStore::fetchIncompleteReminders(const std::optional<QStringList>& calendarIdentifiers,
                                               RemindersCompletion completion) {
     using Result = std::optional<std::vector<PlatformReminder>>;

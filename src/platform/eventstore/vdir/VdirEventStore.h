@@ -51,6 +51,7 @@ public:
     std::optional<PlatformEvent> event(const QString& eventIdentifier) const override;
     std::optional<PlatformEvent> event(const QString& eventIdentifier, core::Date occurrenceDate) const override;
     std::optional<PlatformCalendarItem> calendarItem(const QString& calendarItemIdentifier) const override;
+    std::optional<QString> readOnlyReason(const QString& calendarItemIdentifier) const override;
 
     PlatformEvent saveEvent(const PlatformEvent& event, Span span, bool commit) override;
     void removeEvent(const PlatformEvent& event, Span span, bool commit) override;

@@ -29,26 +29,15 @@ qint64 nowSeconds() {
     throw EventStoreError::withDefaultMessage(code);
 }
 
-[[noreturn]] void refuse(QLatin1StringView why) {
-    throw EventStoreError(Code::ReadOnly, QStringLiteral("This item cannot be changed: %1.").arg(why));
-}
-
 // Refuses a change of an item that is never written back, saying why where the item, not its calendar, is the
 // reason.
 void refuseIfLocked(VdirItem::Lock lock) {
-    using Lock = VdirItem::Lock;
-    switch (lock) {
-        case Lock::None:
-            return;
-        case Lock::Folder:
-            fail(Code::ReadOnly);
-        case Lock::File:
-            refuse(QLatin1StringView("its file is read-only"));
-        case Lock::Content:
-            refuse(QLatin1StringView("part of its file could not be read, and saving would lose it"));
-        case Lock::SharedUid:
-            refuse(QLatin1StringView("its file holds a second item with the same UID"));
-    }
+    if (lock == VdirItem::Lock::None)
+        return;
+    const std::optional<QString> why = lockReason(lock);
+    if (!why)
+        fail(Code::ReadOnly);
+    throw EventStoreError(Code::ReadOnly, QStringLiteral("This item cannot be changed: %1.").arg(*why));
 }
 
 QByteArray newUid() {
