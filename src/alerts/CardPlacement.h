@@ -20,4 +20,11 @@ inline constexpr double kCardCornerMargin = 12;
 // area, or above its bottom when the tray is at the bottom of the screen.
 QPointF cardTopLeft(std::optional<QRectF> anchor, QRectF visible, QSizeF size);
 
+// Where a card standing at `card` goes so that it covers nothing of `window` (the
+// popover, which stands under the tray item too): where it is when it covers none
+// of it; else beside it, 8 px from it, at the same height, on the side with more
+// room first; else 8 px below it, then above it; always 8 px inside `visible`.
+// Where no place is clear of it (a small screen), the place that covers least.
+QPointF cardTopLeftClearOf(QRectF card, QRectF window, QRectF visible);
+
 }  // namespace alerts

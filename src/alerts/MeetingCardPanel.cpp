@@ -111,7 +111,35 @@ void MeetingCardPanel::fitAndPlace() {
     // With no screen at all the card keeps its place.
     if (screen == nullptr)
         return;
-    move(cardTopLeft(anchor, screen->availableGeometry(), size).toPoint());
+    const QRectF visible = screen->availableGeometry();
+    QPointF at = cardTopLeft(anchor, visible, size);
+    if (m_clearOf && m_clearOf->isVisible())
+        at = cardTopLeftClearOf(QRectF(at, size), QRectF(m_clearOf->frameGeometry()), visible);
+    move(at.toPoint());
+}
+
+void MeetingCardPanel::keepClearOf(QWidget* window) {
+    if (m_clearOf)
+        m_clearOf->removeEventFilter(this);
+    m_clearOf = window;
+    if (window != nullptr)
+        window->installEventFilter(this);
+}
+
+bool MeetingCardPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_clearOf && m_card != nullptr && isVisible()) {
+        switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Move:
+            case QEvent::Resize:
+                fitAndPlace();
+                break;
+            default:
+                break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MeetingCardPanel::resizeEvent(QResizeEvent* event) {

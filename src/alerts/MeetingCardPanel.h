@@ -47,12 +47,18 @@ public:
     // Shown and not fading out.
     bool isShowingCard() const { return isVisible() && !m_withdrawing; }
 
+    // A window of the application the card never covers (the popover, which
+    // opens under the tray item too): while it shows, the card stands beside or
+    // below it, and moves when it comes, moves or goes.
+    void keepClearOf(QWidget* window);
+
     // Whether cards fade; by default while a compositor blends the window and
     // motion is not reduced.
     void setAnimationPolicy(std::function<bool()> canAnimate) { m_canAnimate = std::move(canAnimate); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitAndPlace();
@@ -65,6 +71,7 @@ private:
     std::function<std::optional<QRectF>()> m_anchor;
     std::function<bool()> m_canAnimate;
     MeetingCardView* m_card = nullptr;
+    QPointer<QWidget> m_clearOf;
     QPointer<QVariantAnimation> m_fade;
     bool m_withdrawing = false;
 };

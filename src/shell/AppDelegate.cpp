@@ -10,6 +10,7 @@
 #include "platform/workspace/Workspace.h"
 #include "popover/PopoverRootView.h"
 #include "settings/SettingsWindowController.h"
+#include "shell/PopoverPanel.h"
 #include "shell/StatusItemController.h"
 #include "state/Updater.h"
 
@@ -73,6 +74,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                 return self->m_statusItem->anchor();
             return std::nullopt;
         });
+    m_meetingCard->keepClearOf(&m_statusItem->panel());
     m_meetingAlerts = std::make_unique<alerts::MeetingAlertController>(m_store, m_settings, m_services.workspace,
                                                                        m_services.sound, *m_meetingCard);
 

@@ -141,6 +141,32 @@ TEST(CardPlacement, StandsUnderTheTrayItemKeptInsideTheScreen) {
     EXPECT_EQ(alerts::cardTopLeft(QRectF(100, 0, 20, 24), QRectF(0, 0, 300, 600), card), QPointF(-48, 8));
 }
 
+// The popover opens under the tray item too: the card goes beside it, or below it
+// where the screen has no room beside it, never over it.
+TEST(CardPlacement, StandsBesideThePopoverOrBelowItNeverOverIt) {
+    const QRectF visible(0, 24, 1920, 1056);
+    const QSizeF size(340, 240);
+    const auto clear = [&](QPointF at, QRectF popover) {
+        return alerts::cardTopLeftClearOf(QRectF(at, size), popover, visible);
+    };
+    // Under the same tray item: to its left, 8 px from it, at the same height.
+    EXPECT_EQ(clear(QPointF(842, 32), QRectF(830, 32, 364, 600)), QPointF(830 - 8 - 340, 32));
+    // A popover at the left edge: to its right.
+    EXPECT_EQ(clear(QPointF(8, 32), QRectF(8, 32, 364, 600)), QPointF(380, 32));
+    // Clear of it already: where it was.
+    EXPECT_EQ(clear(QPointF(1500, 32), QRectF(830, 32, 364, 600)), QPointF(1500, 32));
+    // No room beside it: below it.
+    const QRectF narrow(0, 0, 700, 1000);
+    EXPECT_EQ(alerts::cardTopLeftClearOf(QRectF(QPointF(180, 8), size), QRectF(168, 8, 364, 500), narrow),
+              QPointF(180, 516));
+    // No room anywhere: where it covers least, inside the screen.
+    const QRectF small(0, 0, 800, 600);
+    const QRectF popover(218, 8, 364, 584);
+    const QPointF least = alerts::cardTopLeftClearOf(QRectF(QPointF(230, 8), size), popover, small);
+    EXPECT_TRUE(small.contains(QRectF(least, size)));
+    EXPECT_LT(QRectF(least, size).intersected(popover).width(), 340 / 2);
+}
+
 TEST(CardPlacement, WithoutATrayItemStandsInTheTopRightCornerAndOverATrayAtTheBottom) {
     const QRectF visible(0, 0, 1920, 1056);
     const QSizeF card(340, 240);

@@ -206,6 +206,28 @@ TEST_F(CardPanel, ShowsTheCardUnderTheTrayItemOrInTheCornerAndReplacesItInPlace)
 
 // A card's clock ticks only while someone can see it: a withdrawn card must
 // not wake the process every second for the rest of its life.
+TEST_F(CardPanel, NeverStandsOverThePopoverAndGoesBackUnderTheTrayOnceItCloses) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget popover(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    popover.setGeometry(screen.right() + 1 - 8 - 364, screen.top() + 8, 364, 300);
+    panel.keepClearOf(&popover);
+    panel.present(meeting(), recording());
+    const QPoint underTheTray = panel.pos();
+    ASSERT_TRUE(panel.geometry().intersects(popover.geometry())) << "nothing to move away from";
+
+    popover.show();
+    EXPECT_FALSE(panel.geometry().intersects(popover.geometry())) << "the popover came over the card";
+    EXPECT_EQ(panel.geometry().right() + 1 + 8, popover.geometry().left()) << "beside it";
+    popover.resize(364, 420);
+    EXPECT_FALSE(panel.geometry().intersects(popover.geometry()));
+    // A card coming while the popover shows.
+    panel.withdraw();
+    panel.present(meeting(false), recording());
+    EXPECT_FALSE(panel.geometry().intersects(popover.geometry()));
+    popover.hide();
+    EXPECT_EQ(panel.pos(), underTheTray);
+}
+
 TEST_F(CardPanel, AWithdrawnCardArmsNoTimerAndShowsTheCurrentTimeWhenItComesBack) {
     panel.setAnimationPolicy([] { return false; });
     panel.present(meeting(), recording());

@@ -585,6 +585,41 @@ TEST_F(AppEndToEnd, AMeetingAboutToStartShowsACountingCardThatLeavesTheKeyboardA
     EXPECT_FALSE(app.panelGeometry()) << "joining opens no popover";
 }
 
+// The popover opens where the card stands (no click on the tray yet: both in the top right
+// corner). The card moves beside it, and neither the popover's opening nor its closing
+// hands the card the keyboard.
+TEST_F(AppEndToEnd, AMeetingCardStandsBesideTheOpenPopoverAndNeverTakesTheKeyboard) {
+    app.setPreference(u"alertLeadTime"_s, u"900"_s);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    app.addEvent(u"Design review"_s, now.addSecs(300), now.addSecs(2100), "URL:https://zoom.us/j/5551234");
+    app.focusElsewhere();
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.tray().waitForItem());
+    std::optional<QRect> card;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (card = meetingCard(app)).has_value(); }, 15000)) << "no card";
+    const QPoint corner = card->topLeft();
+
+    ASSERT_TRUE(openWithHotKey(app));
+    const QRect panel = *app.panelGeometry();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        card = meetingCard(app);
+        return card && !card->intersects(panel);
+    })) << "the card stands over the popover";
+    EXPECT_EQ(card->right() + 1 + 8, panel.left()) << "beside it, 8 px from it";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == panel; })) << "the popover has no keyboard";
+    keep(app.screenshot(card->united(panel)), u"meeting-card-beside-popover"_s);
+
+    app.chord({Keys::escape});
+    ASSERT_TRUE(app.waitForNoPanel());
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        card = meetingCard(app);
+        return card && card->topLeft() == corner;
+    })) << "the card stays aside with the popover gone";
+    // The focus would have come with the closing, at once; give it the time a busy machine takes.
+    testsupport::spinEventLoop(500);
+    EXPECT_NE(app.focusedWindow(), meetingCard(app)) << "the card took the keyboard as the popover closed";
+}
+
 // The accent's capsules around a column of the screenshot (the Allow
 // buttons): the middle of each run of at least 12 rows that hold a stretch of
 // the accent there (the letters break any single column).

@@ -292,8 +292,12 @@ TEST_F(Shell, AMeetingAboutToStartShowsItsCardUnderTheTrayItemAndTheJoinKeyJoins
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(card.pos(), alerts::cardTopLeft(std::nullopt, screen, card.size()).toPoint());
 
-    // Shown again through the application state, after a click told where the item is.
+    // Shown again through the application state, after a click told where the item is
+    // (and the popover it opened closed: the card stays clear of it while it shows).
     item.click(QPointF(400, 10));
+    ASSERT_TRUE(showing());
+    escape();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !panel().isVisible(); }));
     state().onShowMeetingCard(*delegate->meetingAlerts()->cardEvent());
     EXPECT_EQ(card.pos(), QPoint(400 - 170, 8));
     EXPECT_EQ(sound.played.size(), 1);
