@@ -82,7 +82,7 @@ TitleField::TitleField(EventEditorModel& model, QWidget* parent)
     layout()->addWidget(m_field);
     showText(m_field, model.draft().title);
     m_field->setEnabled(!model.readOnly());
-    dimWith(m_field);
+    design::dimWith(this, m_field);
 
     connect(m_field, &QLineEdit::textEdited, &model, &EventEditorModel::setTitle);
     connect(m_field, &design::TextField::submitted, &model, &EventEditorModel::save);
@@ -131,7 +131,7 @@ LocationRow::LocationRow(EventEditorModel& model, platform::Workspace& workspace
     m_map->setParent(inside);
     // The map still opens for an event that takes no edit; the box looks as its field.
     design::FieldBox* box = design::fieldBox(inside, false, Theme::card());
-    box->dimWith(m_field);
+    design::dimWith(box, m_field);
     row(this, 0)->addWidget(box);
 
     connect(m_field, &QLineEdit::textEdited, &model, &EventEditorModel::setLocation);
@@ -166,7 +166,7 @@ VideoRow::VideoRow(EventEditorModel& model, platform::Workspace& workspace, QWid
     m_field->setParent(inside);
     QHBoxLayout* layout = row(this, 8);
     design::FieldBox* box = design::fieldBox(inside, false, Theme::card());
-    box->dimWith(m_field);
+    design::dimWith(box, m_field);
     layout->addWidget(box, 1);
     layout->addWidget(m_join);
     m_join->setParent(this);
@@ -200,7 +200,7 @@ NotesField::NotesField(EventEditorModel& model, QWidget* parent)
     m_editor->setAccessibleName(u"Notes"_s);
     m_editor->setPlaceholderText(u"Add notes"_s);
     m_editor->setEnabled(!model.readOnly());
-    dimWith(m_editor);
+    design::dimWith(this, m_editor);
     m_editor->setTabChangesFocus(true);
     // Three lines high, whatever the notes hold: more scroll inside.
     m_editor->setVerticalPadding(kNotesPadding);

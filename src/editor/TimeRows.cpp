@@ -387,7 +387,7 @@ QWidget* TimeRows::makeAllDayToggle() {
     auto* label = new design::TextLine(u"All day"_s, ODFont::body(12, FontWeight::medium), Theme::text2(), toggle);
     layout->addWidget(label);
     m_allDay = new design::ODSwitch(m_model.draft().isAllDay, design::ODSwitch::Size::mini, toggle);
-    label->dimWith(m_allDay);
+    design::dimWith(label, m_allDay);
     m_allDay->setAccessibleName(u"All day"_s);
     m_allDay->setEnabled(!m_model.readOnly());
     // The model decides the dates and the flag; the switch shows what it holds.

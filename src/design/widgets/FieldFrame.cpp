@@ -1,7 +1,6 @@
 #include "design/widgets/FieldFrame.h"
 
 #include "design/widgets/KitWidget.h"
-#include "design/widgets/ODButton.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -20,7 +19,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.setOpacity(m_frame->isDimmed() ? ODButtonStyle::kDisabledOpacity : 1.0);
+        painter.setOpacity(dimmedOpacity(m_frame));
         FieldFrame::paintBorder(painter, QRectF(rect()), m_frame->m_cornerRadius, m_frame->isEmphasised());
     }
 
@@ -52,28 +51,6 @@ void FieldFrame::emphasisChanged() {
     m_border->update();
 }
 
-void FieldFrame::dimWith(QWidget* field) {
-    if (m_dimmedWith)
-        m_dimmedWith->removeEventFilter(this);
-    m_dimmedWith = field;
-    if (field)
-        field->installEventFilter(this);
-    update();
-    m_border->update();
-}
-
-bool FieldFrame::isDimmed() const {
-    return m_dimmedWith && !m_dimmedWith->isEnabled();
-}
-
-bool FieldFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_dimmedWith && event->type() == QEvent::EnabledChange) {
-        update();
-        m_border->update();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 QColor FieldFrame::borderColor(bool emphasised) {
     return emphasised ? toQColor(Theme::flame()) : toQColor(Theme::line());
 }
@@ -92,7 +69,7 @@ void FieldFrame::paintBorder(QPainter& painter, const QRectF& rect, qreal corner
 
 void FieldFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setOpacity(isDimmed() ? ODButtonStyle::kDisabledOpacity : 1.0);
+    painter.setOpacity(dimmedOpacity(this));
     paintFill(painter, QRectF(rect()), m_cornerRadius, m_fill.resolve());
 }
 

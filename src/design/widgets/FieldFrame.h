@@ -21,10 +21,6 @@ public:
     bool isFocused() const { return m_focused; }
     void setFocused(bool focused);
     QWidget* content() const { return m_content; }
-    // The frame takes the kit's disabled look while `field`, a field inside
-    // it, takes no input (a button beside it in the frame may still work).
-    void dimWith(QWidget* field);
-    bool isDimmed() const;
 
     static QColor borderColor(bool emphasised);
     static qreal borderWidth(bool emphasised);
@@ -39,7 +35,6 @@ protected:
     void emphasisChanged();
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class FieldBorder;
@@ -48,7 +43,6 @@ private:
     Tint m_fill;
     bool m_focused;
     QPointer<QWidget> m_content;
-    QPointer<QWidget> m_dimmedWith;
     QWidget* m_border;
 };
 

@@ -1,11 +1,14 @@
 #include "design/widgets/KitWidget.h"
 
 #include "design/values/Theme.h"
+#include "design/widgets/ODButton.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -146,6 +149,58 @@ void announce(QWidget* widget, const QString& text) {
     widget->setAccessibleDescription(text);
     QAccessibleEvent alert(widget, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+}
+
+namespace {
+
+// Repaints its widget, and what is drawn over it, when the control it follows is
+// enabled or disabled.
+class DimFollower final : public QObject {
+public:
+    static constexpr auto kName = "orbitdayDimFollower";
+
+    explicit DimFollower(QWidget* widget) : QObject(widget), m_widget(widget) { setObjectName(QLatin1String(kName)); }
+
+    void follow(QWidget* control) {
+        if (m_control)
+            m_control->removeEventFilter(this);
+        m_control = control;
+        if (control)
+            control->installEventFilter(this);
+        m_widget->update();
+    }
+    bool dimmed() const { return m_control && !m_control->isEnabled(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_control && event->type() == QEvent::EnabledChange)
+            m_widget->update();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_widget;
+    QPointer<QWidget> m_control;
+};
+
+// By name: without a meta-object of its own, a cast by type would take any child.
+DimFollower* dimFollower(const QWidget* widget) {
+    return dynamic_cast<DimFollower*>(
+        widget->findChild<QObject*>(QLatin1String(DimFollower::kName), Qt::FindDirectChildrenOnly));
+}
+
+}  // namespace
+
+void dimWith(QWidget* widget, QWidget* control) {
+    DimFollower* follower = dimFollower(widget);
+    if (!follower)
+        follower = new DimFollower(widget);
+    follower->follow(control);
+}
+
+qreal dimmedOpacity(const QWidget* widget) {
+    const DimFollower* follower = dimFollower(widget);
+    return follower && follower->dimmed() ? ODButtonStyle::kDisabledOpacity : 1.0;
 }
 
 }  // namespace design

@@ -24,6 +24,14 @@ void setAccessibleRole(QWidget* widget, QAccessible::Role role);
 // repaints with the appearance.
 void makeOverlay(QWidget* overlay);
 
+// `widget` belongs to `control` (the label beside a switch, the frame round a
+// field) and takes the kit's disabled look while `control` takes no input,
+// whatever its own state. A later call follows another control; null, none.
+void dimWith(QWidget* widget, QWidget* control);
+// The opacity `widget` paints with: the kit's disabled opacity while the control
+// it was dimmed with is disabled, else 1.
+qreal dimmedOpacity(const QWidget* widget);
+
 // What assistive technologies read as the widget's value (the choice a menu
 // button shows, for instance), for a widget given a role above.
 void setAccessibleValue(QWidget* widget, const QString& value);

@@ -1,7 +1,6 @@
 #include "design/widgets/TextLine.h"
 
 #include "design/widgets/KitWidget.h"
-#include "design/widgets/ODButton.h"
 #include "design/widgets/Painting.h"
 
 #include <QEvent>
@@ -60,25 +59,9 @@ void TextLine::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TextLine::dimWith(QWidget* control) {
-    if (m_dimmedWith)
-        m_dimmedWith->removeEventFilter(this);
-    m_dimmedWith = control;
-    if (control)
-        control->installEventFilter(this);
-    update();
-}
-
-bool TextLine::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_dimmedWith && event->type() == QEvent::EnabledChange)
-        update();
-    return QWidget::eventFilter(watched, event);
-}
-
 void TextLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (m_dimmedWith && !m_dimmedWith->isEnabled())
-        painter.setOpacity(ODButtonStyle::kDisabledOpacity);
+    painter.setOpacity(dimmedOpacity(this));
     const QFontMetricsF metrics(font());
     painter.setPen(m_color.resolve());
     painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -3,7 +3,6 @@
 #include "design/widgets/Painting.h"
 
 #include <QFont>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -24,9 +23,6 @@ public:
     void setTracking(qreal tracking);
     // Where a text too long for the room loses its letters: at the end by default.
     void setElideMode(Qt::TextElideMode mode);
-    // The text labels `control` ("All day" beside its switch): it takes the
-    // kit's disabled look while the control is disabled.
-    void dimWith(QWidget* control);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -34,12 +30,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString m_text;
     Tint m_color;
-    QPointer<QWidget> m_dimmedWith;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 

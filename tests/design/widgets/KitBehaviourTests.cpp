@@ -4,7 +4,9 @@
 #include "design/values/AppearanceBinding.h"
 #include "design/widgets/CalendarMarks.h"
 #include "design/widgets/CountdownSticker.h"
+#include "design/widgets/FieldFrame.h"
 #include "design/widgets/FocusRing.h"
+#include "design/widgets/KitWidget.h"
 #include "design/widgets/Keycap.h"
 #include "design/widgets/ODButton.h"
 #include "design/widgets/ODFont.h"
@@ -278,6 +280,47 @@ TEST(KitAppearanceChange, AShownButtonRepaintsInTheNewColours) {
     binding.setChosenDark(std::nullopt);
     desktop.set({});
     EXPECT_EQ(Theme::appearance(), Appearance{});
+}
+
+// A label and the frame round a field wear the disabled look of the control they belong to, are repainted
+// when it changes, and follow only the last control they were given.
+TEST(KitDimming, ALabelAndAFrameFollowTheControlTheyBelongTo) {
+    Window window;
+    auto* control = window.add(new QLineEdit);
+    auto* other = window.add(new QLineEdit);
+    auto* label = window.add(new TextLine(QStringLiteral("All day"), ODFont::body(12), Theme::text2()));
+    auto* frame = window.add(fieldBox(new QLineEdit, false, Theme::card()));
+    dimWith(label, control);
+    dimWith(frame, control);
+    window.showActive();
+    EXPECT_EQ(dimmedOpacity(label), 1.0);
+    EXPECT_EQ(dimmedOpacity(frame), 1.0);
+
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter(&paints);
+    label->installEventFilter(&counter);
+    frame->installEventFilter(&counter);
+    control->setEnabled(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints >= 2; })) << "both repaint";
+    EXPECT_EQ(dimmedOpacity(label), ODButtonStyle::kDisabledOpacity);
+    EXPECT_EQ(dimmedOpacity(frame), ODButtonStyle::kDisabledOpacity);
+
+    dimWith(label, other);
+    EXPECT_EQ(dimmedOpacity(label), 1.0) << "the control it follows now is enabled";
+    other->setEnabled(false);
+    EXPECT_EQ(dimmedOpacity(label), ODButtonStyle::kDisabledOpacity);
+    dimWith(label, nullptr);
+    EXPECT_EQ(dimmedOpacity(label), 1.0);
+    delete control;
+    EXPECT_EQ(dimmedOpacity(frame), 1.0) << "a control gone dims nothing";
 }
 
 }  // namespace
