@@ -119,7 +119,7 @@ std::vector<RecognizedLine> readThrough(platform::imaging::ImagingProcess& proce
 
 void BM_FirstScreenshotThroughTheReader(benchmark::State& state) {
     for (auto _ : state) {
-        platform::imaging::ImagingProcess process;
+        platform::imaging::ImagingProcess process{QStringLiteral(ORBITDAY_IMAGING_PROGRAM)};
         benchmark::DoNotOptimize(readThrough(process));
         state.PauseTiming();
         process.stop();
@@ -129,7 +129,7 @@ void BM_FirstScreenshotThroughTheReader(benchmark::State& state) {
 BENCHMARK(BM_FirstScreenshotThroughTheReader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_ScreenshotThroughTheReader(benchmark::State& state) {
-    platform::imaging::ImagingProcess process;
+    platform::imaging::ImagingProcess process{QStringLiteral(ORBITDAY_IMAGING_PROGRAM)};
     readThrough(process);
     for (auto _ : state)
         benchmark::DoNotOptimize(readThrough(process));

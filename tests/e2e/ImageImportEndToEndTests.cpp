@@ -7,6 +7,7 @@
 
 #include "AppDriver.h"
 #include "EventLoop.h"
+#include "Processes.h"
 #include "TestImages.h"
 #include "XdndFileSource.h"
 
@@ -21,6 +22,7 @@
 
 #include <iostream>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -150,6 +152,96 @@ TEST(ImageImportInstalled, AnImageIsReadByTheImageReaderBesideTheApplication) {
     EXPECT_TRUE(waitForReview(app).contains(u"Team offsite"_s));
     EXPECT_EQ(app.childPrograms(), QStringList{QFileInfo(installed.filePath(u"orbitday-imaging"_s)).canonicalFilePath()});
     app.stop();
+}
+
+// Whether the process runs (a zombie waiting for its reaper does not).
+bool runs(qint64 pid) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+char stateOf(qint64 pid) {
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    return line.at(line.lastIndexOf(')') + 2);
+}
+
+// A copy of the application without its reader reads no images, and runs nothing
+// from outside its folder: not the reader this build made, nor whatever another user
+// may have put where a build once stood.
+TEST(ImageImportInstalled, AnApplicationCopiedWithoutItsReaderStartsNoReaderAndSaysReadingFailed) {
+    const QTemporaryDir installed(QDir::home().filePath(u"alone-XXXXXX"_s));
+    const QString from = QStringLiteral(ORBITDAY_APP_BINARY);
+    const QString to = installed.filePath(u"orbitday"_s);
+    ASSERT_TRUE(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ||
+                QFile::copy(from, to));
+    AppDriver app(to);
+    app.grantCalendarAccess();
+    const QString flyer = QDir(app.home()).filePath(u"flyer.png"_s);
+    ASSERT_TRUE(testsupport::textImage({{u"Team offsite"_s, 28, true}}, {900, 300}).save(flyer));
+    ASSERT_TRUE(app.start() && app.tray().waitForItem());
+    EXPECT_EQ(app.launchAgain({flyer}), 0);
+    ASSERT_TRUE(app.waitForPanel(20000));
+    QString shown;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            shown = panelText(app);
+            return shown.contains(u"failed"_s);
+        },
+        30000))
+        << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"couldn't open"_s)) << "the image is not the fault:\n" << shown.toStdString();
+    EXPECT_TRUE(app.childPrograms().isEmpty()) << app.childPrograms().join(u' ').toStdString();
+    app.stop();
+}
+
+// The path of the reader the build made is no part of the application: a copy of it
+// would run whatever stood at that path.
+TEST(ImageImportInstalled, TheApplicationHoldsNoPathToTheReaderTheBuildMade) {
+    QFile binary(QStringLiteral(ORBITDAY_APP_BINARY));
+    ASSERT_TRUE(binary.open(QIODevice::ReadOnly));
+    const QByteArray bytes = binary.readAll();
+    const QString reader = QStringLiteral(ORBITDAY_IMAGING_PROGRAM);
+    ASSERT_TRUE(reader.endsWith(u"/orbitday-imaging"_s));
+    EXPECT_FALSE(bytes.contains(reader.toUtf8())) << "as UTF-8";
+    const QByteArray utf16(reinterpret_cast<const char*>(reader.utf16()), reader.size() * 2);
+    EXPECT_FALSE(bytes.contains(utf16)) << "as UTF-16";
+}
+
+// A reader stopped while the application dies (the decoder hung, the user's desktop
+// froze it) must not be left behind for good.
+TEST_F(ImageImportEndToEnd, TheReaderDiesWithTheApplicationEvenWhileStopped) {
+    ASSERT_TRUE(saveFlyer());
+    ASSERT_TRUE(startInTheTray());
+    EXPECT_EQ(app.launchAgain({flyer}), 0);
+    ASSERT_TRUE(app.waitForPanel(20000));
+    ASSERT_TRUE(waitForReview(app).contains(u"Team offsite"_s));
+    const QList<qint64> readers = testsupport::childProcesses(app.pid());
+    ASSERT_EQ(readers.size(), 1) << "kept ready for the next image";
+    const qint64 reader = readers.front();
+    ASSERT_EQ(::kill(static_cast<pid_t>(reader), SIGSTOP), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stateOf(reader) == 'T'; }));
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.pid()), SIGKILL), 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !runs(reader); }, 1000)) << "the reader is gone within a second";
+    if (runs(reader))
+        ::kill(static_cast<pid_t>(reader), SIGKILL);
+}
+
+// A glance at the month costs no reader: it starts when an image may come.
+TEST_F(ImageImportEndToEnd, OpeningAndClosingThePopoverWithNoImageStartsNoReader) {
+    ASSERT_TRUE(startInTheTray());
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(app.tray().activate(640, 10));
+        ASSERT_TRUE(app.waitForPanel());
+        ASSERT_TRUE(app.tray().activate(640, 10));
+        ASSERT_TRUE(app.waitForNoPanel());
+    }
+    EXPECT_TRUE(app.childPrograms().isEmpty()) << app.childPrograms().join(u' ').toStdString();
 }
 
 // "Change" on the review hides the popover for the file dialog; Escape there brings

@@ -140,6 +140,22 @@ bool ImageDropTarget::eventFilter(QObject* watched, QEvent* event) {
 ImagePasteKey::ImagePasteKey(app::AppEnvironment& environment, QWidget* panel)
     : QObject(panel), m_env(environment), m_panel(panel) {
     qApp->installEventFilter(this);
+    connect(&m_env.appState, &app::AppState::isPopoverOpenChanged, this, [this](bool open) {
+        if (open)
+            prepareForClipboard();
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        if (m_env.appState.isPopoverOpen())
+            prepareForClipboard();
+    });
+}
+
+void ImagePasteKey::prepareForClipboard() {
+    if (!importKeysApply(m_env.appState, m_env.store))
+        return;
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (clipboard && ImageImportInput::pasteboardHasImage(*clipboard))
+        m_env.appState.imageImport().prepareReading();
 }
 
 bool ImagePasteKey::eventFilter(QObject* watched, QEvent* event) {

@@ -53,7 +53,8 @@ private:
 };
 
 // Ctrl+V in the popover with an image on the clipboard starts an import, unless a
-// text field has the focus and the clipboard holds text as well.
+// text field has the focus and the clipboard holds text as well. While the popover
+// shows with an image on the clipboard, the reading gets ready for that paste.
 class ImagePasteKey final : public QObject {
     Q_OBJECT
 
@@ -65,6 +66,7 @@ protected:
 
 private:
     bool handle(QKeyEvent* event);
+    void prepareForClipboard();
 
     app::AppEnvironment& m_env;
     QWidget* m_panel;

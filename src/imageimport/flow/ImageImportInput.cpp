@@ -12,6 +12,8 @@ QString ImageImportError::description() const {
     switch (m_kind) {
     case Kind::notAnImage:
         return u"Only images can be dropped here"_s;
+    case Kind::readingFailed:
+        return u"Reading the image failed"_s;
     case Kind::unreadable:
         break;
     }

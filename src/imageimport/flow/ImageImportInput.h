@@ -82,7 +82,7 @@ private:
 // Why an import failed, with the text the failure screen shows.
 class ImageImportError {
 public:
-    enum class Kind { notAnImage, unreadable };
+    enum class Kind { notAnImage, unreadable, readingFailed };
 
     // `name` names what was offered (a file's last path component); it is not shown.
     static ImageImportError notAnImage(std::optional<QString> name = std::nullopt) {
@@ -90,6 +90,9 @@ public:
     }
     // An accepted input that does not decode or render.
     static ImageImportError unreadable() { return {Kind::unreadable, std::nullopt}; }
+    // The reading itself failed, whatever the image: the image reader crashed, was
+    // stopped, hung or could not be started, twice.
+    static ImageImportError readingFailed() { return {Kind::readingFailed, std::nullopt}; }
 
     Kind kind() const { return m_kind; }
     const std::optional<QString>& name() const { return m_name; }

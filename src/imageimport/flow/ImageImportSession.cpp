@@ -53,15 +53,10 @@ app::AppState* ImageImportSession::appState() const {
 }
 
 void ImageImportSession::setAppState(app::AppState* state) {
-    disconnect(m_popoverOpened);
     disconnect(m_routeShown);
     m_appState = state;
     if (!state)
         return;
-    m_popoverOpened = connect(state, &app::AppState::isPopoverOpenChanged, this, [this](bool open) {
-        if (open)
-            prepareReading();
-    });
     m_routeShown = connect(state, &app::AppState::routeChanged, this, [this](const app::PopoverRoute& route) {
         if (route.kind() == app::PopoverRoute::Kind::imageImport)
             prepareReading();
@@ -78,8 +73,14 @@ void ImageImportSession::begin(const ImageImportInput& input) {
         return;
     }
     setPhase(Phase::of(Phase::Kind::preparing));
-    ++m_token;
+    m_input = input;
+    m_retried = false;
     m_readingDelay.startAt(core::Date::now() + kReadingDelay);
+    read();
+}
+
+void ImageImportSession::read() {
+    ++m_token;
     m_readingLimit.startAt(core::Date::now() + kReadingLimit);
     // Made ready first, while the image is read from its file, and kept for the next import.
     const bool prepare = !std::exchange(m_readingReady, true);
@@ -88,6 +89,7 @@ void ImageImportSession::begin(const ImageImportInput& input) {
     // Everything the job needs travels with it: it never touches the session.
     const QPointer<ImageImportSession> self(this);
     const std::uint64_t token = m_token;
+    const ImageImportInput input = *m_input;
     const ImageReading reading = m_reading;
     const std::stop_token stop = m_stop.get_token();
     const core::Date now = core::Date::now();
@@ -103,7 +105,7 @@ void ImageImportSession::begin(const ImageImportInput& input) {
         const std::future<void> extractionReady = core::alongside([&extractor] { extractor.prepare(); });
         ImageLoadResult loaded = loadImage(input, *reading.loader, reading.clipboard, stop);
         if (const auto* error = std::get_if<ImageImportError>(&loaded)) {
-            post(self, token, [error = *error](ImageImportSession& session) { session.fail(error); });
+            post(self, token, [error = *error](ImageImportSession& session) { session.readingEnded(error); });
             return;
         }
         const platform::LoadedImage image = std::get<platform::LoadedImage>(std::move(loaded));
@@ -119,8 +121,10 @@ void ImageImportSession::begin(const ImageImportInput& input) {
         thumbnailPosted.wait();
         if (stop.stop_requested())
             return;
-        if (!std::holds_alternative<std::vector<RecognizedLine>>(rows)) {
-            post(self, token, [](ImageImportSession& session) { session.fail(ImageImportError::unreadable()); });
+        if (const auto* error = std::get_if<platform::RecognitionError>(&rows)) {
+            const ImageImportError failure =
+                error->unanswered ? ImageImportError::readingFailed() : ImageImportError::unreadable();
+            post(self, token, [failure](ImageImportSession& session) { session.readingEnded(failure); });
             return;
         }
         extractionReady.wait();
@@ -131,8 +135,26 @@ void ImageImportSession::begin(const ImageImportInput& input) {
     });
 }
 
+bool ImageImportSession::readAgain() {
+    if (!m_input || std::exchange(m_retried, true))
+        return false;
+    // The reader is ended with the job it worked on; the next job starts another.
+    m_stop.request_stop();
+    m_stop = std::stop_source();
+    read();
+    return true;
+}
+
+void ImageImportSession::readingEnded(const ImageImportError& error) {
+    // A reader that crashed, was killed or could not start says nothing of the image.
+    if (error.kind() == ImageImportError::Kind::readingFailed && readAgain())
+        return;
+    fail(error);
+}
+
 void ImageImportSession::cancel() {
     abandonJob();
+    m_input.reset();
     if (isWorking(m_phase))
         setPhase(Phase::of(Phase::Kind::idle));
 }
@@ -148,8 +170,12 @@ void ImageImportSession::abandonJob() {
 void ImageImportSession::giveUp() {
     if (!isWorking(m_phase))
         return;
+    // A reader stopped or hung on its own reads the image on a second try; one that
+    // hangs on the image itself hangs again.
+    if (readAgain())
+        return;
     abandonJob();
-    fail(ImageImportError::unreadable());
+    fail(ImageImportError::readingFailed());
 }
 
 void ImageImportSession::chooseFile() {
@@ -163,6 +189,8 @@ void ImageImportSession::chooseFile() {
     if (m_choosing)
         return;
     m_choosing = true;
+    // Ready by the time the user has chosen.
+    prepareReading();
     // The chooser comes up once the popover's closing has been taken in.
     QMetaObject::invokeMethod(
         this,
@@ -228,6 +256,7 @@ void ImageImportSession::post(QPointer<ImageImportSession> session, std::uint64_
 }
 
 void ImageImportSession::finish(const ImageExtraction& extraction) {
+    m_input.reset();
     m_readingDelay.stop();
     m_readingLimit.stop();
     keepReadingReady();
@@ -242,6 +271,7 @@ void ImageImportSession::finish(const ImageExtraction& extraction) {
 }
 
 void ImageImportSession::fail(const ImageImportError& error) {
+    m_input.reset();
     m_readingDelay.stop();
     m_readingLimit.stop();
     keepReadingReady();

@@ -69,9 +69,10 @@ public:
     // How long the recognition stays ready after its last use. Its engines hold most
     // of the memory that reading takes, and most days no image comes at all.
     static constexpr double kReleaseReadingAfter = 180;
-    // How long an import may work before it is given up as unreadable: a decoder or an
-    // engine that hangs on a hostile image never ends on its own. The largest page
-    // takes a few seconds.
+    // How long an import may work before its reading is tried once more, and then
+    // given up as failed: a decoder or an engine that hangs on a hostile image, or a
+    // reader that was stopped, never ends on its own. The largest page takes a few
+    // seconds.
     static constexpr double kReadingLimit = 60;
     // The thumbnail is the loaded image shrunk to at most this many pixels on its
     // longer side: the screens draw it a few hundred points wide, and a photo's whole
@@ -83,8 +84,8 @@ public:
     ~ImageImportSession() override;
 
     // The state whose popover an import opens; held weakly. The recognition is made
-    // ready whenever an image may come soon: the popover opens, or its import screen
-    // shows.
+    // ready when its import screen shows; the popover's opening alone, with no image
+    // in sight, makes nothing ready.
     app::AppState* appState() const;
     void setAppState(app::AppState* state);
     void setReading(ImageReading reading) { m_reading = std::move(reading); }
@@ -98,7 +99,9 @@ public:
     void setAnnouncer(Announcer announcer) { m_announcer = std::move(announcer); }
 
     // Replaces any import under way with one of `input`. The popover comes up on the
-    // import screen when the import has worked for kReadingDelay or has ended.
+    // import screen when the import has worked for kReadingDelay or has ended. A
+    // reading that fails by itself (its reader crashed, or was stopped past
+    // kReadingLimit) is tried once more, with a new reader, before it is failed.
     void begin(const ImageImportInput& input);
     // Abandons the import under way: preparing or reading goes back to idle; a
     // result or a failure stays. Harmless when nothing runs.
@@ -112,9 +115,11 @@ public:
     // keeps the review, with what the user changed in it, on its route.
     bool isChoosingForReview() const { return m_choosingForReview; }
     // Makes the text recognition ready in the background, so that the first import
-    // reads as fast as later ones; harmless when it is ready. An import makes it
-    // ready first, while its image loads. Whatever made it ready, it is let go
-    // kReleaseReadingAfter after its last use.
+    // reads as fast as later ones; harmless when it is ready. Called when an image
+    // may really come: a drag with an image or a file enters the popover, the
+    // clipboard holds an image while it shows, the import screen or the file chooser
+    // opens; an import makes it ready first, while its image loads. Whatever made it
+    // ready, it is let go kReleaseReadingAfter after its last use.
     void prepareReading();
 
     const Phase& phase() const { return m_phase; }
@@ -140,6 +145,12 @@ private:
     void setThumbnail(std::optional<platform::LoadedImage> image);
     void setExtraction(std::optional<ImageExtraction> extraction);
     void run(std::function<void()> job);
+    // Reads the current input on the worker, under a new token.
+    void read();
+    // Stops the current reading and reads its input again, unless it was read again already.
+    bool readAgain();
+    // What a reading that failed posts.
+    void readingEnded(const ImageImportError& error);
     // Stops the job of the current import and takes a new token: what it sends back
     // is not published.
     void abandonJob();
@@ -155,7 +166,6 @@ private:
     void releaseReading();
 
     QPointer<app::AppState> m_appState;
-    QMetaObject::Connection m_popoverOpened;
     QMetaObject::Connection m_routeShown;
     ImageReading m_reading;
     Runner m_runner;
@@ -166,6 +176,9 @@ private:
     bool m_choosingForReview = false;
 
     Phase m_phase;
+    // What the import under way reads, for a second try.
+    std::optional<ImageImportInput> m_input;
+    bool m_retried = false;
     std::optional<platform::LoadedImage> m_thumbnail;
     std::optional<ImageExtraction> m_extraction;
     QUuid m_resultID = QUuid::createUuid();

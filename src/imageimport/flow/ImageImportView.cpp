@@ -118,7 +118,11 @@ QWidget* ImageImportView::makeContent() {
         case Kind::failed:
             card.icon = u"photo"_s;
             card.title = phase.error ? phase.error->description() : ImageImportError::unreadable().description();
-            card.message = readsWhat();
+            // The image is not at fault there, and the list of formats would say it is.
+            card.message = phase.error && phase.error->kind() == ImageImportError::Kind::readingFailed
+                               ? u"Orbitday's image reader stopped before it was done, or could not be started. "
+                                 u"Try the image again."_s
+                               : readsWhat();
             card.primary = {u"Try another image"_s, chooseAnother};
             card.primaryKind = design::ODButtonKind::secondary;
             break;

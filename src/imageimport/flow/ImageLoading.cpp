@@ -9,10 +9,13 @@ namespace {
 
 using Format = platform::ImageLoader::Format;
 
-ImageLoadResult decoded(const std::optional<platform::LoadedImage>& image) {
-    if (!image || image->isNull())
-        return ImageImportError::unreadable();
-    return *image;
+ImageLoadResult decoded(platform::ImageLoader::Result result) {
+    if (auto* image = std::get_if<platform::LoadedImage>(&result); image && !image->isNull())
+        return std::move(*image);
+    // A decoder that never answered says nothing of the image.
+    if (result == platform::ImageLoader::Result(platform::ImageLoader::Failure::unanswered))
+        return ImageImportError::readingFailed();
+    return ImageImportError::unreadable();
 }
 
 ImageLoadResult loadFile(const QUrl& url, const platform::ImageLoader& loader, const std::stop_token& stop) {
@@ -28,14 +31,14 @@ ImageLoadResult loadFile(const QUrl& url, const platform::ImageLoader& loader, c
                            : std::nullopt;
     if (!bytes || bytes->isEmpty())
         return ImageImportError::unreadable();
-    return decoded(loader.decode(*bytes, type == FileType::pdf ? Format::pdf : Format::image, stop));
+    return decoded(loader.decodeResult(*bytes, type == FileType::pdf ? Format::pdf : Format::image, stop));
 }
 
 ImageLoadResult loadData(const QByteArray& bytes, const platform::ImageLoader& loader, const std::stop_token& stop) {
     if (bytes.isEmpty() || bytes.size() > platform::ImageLoader::kMaxInputBytes)
         return ImageImportError::unreadable();
     // Only the first bytes decide; what the clipboard claimed the data to be does not.
-    return decoded(loader.decode(bytes, bytes.startsWith("%PDF") ? Format::pdf : Format::image, stop));
+    return decoded(loader.decodeResult(bytes, bytes.startsWith("%PDF") ? Format::pdf : Format::image, stop));
 }
 
 ImageLoadResult loadClipboard(const QString& format, const platform::ImageLoader& loader,

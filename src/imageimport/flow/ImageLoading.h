@@ -15,8 +15,9 @@ using ImageLoadResult = std::variant<platform::LoadedImage, ImageImportError>;
 // bytes that begin with "%PDF") rendered on white. Not an image: notAnImage with its
 // name. An accepted file that cannot be read, a file or bytes over 64 MiB, or bytes
 // that do not decode: unreadable; so are clipboard bytes that cannot be read through
-// `clipboard`. Blocks on reading and decoding: call it off the main thread. A stop
-// requested through `stop` may end the decoding early, as unreadable.
+// `clipboard`. A decoder that gave no answer: readingFailed. Blocks on reading and
+// decoding: call it off the main thread. A stop requested through `stop` may end the
+// decoding early, as unreadable.
 ImageLoadResult loadImage(const ImageImportInput& input, const platform::ImageLoader& loader,
                           const platform::ClipboardReader* clipboard = nullptr, std::stop_token stop = {});
 

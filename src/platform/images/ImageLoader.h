@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <variant>
 
 namespace platform {
 
@@ -43,6 +44,18 @@ public:
     // stop requested through `stop` may end the decoding early, with nothing.
     virtual std::optional<LoadedImage> decode(const QByteArray& bytes, Format format,
                                               std::stop_token stop = {}) const = 0;
+
+    // Why nothing was decoded. `unanswered`: the decoder gave no answer at all (the
+    // process it runs in ended, stopped answering or could not be started), which
+    // says nothing of the bytes: another try may decode them.
+    enum class Failure { undecodable, unanswered };
+    using Result = std::variant<LoadedImage, Failure>;
+    // As decode(), telling bytes that do not decode from a decoder that did not answer.
+    virtual Result decodeResult(const QByteArray& bytes, Format format, std::stop_token stop = {}) const {
+        if (std::optional<LoadedImage> image = decode(bytes, format, std::move(stop)))
+            return std::move(*image);
+        return Failure::undecodable;
+    }
 };
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include "core/Log.h"
 #include "platform/imaging/ImagingChannel.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,8 +12,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,17 +29,16 @@ namespace {
 
 constexpr auto kProgramName = "orbitday-imaging"_L1;
 
-// Beside the application first (as built or installed), then where this build put it.
+// Beside the executable this process runs, and nowhere else: a copy of the
+// application without its reader reads no images rather than run a program another
+// build or another user left at some path.
 QString foundProgram() {
-    QStringList candidates;
-    if (QCoreApplication::instance())
-        candidates << QCoreApplication::applicationDirPath() + u'/' + kProgramName;
-    candidates << QStringLiteral(ORBITDAY_IMAGING_PROGRAM);
-    for (const QString& candidate : candidates) {
-        if (QFileInfo(candidate).isExecutable())
-            return candidate;
-    }
-    return {};
+    const QString executable = QFile::symLinkTarget(u"/proc/self/exe"_s);
+    if (executable.isEmpty())
+        return {};
+    const QString candidate = QFileInfo(executable).absolutePath() + u'/' + kProgramName;
+    const QFileInfo info(candidate);
+    return info.isFile() && info.isExecutable() ? candidate : QString();
 }
 
 // The application's environment, with OpenMP kept to one thread: its spinning threads
@@ -78,6 +80,38 @@ pid_t waitFor(pid_t pid, int* status, int options) {
 }
 
 }  // namespace
+
+// The kernel sends a child its parent-death signal when the thread that started it
+// ends, not the process: a reader started from a pool's worker would be killed when
+// that worker idled out. Readers are started here, on a thread that lives as long as
+// the ImagingProcess.
+class ImagingProcess::Starter {
+public:
+    Starter() : m_thread([this](std::stop_token stop) { serve(stop); }) {}
+
+    // Runs `job` on the starting thread and returns once it has run.
+    void run(const std::function<void()>& job) {
+        std::unique_lock lock(m_mutex);
+        m_job = &job;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_job == nullptr; });
+    }
+
+private:
+    void serve(std::stop_token stop) {
+        std::unique_lock lock(m_mutex);
+        while (m_changed.wait(lock, stop, [this] { return m_job != nullptr; })) {
+            (*m_job)();
+            m_job = nullptr;
+            m_changed.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    const std::function<void()>* m_job = nullptr;
+    std::jthread m_thread;
+};
 
 ImagingProcess::ImagingProcess() = default;
 
@@ -137,7 +171,9 @@ bool ImagingProcess::startLocked() {
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     QByteArray file = QFile::encodeName(path);
-    char* arguments[] = {file.data(), nullptr};
+    // Whose child it must be: the reader ends at once if it finds another parent.
+    QByteArray parent = "--parent=" + QByteArray::number(::getpid());
+    char* arguments[] = {file.data(), parent.data(), nullptr};
     std::vector<QByteArray> variables = readerEnvironment();
     std::vector<char*> environment;
     for (QByteArray& variable : variables)
@@ -145,7 +181,21 @@ bool ImagingProcess::startLocked() {
     environment.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, file.constData(), &actions, &attributes, arguments, environment.data());
+    int spawned = 0;
+    const std::function<void()> spawn = [&] {
+        spawned = ::posix_spawn(&pid, file.constData(), &actions, &attributes, arguments, environment.data());
+    };
+    if (!m_starter) {
+        try {
+            m_starter = std::make_unique<Starter>();
+        } catch (const std::system_error&) {
+            // No thread to be had: started from this one, the reader may end with it.
+        }
+    }
+    if (m_starter)
+        m_starter->run(spawn);
+    else
+        spawn();
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);

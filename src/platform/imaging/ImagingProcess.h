@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -22,10 +23,11 @@ namespace platform::imaging {
 // stopped, and when it fails. Any thread may ask; requests are answered one at a time.
 class ImagingProcess {
 public:
-    // The executable beside the application's (as built or installed), else the one
-    // this build made (for tests and benchmarks, which run from folders of their own).
+    // The executable beside this process's own, as built or installed; when there is
+    // none, images cannot be read.
     ImagingProcess();
-    // Another executable: tests give readers that crash or hang.
+    // Another executable: tests and benchmarks, which run from folders of their own,
+    // name the reader the build made, or readers that crash or hang.
     explicit ImagingProcess(QString program);
     // Ends the reader.
     ~ImagingProcess();
@@ -46,6 +48,8 @@ public:
     std::optional<Reply> exchange(const Request& request, std::stop_token stop = {});
 
 private:
+    class Starter;
+
     bool startLocked();
     // Ends the reader and reaps it; how it had ended, for the log.
     QString endLocked();
@@ -64,6 +68,8 @@ private:
     int m_socket = -1;
     bool m_greeted = false;
     bool m_missingSaid = false;
+    // Made with the first reader, and kept: every reader is tied to its thread's life.
+    std::unique_ptr<Starter> m_starter;
 };
 
 }  // namespace platform::imaging

@@ -8,11 +8,23 @@ namespace platform::imaging {
 
 std::optional<LoadedImage> ProcessImageLoader::decode(const QByteArray& bytes, Format format,
                                                       std::stop_token stop) const {
+    Result result = decodeResult(bytes, format, std::move(stop));
+    if (auto* image = std::get_if<LoadedImage>(&result))
+        return std::move(*image);
+    return std::nullopt;
+}
+
+ImageLoader::Result ProcessImageLoader::decodeResult(const QByteArray& bytes, Format format,
+                                                     std::stop_token stop) const {
     if (bytes.isEmpty() || bytes.size() > kMaxInputBytes)
-        return std::nullopt;
-    const std::optional<Reply> reply = m_process.exchange(DecodeRequest{format, bytes}, std::move(stop));
-    const auto* decoded = reply ? std::get_if<Decoded>(&*reply) : nullptr;
-    return decoded ? decoded->image : std::nullopt;
+        return Failure::undecodable;
+    const std::optional<Reply> reply = m_process.exchange(DecodeRequest{format, bytes}, stop);
+    if (!reply)
+        return stop.stop_requested() ? Failure::undecodable : Failure::unanswered;
+    const auto* decoded = std::get_if<Decoded>(&*reply);
+    if (decoded && decoded->image)
+        return *decoded->image;
+    return Failure::undecodable;
 }
 
 RecognitionResult ProcessTextRecognizer::recognize(const LoadedImage& image, std::stop_token stop) const {
@@ -23,7 +35,7 @@ RecognitionResult ProcessTextRecognizer::recognize(const LoadedImage& image, std
         return recognized->result;
     if (stop.stop_requested())
         return std::vector<TextPiece>{};
-    return RecognitionError{u"The text recognition stopped before it read the image."_s};
+    return RecognitionError{u"The text recognition stopped before it read the image."_s, true};
 }
 
 void ProcessTextRecognizer::prepare() const {

@@ -9,13 +9,15 @@ class ImagingProcess;
 
 // The loader and the recognizer of the application: both ask the image reader
 // (ImagingProcess), which must outlive them. A reader that cannot be started, that
-// crashes or that stops answering gives what a failed decoding or recognition gives.
+// crashes or that stops answering gives a failed decoding or recognition that says
+// it was not answered.
 
 // Decodes in the reader; a stop requested meanwhile ends the reader.
 class ProcessImageLoader final : public ImageLoader {
 public:
     explicit ProcessImageLoader(ImagingProcess& process) : m_process(process) {}
     std::optional<LoadedImage> decode(const QByteArray& bytes, Format format, std::stop_token stop = {}) const override;
+    Result decodeResult(const QByteArray& bytes, Format format, std::stop_token stop = {}) const override;
 
 private:
     ImagingProcess& m_process;

@@ -25,6 +25,9 @@ struct TextPiece {
 // legible text is no failure: it gives no pieces.
 struct RecognitionError {
     QString message;
+    // The engine gave no answer at all (the process it runs in ended, stopped
+    // answering or could not be started): another try may read the image.
+    bool unanswered = false;
 
     bool operator==(const RecognitionError&) const = default;
 };

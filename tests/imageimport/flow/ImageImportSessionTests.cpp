@@ -160,7 +160,7 @@ TEST_F(ImportSession, ALateResultOfACancelledOrReplacedImportIsDropped) {
     EXPECT_TRUE(announced.isEmpty());
 }
 
-TEST_F(ImportSession, AnImportThatWorksPastItsLimitIsGivenUpAsUnreadableAndItsLateResultDropped) {
+TEST_F(ImportSession, AnImportPastItsLimitIsReadOnceMoreThenGivenUpAsFailedAndItsLateResultDropped) {
     session().begin(ImageImportInput::data("a"));
     clock.advance(ImageImportSession::kReadingLimit - 1);
     EXPECT_EQ(session().phase(), Phase::of(Kind::reading));
@@ -172,8 +172,20 @@ TEST_F(ImportSession, AnImportThatWorksPastItsLimitIsGivenUpAsUnreadableAndItsLa
     };
     runJob();
     EXPECT_TRUE(stopped) << "the work under way is asked to stop";
-    EXPECT_EQ(session().phase(), Phase::failed(ImageImportError::unreadable()));
+    EXPECT_EQ(session().phase(), Phase::of(Kind::reading)) << "read once more, with a limit of its own";
     EXPECT_FALSE(session().extraction()) << "what it read on its way out is not shown";
+    ASSERT_EQ(jobs.size(), 1u);
+
+    stopped = false;
+    recognizer.whileReading = [&](const platform::LoadedImage&, std::stop_token stop) {
+        clock.advance(ImageImportSession::kReadingLimit);
+        stopped = stop.stop_requested();
+    };
+    runJob();
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(session().phase(), Phase::failed(ImageImportError::readingFailed()));
+    EXPECT_FALSE(session().extraction());
+    EXPECT_TRUE(jobs.empty()) << "never a third time";
     EXPECT_EQ(state.route(), PopoverRoute::imageImport());
     EXPECT_TRUE(announced.isEmpty());
 
@@ -184,6 +196,38 @@ TEST_F(ImportSession, AnImportThatWorksPastItsLimitIsGivenUpAsUnreadableAndItsLa
     runJob();
     clock.advance(10);
     EXPECT_EQ(session().phase(), Phase::of(Kind::review));
+}
+
+// A reader that crashed or could not start says nothing of the image: it is no bad file.
+TEST_F(ImportSession, AnUnansweredReadingIsTriedOnceMoreAndOnlyThenSaysReadingFailed) {
+    int tries = 0;
+    recognizer.whileReading = [&](const platform::LoadedImage&, std::stop_token) {
+        if (++tries == 1)
+            recognizer.setResult(platform::RecognitionError{u"the reader crashed"_s, true});
+        else
+            readText({u"Team offsite"_s});
+    };
+    recognizer.setResult(platform::RecognitionError{u"the reader crashed"_s, true});
+    session().begin(ImageImportInput::data("a"));
+    runAllJobs();
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(session().phase(), Phase::of(Kind::review)) << "the second try read it";
+    EXPECT_EQ(announced.size(), 1);
+
+    recognizer.whileReading = nullptr;
+    recognizer.setResult(platform::RecognitionError{u"the reader crashed"_s, true});
+    session().begin(ImageImportInput::data("b"));
+    runAllJobs();
+    EXPECT_EQ(recognizer.recognitions(), 4) << "each import tries twice at most";
+    EXPECT_EQ(session().phase(), Phase::failed(ImageImportError::readingFailed()));
+    EXPECT_EQ(session().thumbnail(), image(2)) << "what was loaded stays";
+
+    // The engine's own error is the image's: no second try.
+    recognizer.setResult(platform::RecognitionError{u"no language data"_s});
+    session().begin(ImageImportInput::data("c"));
+    runAllJobs();
+    EXPECT_EQ(recognizer.recognitions(), 5);
+    EXPECT_EQ(session().phase(), Phase::failed(ImageImportError::unreadable()));
 }
 
 // As the app runs it, on the session's own worker thread: the main thread replaces
@@ -303,31 +347,37 @@ TEST_F(ImportSession, TheRecognitionIsMadeReadyInTheBackground) {
 }
 
 TEST_F(ImportSession, TheRecognitionGetsReadyOnlyWhenAnImageMayComeAndOnceUntilItIsLetGo) {
-    // At rest nothing of it is made.
+    // At rest nothing of it is made, nor when the popover only shows the month.
     clock.advance(60);
+    for (int i = 0; i < 10; ++i) {
+        state.setPopoverOpen(true);
+        state.setPopoverOpen(false);
+    }
     EXPECT_TRUE(jobs.empty());
 
-    state.setPopoverOpen(true);
+    state.setRoute(PopoverRoute::imageImport());
     runAllJobs();
     EXPECT_EQ(recognizer.preparations(), 1);
-    state.setPopoverOpen(false);
-    state.setPopoverOpen(true);
+    state.setRoute(PopoverRoute::main());
     state.setRoute(PopoverRoute::imageImport());
+    session().prepareReading();
     EXPECT_TRUE(jobs.empty()) << "ready already";
 
-    // Minutes after its last use it is let go, and the next opening makes it again.
+    // Minutes after its last use it is let go, and the next file chooser makes it again.
     clock.advance(ImageImportSession::kReleaseReadingAfter - 1);
     EXPECT_TRUE(jobs.empty());
     clock.advance(2);
     runAllJobs();
     EXPECT_EQ(recognizer.releases(), 1);
-    state.setRoute(PopoverRoute::imageImport());
+    session().setFileChooser([] { return std::optional<QUrl>(); });
+    session().chooseFile();
     runAllJobs();
     EXPECT_EQ(recognizer.preparations(), 2);
+    deliver();
 }
 
 TEST_F(ImportSession, EachUseKeepsTheRecognitionAndAnImportUnderWayIsNeverLetGo) {
-    state.setPopoverOpen(true);
+    state.setRoute(PopoverRoute::imageImport());
     runAllJobs();
     clock.advance(ImageImportSession::kReleaseReadingAfter - 10);
     // A result read late still counts as the last use.

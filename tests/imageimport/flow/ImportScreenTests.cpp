@@ -96,6 +96,16 @@ TEST_F(ImportScreen, ThePhaseAloneDecidesTheCard) {
     ASSERT_TRUE(noText);
     EXPECT_EQ(noText->content().title, u"No text found"_s);
 
+    // A reader that never answered, twice: the image is not blamed.
+    recognizer.setResult(platform::RecognitionError{u"the reader crashed"_s, true});
+    session().begin(ImageImportInput::data("png"));
+    runJobs();
+    runJobs();
+    auto* readingFailed = qobject_cast<ImportMessageCard*>(view.content());
+    ASSERT_TRUE(readingFailed);
+    EXPECT_EQ(readingFailed->content().title, u"Reading the image failed"_s);
+    EXPECT_FALSE(readingFailed->content().message.contains(u"png, jpg"_s));
+
     session().begin(ImageImportInput::unsupported(u"letter.docx"_s));
     auto* failed = qobject_cast<ImportMessageCard*>(view.content());
     ASSERT_TRUE(failed);
@@ -535,6 +545,27 @@ TEST_F(PasteInPopover, WhereTheClipboardCanBeReadElsewhereTheImportReadsTheImage
     EXPECT_EQ(session().thumbnail()->width, 40);
 }
 
+// Only an image that may be pasted makes the reading ready: the popover's opening alone does not.
+TEST_F(PasteInPopover, TheReadingGetsReadyWhileThePopoverShowsWithAnImageOnTheClipboard) {
+    offer({{u"image/png"_s, "png"}});
+    runJobs();
+    EXPECT_EQ(recognizer.preparations(), 0) << "the popover is closed";
+    offer({{u"text/plain"_s, "Lunch"}});
+    env.appState.setPopoverOpen(true);
+    runJobs();
+    EXPECT_EQ(recognizer.preparations(), 0) << "text alone";
+    offer({{u"image/png"_s, "png"}});
+    runJobs();
+    EXPECT_EQ(recognizer.preparations(), 1) << "an image while it shows";
+}
+
+TEST_F(PasteInPopover, TheReadingGetsReadyWhenThePopoverOpensOverAnImageOnTheClipboard) {
+    offer({{u"image/png"_s, "png"}});
+    env.appState.setPopoverOpen(true);
+    runJobs();
+    EXPECT_EQ(recognizer.preparations(), 1);
+}
+
 TEST_F(PasteInPopover, TextGoesIntoTheFieldAndTextAloneIsAnOrdinaryPaste) {
     offer({{u"image/png"_s, "png"}, {u"text/plain"_s, "Lunch"}});
     field->setFocus();
@@ -568,6 +599,11 @@ TEST_P(ImportScreenPictures, EachCardAndTheDropZoneInBothAppearances) {
     EXPECT_TRUE(testsupport::rendersAsReference(view, kWidth, dark, u"import-no-text"_s));
     session().begin(ImageImportInput::unsupported());
     EXPECT_TRUE(testsupport::rendersAsReference(view, kWidth, dark, u"import-not-an-image"_s));
+    recognizer.setResult(platform::RecognitionError{u"the reader crashed"_s, true});
+    session().begin(ImageImportInput::data("png"));
+    runJobs();
+    runJobs();
+    EXPECT_TRUE(testsupport::rendersAsReference(view, kWidth, dark, u"import-reading-failed"_s));
 
     ImportReadingCard reading;
     QImage photo(320, 200, QImage::Format_ARGB32_Premultiplied);

@@ -1,8 +1,9 @@
 // The import session as the application runs it: on its own worker thread, reading
 // through the image reader's process. Here the reader is a stub (ReaderStub.cpp) that
-// crashes or hangs on its first request, as a decoder or an engine may on a hostile
-// image; the application only hears that the image could not be read, and reads the
-// next one.
+// crashes, hangs or stops on its first request, as a decoder or an engine may on a
+// hostile image, or is killed; the import reads once more with a new reader, says
+// that reading failed (never that the image is bad) when that fails too, and reads
+// the next one.
 
 #include "imageimport/flow/ImageImportSession.h"
 
@@ -17,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +36,22 @@ namespace {
 // Whether this process has a child (the reader) running.
 bool readerRuns() {
     return !testsupport::childProcesses(::getpid()).isEmpty();
+}
+
+// The reader running now, other than `other`, or 0.
+qint64 readerOtherThan(qint64 other) {
+    const QList<qint64> readers = testsupport::childProcesses(::getpid());
+    return readers.size() == 1 && readers.front() != other ? readers.front() : 0;
+}
+
+// Whether the process is stopped, or waits in a hang of its own.
+bool stoppedOrWaiting(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const char state = line.at(line.lastIndexOf(')') + 2);
+    return state == 'T' || state == 'S';
 }
 
 class ImportThreadsWithAFailingReader : public ::testing::Test {
@@ -69,24 +90,52 @@ protected:
 
 }  // namespace
 
-TEST_F(ImportThreadsWithAFailingReader, AReaderThatCrashesLeavesTheImageUnreadableAndTheNextImportIsRead) {
+TEST_F(ImportThreadsWithAFailingReader, AReaderThatCrashesOnEachTrySaysReadingFailedAndTheNextImportIsRead) {
     failAs("crash");
-    session().begin(ImageImportInput::data("a hostile image"_ba));
-    ASSERT_TRUE(waitForPhase(Phase::failed(ImageImportError::unreadable())));
+    session().begin(ImageImportInput::data("a valid image"_ba));
+    ASSERT_TRUE(waitForPhase(Phase::failed(ImageImportError::readingFailed())));
     EXPECT_TRUE(state.isPopoverOpen()) << "the failure is shown";
     EXPECT_FALSE(readerRuns());
     expectTheNextImportRead();
 }
 
-TEST_F(ImportThreadsWithAFailingReader, AReaderThatHangsIsGivenUpAtTheLimitAndTheNextImportIsRead) {
+TEST_F(ImportThreadsWithAFailingReader, AReaderThatCrashedOrWasKilledIsReplacedAndTheImageStillRead) {
+    const QTemporaryDir folder;
+    failAs("crash-once:" + QFile::encodeName(folder.filePath(u"crashed"_s)));
+    session().begin(ImageImportInput::data("a valid image"_ba));
+    ASSERT_TRUE(waitForPhase(Phase::of(Kind::review)));
+    EXPECT_EQ(session().extraction()->recognizedText, u"stub"_s);
+
+    // Killed while it reads: the next reader answers.
     failAs("hang");
-    session().begin(ImageImportInput::data("a hostile image"_ba));
-    ASSERT_TRUE(testsupport::waitUntil(readerRuns));
-    clock.advance(ImageImportSession::kReadingLimit - 1);
-    EXPECT_EQ(session().phase(), Phase::of(Kind::reading)) << "a long reading is no failure";
-    clock.advance(1);
-    EXPECT_EQ(session().phase(), Phase::failed(ImageImportError::unreadable()));
-    EXPECT_TRUE(state.isPopoverOpen());
-    EXPECT_TRUE(testsupport::waitUntil([] { return !readerRuns(); })) << "the hung reader is ended";
+    session().begin(ImageImportInput::data("a valid image"_ba));
+    qint64 hung = 0;
+    ASSERT_TRUE(testsupport::waitUntil([&] { return (hung = readerOtherThan(0)) != 0; }));
+    failAs({});
+    ASSERT_EQ(::kill(static_cast<pid_t>(hung), SIGKILL), 0);
+    ASSERT_TRUE(waitForPhase(Phase::of(Kind::review)));
+    EXPECT_EQ(session().extraction()->recognizedText, u"stub"_s);
+}
+
+// On the test clock: the limit passes when the test says, never while it waits for the reader.
+TEST_F(ImportThreadsWithAFailingReader, AStoppedOrHungReaderIsReplacedAtTheLimitThenReadingFailedAndTheNextImportIsRead) {
+    for (const QByteArray& mode : {"stop"_ba, "hang"_ba}) {
+        failAs(mode);
+        session().begin(ImageImportInput::data("a valid image"_ba));
+        qint64 first = 0;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (first = readerOtherThan(0)) != 0 && stoppedOrWaiting(first); }))
+            << mode.constData();
+        clock.advance(ImageImportSession::kReadingLimit - 1);
+        EXPECT_EQ(session().phase(), Phase::of(Kind::reading)) << "a long reading is no failure";
+        clock.advance(1);
+        EXPECT_EQ(session().phase(), Phase::of(Kind::reading)) << "read once more";
+        qint64 second = 0;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (second = readerOtherThan(first)) != 0; }))
+            << "a new reader, the first ended: " << mode.constData();
+        clock.advance(ImageImportSession::kReadingLimit);
+        EXPECT_EQ(session().phase(), Phase::failed(ImageImportError::readingFailed())) << mode.constData();
+        EXPECT_TRUE(state.isPopoverOpen());
+        EXPECT_TRUE(testsupport::waitUntil([] { return !readerRuns(); })) << "the last reader is ended";
+    }
     expectTheNextImportRead();
 }

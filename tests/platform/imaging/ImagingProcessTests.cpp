@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace platform::imaging;
@@ -73,7 +75,7 @@ QByteArray png(const QImage& image) {
 
 // The application's process pays for none of the image libraries: the reader decodes and reads in its own.
 TEST(ImagingProcess, TheReaderDecodesAndReadsAnImageWithoutItsLibrariesInThisProcess) {
-    ImagingProcess process;
+    ImagingProcess process{QStringLiteral(ORBITDAY_IMAGING_PROGRAM)};
     const ProcessImageLoader loader(process);
     const ProcessTextRecognizer recognizer(process);
     recognizer.prepare();
@@ -145,12 +147,40 @@ TEST(ImagingProcess, AReaderThatEndedWhileIdleIsReplacedRatherThanAsked) {
     EXPECT_NE(children().front(), first.front());
 }
 
+// The reader ties itself to the application's life only when the application is its parent: run by anyone
+// else, or by an application that died before it was tied, it would run on for good.
+TEST(ImagingProcess, TheReaderRunsOnlyAsTheChildOfTheProcessItNames) {
+    for (const QStringList& arguments : {QStringList{}, QStringList{u"--parent=1"_s}, QStringList{u"--parent=x"_s}}) {
+        QProcess reader;
+        reader.start(QStringLiteral(ORBITDAY_IMAGING_PROGRAM), arguments);
+        ASSERT_TRUE(reader.waitForFinished(30000)) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(reader.exitCode(), 2) << arguments.join(u' ').toStdString();
+    }
+}
+
 TEST(ImagingProcess, WithoutAReaderEveryRequestFails) {
     ImagingProcess missing(u"/nonexistent/orbitday-imaging"_s);
     EXPECT_FALSE(missing.start());
     EXPECT_FALSE(missing.exchange(kDecode));
     EXPECT_TRUE(std::holds_alternative<platform::RecognitionError>(
         ProcessTextRecognizer(missing).recognize(LoadedImage{2, 1, QByteArray(8, '\0')})));
+}
+
+// The kernel ties a child to the thread that started it, not to the process: a reader started from a worker
+// that then ends (a pool's thread idling out) must live on, ready for the next image.
+TEST(ImagingProcessThreads, AReaderOutlivesTheThreadThatAskedForIt) {
+    ImagingProcess process{QStringLiteral(ORBITDAY_IMAGING_PROGRAM)};
+    const QByteArray picture = png(testsupport::textImage({{u"Standup"_s, 20, true}}));
+    const ProcessImageLoader loader(process);
+    // Answered on that thread: the reader has tied itself to its parent before the thread ends.
+    std::thread([&] { EXPECT_TRUE(loader.decode(picture, ImageLoader::Format::image)); }).join();
+    ASSERT_EQ(children().size(), 1);
+    const qint64 reader = children().front();
+    EXPECT_TRUE(loader.decode(picture, ImageLoader::Format::image));
+    EXPECT_EQ(children(), QList<qint64>{reader}) << "the same reader answered";
+    process.stop();
+    EXPECT_TRUE(children().isEmpty());
 }
 
 // The stop comes from another thread (the import's owner) while the request waits on a reader that never answers.

@@ -6,6 +6,7 @@
 //   crash-once:F crashes on its first request if the file F is not there (and makes
 //                it), else answers
 //   hang         never answers its first request
+//   stop         stops itself (SIGSTOP) on its first request
 //   silent       never says hello
 //   other-build  says the hello of another build
 //   garbage      answers with a frame past the largest body
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 
 using namespace platform::imaging;
@@ -77,6 +79,11 @@ int main() {
     }
     if (mode == "hang") {
         firstRequest(socket);
+        waitForever();
+    }
+    if (mode == "stop") {
+        firstRequest(socket);
+        ::raise(SIGSTOP);
         waitForever();
     }
     if (mode == "silent")
