@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVariantAnimation>
+#include <QWindow>
 
 namespace alerts {
 
@@ -36,6 +37,8 @@ MeetingCardPanel::MeetingCardPanel(app::AppSettings& settings, platform::Workspa
     setWindowTitle(QStringLiteral("Orbitday"));
     create();
     platform::keepOnAllWorkspaces(windowHandle());
+    // Clicks reach the card through its window first, before any button of it.
+    windowHandle()->installEventFilter(this);
 }
 
 MeetingCardPanel::~MeetingCardPanel() {
@@ -54,6 +57,9 @@ void MeetingCardPanel::present(const model::ODEvent& event, MeetingCardActions a
     stopFade();
     const bool animate = m_canAnimate();
     setWindowOpacity(animate ? 0.0 : 1.0);
+    // A window manager hands the keyboard to the next window when the one that had it
+    // goes (the popover closing): the card declines it until it is clicked.
+    windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     show();
     raise();
     if (animate)
@@ -127,6 +133,12 @@ void MeetingCardPanel::keepClearOf(QWidget* window) {
 }
 
 bool MeetingCardPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress &&
+        windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
+        // Clicked: now its buttons may be reached by Tab and pressed by keys.
+        windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        activateWindow();
+    }
     if (watched == m_clearOf && m_card != nullptr && isVisible()) {
         switch (event->type()) {
             case QEvent::Show:

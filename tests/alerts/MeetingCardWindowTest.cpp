@@ -106,10 +106,21 @@ TEST(MeetingCardWindow, TakesTheKeyboardOnlyWhenClickedAndThenItsButtonsAnswerKe
     EXPECT_TRUE(typing.isActiveWindow()) << "the card took the keyboard as it came";
     EXPECT_FALSE(panel.isActiveWindow());
 
+    // A window manager offers the keyboard only to a window whose hints take input: the one
+    // that had it closing (the popover) hands it on to the card otherwise.
+    const auto takesInput = [&] {
+        xcb_flush(connection());
+        const std::vector<std::uint32_t> hints =
+            property(static_cast<xcb_window_t>(panel.windowHandle()->winId()), "WM_HINTS", XCB_ATOM_WM_HINTS);
+        return hints.size() >= 2 && (hints[0] & 1) != 0 && hints[1] != 0;
+    };
+    EXPECT_FALSE(takesInput()) << "a window manager may hand the card the keyboard";
+
     // On the countdown tile, which is no button.
     const QPoint tile = panel.mapToGlobal(QPoint(40, 80));
     user.clickAt(static_cast<std::int16_t>(tile.x()), static_cast<std::int16_t>(tile.y()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel.isActiveWindow(); }, 3000)) << "a click gives it the keyboard";
+    EXPECT_TRUE(takesInput());
     EXPECT_TRUE(pressed.isEmpty());
 
     QAbstractButton* join = panel.card()->joinButton();

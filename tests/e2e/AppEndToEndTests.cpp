@@ -607,6 +607,7 @@ TEST_F(AppEndToEnd, AMeetingCardStandsBesideTheOpenPopoverAndNeverTakesTheKeyboa
     })) << "the card stands over the popover";
     EXPECT_EQ(card->right() + 1 + 8, panel.left()) << "beside it, 8 px from it";
     EXPECT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == panel; })) << "the popover has no keyboard";
+    panelShot(u"meeting-card-popover"_s);
     keep(app.screenshot(card->united(panel)), u"meeting-card-beside-popover"_s);
 
     app.chord({Keys::escape});
