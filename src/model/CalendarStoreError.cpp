@@ -29,4 +29,8 @@ QString partlyUndoneMessage(DraftFields kept) {
         .arg(fieldNames(kept), one ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
+QString notUndoneMessage() {
+    return QStringLiteral("Not undone: another program changed this event since.");
+}
+
 }  // namespace model

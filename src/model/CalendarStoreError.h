@@ -46,6 +46,8 @@ private:
 // What an undo tells when it left these fields as another program changed them after the change it undid; the
 // rest of the change is undone.
 QString partlyUndoneMessage(DraftFields kept);
+// What an undo tells when it wrote nothing: another program changed more than fields of what the change left.
+QString notUndoneMessage();
 
 inline size_t qHash(const CalendarStoreError& error, size_t hashSeed = 0) noexcept {
     return ::qHash(static_cast<int>(error.errorCase()), hashSeed);

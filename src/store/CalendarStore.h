@@ -151,9 +151,12 @@ public:
     const std::vector<UndoEntry>& undoStack() const { return m_undoStack; }
     // The label of the change the next undo() reverses.
     std::optional<QString> undoLabel() const;
-    // Reverses the newest change, all of it or nothing; on failure the entry stays. Fields of an edit that another
-    // program changed again since stay as it left them, and the rest is undone: returns what to tell the user of
-    // them (nullopt when everything was undone).
+    // Reverses the newest change, whatever its kind, all of it or nothing. Returns what to tell the user, nullopt
+    // when everything was undone: the fields of the change that another program changed again since, which stay as
+    // it left them while the rest is undone; or that nothing was undone, where another program changed more than
+    // fields of what the change left (the entry goes then too, so that the next undo reaches the older ones). Throws,
+    // keeping the entry, where the undo may succeed later: no access, a calendar that cannot be changed, a write
+    // that failed.
     std::optional<QString> undo();
 
     platform::EventStore& eventStore() const { return m_ek; }
@@ -240,15 +243,7 @@ private:
     void save(platform::PlatformEvent event, const model::EventDraft& draft, model::EditSpan span,
               model::DraftFields fields);
     void pushUndo(const QString& label, UndoAction action);
-    platform::PlatformEvent existingEvent(const EventUndoSnapshot& snapshot) const;
-    // The calendar an undo writes into; throws without full access or when it may not be changed.
-    platform::PlatformCalendar writableCalendar(const QString& calendarID) const;
-    void restore(const EventUndoSnapshot& snapshot, platform::PlatformEvent& event, bool includeRecurrence) const;
-    model::DraftFields restoreChanged(const EventUndoSnapshot& snapshot, const EventUndoSnapshot& changedTo,
-                                      platform::PlatformEvent& event) const;
     platform::PlatformReminder platformReminder(const QString& id) const;
-    struct UndoOutcome;
-    void reverse(const UndoAction& action, UndoOutcome& outcome);
 
     platform::EventStore& m_ek;
     JobRunner m_runner = threadPoolRunner();

@@ -52,7 +52,10 @@ platform::PlatformEvent CalendarStore::createPlatformEvent(const model::EventDra
 model::ODEvent CalendarStore::create(const model::EventDraft& draft) {
     const platform::PlatformEvent saved = createPlatformEvent(draft);
     const model::ODEvent event = model::ODEvent::fromPlatform(saved);
-    pushUndo(quoted(QStringLiteral("Created "), draft.title), CreatedEvent{event.eventIdentifier});
+    UndoAction action;
+    action.items.push_back({std::nullopt, m_ek.storedItem(saved.eventIdentifier)});
+    action.calendarIDs << event.calendarID;
+    pushUndo(quoted(QStringLiteral("Created "), draft.title), std::move(action));
     reload();
     return event;
 }
@@ -112,43 +115,38 @@ void CalendarStore::update(QString id, const model::EventDraft& edited, model::E
 
 void CalendarStore::save(platform::PlatformEvent event, const model::EventDraft& draft, model::EditSpan span,
                          model::DraftFields fields) {
-    const EventUndoSnapshot previous = EventUndoSnapshot::of(event);
-    std::optional<EventUndoSnapshot> seriesRoot;
-    if (span == model::EditSpan::futureEvents) {
-        seriesRoot = previous;
-        const QString identifier = model::ODEvent::identifierOf(event);
-        if (event.hasRecurrenceRules() && !identifier.isEmpty()) {
-            if (auto first = m_ek.event(identifier))
-                seriesRoot = EventUndoSnapshot::of(*first);
-        }
-    }
+    const model::ODEvent previous = model::ODEvent::fromPlatform(event);
+    const QString identifier = event.eventIdentifier;
+    std::optional<platform::StoredItem> before = m_ek.storedItem(identifier);
     apply(draft, event, fields);
     const platform::PlatformEvent saved = m_ek.saveEvent(event, model::toPlatformSpan(span), true);
     const QString newID = model::ODEvent::idOf(saved);
-    m_undoReferences.rememberReplacement(previous.eventID, newID);
-    std::optional<EventUndoSnapshot> seriesRootSaved;
-    if (seriesRoot && seriesRoot->start < previous.start) {
-        if (const auto first = m_ek.event(seriesRoot->identifier))
-            seriesRootSaved = EventUndoSnapshot::of(*first);
-    }
-    pushUndo(quoted(QStringLiteral("Edited "), previous.title),
-             UpdatedEvent{newID, model::ODEvent::identifierOf(saved), previous, span, seriesRoot,
-                          EventUndoSnapshot::of(saved), seriesRootSaved});
+    m_undoReferences.rememberReplacement(previous.id, newID);
+    UndoAction action;
+    action.items.push_back({std::move(before), m_ek.storedItem(identifier)});
+    // Split off, or moved to another calendar, the event is an item of its own now.
+    if (saved.eventIdentifier != identifier)
+        action.items.push_back({std::nullopt, m_ek.storedItem(saved.eventIdentifier)});
+    action.calendarIDs << previous.calendarID;
+    if (saved.calendar && saved.calendar->calendarIdentifier != previous.calendarID)
+        action.calendarIDs << saved.calendar->calendarIdentifier;
+    action.replacedID = previous.id;
+    action.replacingID = newID;
+    pushUndo(quoted(QStringLiteral("Edited "), previous.title), std::move(action));
     reload();
 }
 
 void CalendarStore::deleteEvent(QString id, model::EditSpan span) {
     const platform::PlatformEvent event = platformEvent(id);
-    const EventUndoSnapshot snapshot = EventUndoSnapshot::of(event);
-    std::optional<EventUndoSnapshot> seriesRoot;
-    if (span == model::EditSpan::futureEvents && event.hasRecurrenceRules()) {
-        if (auto first = m_ek.event(snapshot.identifier); first && first->startDate < event.startDate)
-            seriesRoot = EventUndoSnapshot::of(*first);
-    }
-    std::optional<platform::StoredItem> stored = m_ek.storedItem(event.eventIdentifier);
+    const model::ODEvent deleted = model::ODEvent::fromPlatform(event);
+    std::optional<platform::StoredItem> before = m_ek.storedItem(event.eventIdentifier);
     m_ek.removeEvent(event, model::toPlatformSpan(span), true);
-    pushUndo(quoted(QStringLiteral("Deleted "), snapshot.title),
-             DeletedEvent{snapshot, span, seriesRoot, std::move(stored)});
+    UndoAction action;
+    action.items.push_back({std::move(before), m_ek.storedItem(event.eventIdentifier)});
+    action.calendarIDs << deleted.calendarID;
+    action.replacedID = deleted.id;
+    action.replacingID = deleted.id;
+    pushUndo(quoted(QStringLiteral("Deleted "), deleted.title), std::move(action));
     reload();
 }
 
@@ -161,15 +159,21 @@ platform::PlatformReminder CalendarStore::platformReminder(const QString& id) co
 
 void CalendarStore::completeReminder(QString id) {
     platform::PlatformReminder reminder = platformReminder(id);
+    std::optional<platform::StoredItem> before = m_ek.storedItem(id);
     reminder.isCompleted = true;
     reminder.completionDate = core::Date::now();
     m_ek.saveReminder(reminder, true);
+    UndoAction action;
+    action.items.push_back({std::move(before), m_ek.storedItem(id)});
+    action.entity = platform::EntityType::Reminder;
+    if (reminder.calendar)
+        action.calendarIDs << reminder.calendar->calendarIdentifier;
     // A fetch that started before the completion would bring the reminder back.
     invalidateReminderFetches();
     std::vector<model::ODReminder> remaining = m_reminders;
     std::erase_if(remaining, [&](const model::ODReminder& r) { return r.id == id; });
     setReminders(std::move(remaining));
-    pushUndo(quoted(QStringLiteral("Completed "), reminder.title.value_or(QString())), CompletedReminder{id});
+    pushUndo(quoted(QStringLiteral("Completed "), reminder.title.value_or(QString())), std::move(action));
 }
 
 void CalendarStore::createReminder(const model::ReminderDraft& draft) {
@@ -199,7 +203,12 @@ void CalendarStore::createReminder(const model::ReminderDraft& draft) {
     }
     reminder.dueDateComponents = due;
     const platform::PlatformReminder saved = m_ek.saveReminder(reminder, true);
-    pushUndo(quoted(QStringLiteral("Added reminder "), draft.title), CreatedReminder{saved.calendarItemIdentifier});
+    UndoAction action;
+    action.items.push_back({std::nullopt, m_ek.storedItem(saved.calendarItemIdentifier)});
+    action.entity = platform::EntityType::Reminder;
+    if (saved.calendar)
+        action.calendarIDs << saved.calendar->calendarIdentifier;
+    pushUndo(quoted(QStringLiteral("Added reminder "), draft.title), std::move(action));
     reload();
 }
 

@@ -143,9 +143,9 @@ TEST_F(UndoToastTiming, AFailedUndoKeepsItsEntryAndTheToastWhichShowsTheStoresMe
     UndoToastModel toast(store);
     create(u"Lunch"_s);
     clock.advance(1);
-    const QString message = u"The calendar item was changed elsewhere. Please try again."_s;
+    const QString message = u"The disk is full."_s;
     ek.failNext(FakeEventStore::Operation::RemoveEvent,
-                platform::EventStoreError(platform::EventStoreError::Code::Conflict, message));
+                platform::EventStoreError(platform::EventStoreError::Code::WriteFailed, message));
     toast.undo();
     EXPECT_EQ(toast.label(), u"Created \u201CLunch\u201D"_s);
     EXPECT_EQ(toast.error(), message);
@@ -163,7 +163,8 @@ TEST_F(UndoToastTiming, AFailedUndoKeepsItsEntryAndTheToastWhichShowsTheStoresMe
     EXPECT_FALSE(toast.error());
 }
 
-TEST_F(UndoToastTiming, AnUndoThatLeftAFieldAsAnotherProgramChangedItSaysSoAsTheStoresMessage) {
+// The in-memory store counts any change another program made since as one nothing can be laid back over.
+TEST_F(UndoToastTiming, AnUndoThatCouldNotBeDoneSaysSoAsTheStoresMessageAndGoes) {
     UndoToastModel toast(store);
     create(u"Lunch"_s);
     const model::ODEvent lunch = store.events().front();
@@ -176,8 +177,9 @@ TEST_F(UndoToastTiming, AnUndoThatLeftAFieldAsAnotherProgramChangedItSaysSoAsThe
     store.reload();
 
     toast.undo();
-    EXPECT_EQ(store.lastError(), u"Undone, except the location: another program changed it since."_s);
-    EXPECT_FALSE(toast.error()) << "the undo did not fail";
+    EXPECT_EQ(store.lastError(), u"Not undone: another program changed this event since."_s);
+    EXPECT_FALSE(toast.error()) << "no Undo to try again: it would undo the change before";
+    EXPECT_FALSE(toast.label());
     EXPECT_EQ(store.undoStack().size(), 1U);
     EXPECT_EQ(store.events().front().location, u"Garden"_s);
 }

@@ -403,9 +403,9 @@ TEST_P(CalendarStoreChangesOnFake, ACompletedReminderStaysGoneWhenAnEarlierFetch
     EXPECT_TRUE(store->reminders().empty());
 }
 
-// A sync tool that deletes and re-adds an event gives it a new identifier but keeps
-// its external one; undoing a deletion of later occurrences still finds the series.
-TEST_P(CalendarStoreChangesOnFake, UndoFindsASeriesReAddedUnderANewIdentifier) {
+// A sync tool that deletes and re-adds an event gives it a new identifier but keeps its external one: the undo of a
+// deletion of later occurrences would show the series twice, and does nothing.
+TEST_P(CalendarStoreChangesOnFake, AnUndoNeverPutsBackASeriesReAddedUnderANewIdentifier) {
     auto series = timedEvent(work, u"Class"_s, local(2026, 3, 3, 10));
     series.recurrenceRules = {weekly()};
     series.calendarItemExternalIdentifier = u"class@example.com"_s;
@@ -424,9 +424,10 @@ TEST_P(CalendarStoreChangesOnFake, UndoFindsASeriesReAddedUnderANewIdentifier) {
     ASSERT_EQ(named(u"Class"_s).size(), 3u);
     ASSERT_NE(named(u"Class"_s).front().eventIdentifier, before[0].eventIdentifier);
 
-    store->undo();
-    EXPECT_EQ(named(u"Class"_s).size(), before.size());
+    EXPECT_EQ(store->undo(), model::notUndoneMessage());
+    EXPECT_EQ(named(u"Class"_s).size(), 3u);
     EXPECT_EQ(backend->storedEventCount(), 1);
+    EXPECT_TRUE(store->undoStack().empty());
 }
 
 TEST_P(CalendarStoreChangesOnFake, AnUndoWhoseCommitFailsIsDroppedWholeAndKept) {

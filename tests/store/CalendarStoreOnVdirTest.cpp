@@ -6,6 +6,7 @@
 #include "FileSizeLimit.h"
 #include "StoreTestSupport.h"
 #include "core/Clock.h"
+#include "model/CalendarStoreError.h"
 #include "platform/eventstore/vdir/IcsItemCut.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 #include "platform/privacy/FakePrivacy.h"
@@ -499,26 +500,27 @@ TEST_F(CalendarStoreOnVdir, UndoingTheDeleteOfAFoldersLastEventPutsItBackIntoThe
 }
 
 TEST_F(CalendarStoreOnVdir, UndoingADeleteNeverOverwritesWhatAnotherProgramWroteSince) {
-    const QString conflict = platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict);
+    const QString notUndone = model::notUndoneMessage();
     write(u"work/8d0f3b7c1a.ics"_s, planningFile());
     open();
     store->deleteEvent(named(u"Quarterly planning"_s).front().id, EditSpan::thisEvent);
     // Another program files a new invitation under the same name.
     write(u"work/8d0f3b7c1a.ics"_s, planningFile(u"Planning, moved"_s));
     auto onDisk = files();
-    EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
+    EXPECT_EQ(store->undo(), notUndone);
     EXPECT_EQ(files(), onDisk);
-    EXPECT_EQ(store->undoStack().size(), 1u) << "nothing undone, the entry stays";
+    EXPECT_TRUE(store->undoStack().empty()) << "an undo that can never be done goes";
 
+    // Written again without the occurrence's exclusion, the series has its occurrences changed.
     store->deleteEvent(named(u"Standup"_s)[2].id, EditSpan::thisEvent);
     write(u"work/standup.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:standup"_s, u"SUMMARY:Standup in room 2"_s,
                                       u"DTSTART;TZID=Europe/Berlin:20260303T100000"_s,
                                       u"DTEND;TZID=Europe/Berlin:20260303T101500"_s, u"RRULE:FREQ=WEEKLY;COUNT=8"_s,
                                       u"END:VEVENT"_s}));
     onDisk = files();
-    EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
+    EXPECT_EQ(store->undo(), notUndone);
     EXPECT_EQ(files(), onDisk);
-    EXPECT_EQ(store->undoStack().size(), 2u);
+    EXPECT_TRUE(store->undoStack().empty());
 }
 
 TEST_F(CalendarStoreOnVdir, UndoingAnEditPutsBackWhatItChangedAndKeepsWhatChangedElsewhereSince) {

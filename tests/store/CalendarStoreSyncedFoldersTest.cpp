@@ -274,15 +274,15 @@ QByteArray weeklyFile(const QString& uid, const QString& summary) {
                 u"RRULE:FREQ=WEEKLY;COUNT=6"_s, u"END:VEVENT"_s});
 }
 
-TEST_F(SyncedFolders, UndoingADeleteOfLaterOccurrencesNeverOverwritesWhatASyncWroteSince) {
-    const QString conflict = platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict);
+TEST_F(SyncedFolders, UndoingADeleteOfLaterOccurrencesBringsThemBackUnderWhatASyncWroteSince) {
     for (const QString& path : {u"caldav/work/7be2d95f.ics"_s, u"personal/planning-31.ics"_s}) {
         syncWrite(path, weeklyFile(u"planning-31"_s, u"Planning"_s));
         ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).size() == 6; })) << path.toStdString();
         store->deleteEvent(named(u"Planning"_s)[3].id, EditSpan::futureEvents);
         ASSERT_EQ(named(u"Planning"_s).size(), 3u);
 
-        // The server's copy of what the app wrote comes back with a new title, a place and an alarm.
+        // The server's copy of what the app wrote comes back with a new title, a place and an alarm: none of them
+        // the delete's, they stay on every occurrence the undo brings back.
         QByteArray synced = file(path);
         synced.replace("SUMMARY:Planning", "SUMMARY:Planning in room 2\r\nLOCATION:Room 2");
         synced.replace("END:VEVENT",
@@ -290,13 +290,11 @@ TEST_F(SyncedFolders, UndoingADeleteOfLaterOccurrencesNeverOverwritesWhatASyncWr
                        "END:VALARM\r\nEND:VEVENT");
         syncWrite(path, synced);
         ASSERT_TRUE(showsSoon([&] { return named(u"Planning in room 2"_s).size() == 3; }));
-        const auto onDisk = files();
-        const size_t undoable = store->undoStack().size();
-        EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
-        EXPECT_EQ(files(), onDisk);
-        EXPECT_EQ(store->undoStack().size(), undoable) << "the entry stays";
-        EXPECT_EQ(named(u"Planning in room 2"_s).size(), 3u);
-        EXPECT_EQ(named(u"Planning in room 2"_s).front().location, u"Room 2"_s);
+        EXPECT_EQ(store->undo(), std::nullopt);
+        ASSERT_EQ(named(u"Planning in room 2"_s).size(), 6u);
+        EXPECT_EQ(named(u"Planning in room 2"_s).back().location, u"Room 2"_s);
+        EXPECT_TRUE(file(path).contains("TRIGGER:-PT5M\r\n"));
+        EXPECT_TRUE(file(path).contains("RRULE:FREQ=WEEKLY;COUNT=6\r\n"));
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Planning in room 2"_s).empty(); }));
 
@@ -307,9 +305,7 @@ TEST_F(SyncedFolders, UndoingADeleteOfLaterOccurrencesNeverOverwritesWhatASyncWr
         store->deleteEvent(named(u"Planning"_s)[3].id, EditSpan::futureEvents);
         synced = file(path);
         synced.replace("END:VEVENT", "X-SERVER-SCHEDULE-TAG:7\r\nEND:VEVENT");
-        const std::optional<quint64> read = ek->contentVersion();
         syncWrite(path, synced);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return ek->contentVersion() != read; }));
         store->undo();
         EXPECT_EQ(named(u"Planning"_s).size(), 6u);
         EXPECT_TRUE(file(path).contains("X-SERVER-SCHEDULE-TAG:7\r\n"));
@@ -350,9 +346,9 @@ TEST_F(SyncedFolders, UndoingAnEditLeavesAFieldASyncChangedAgainAndSaysWhich) {
 }
 
 TEST_F(SyncedFolders, UndoingAnEditOfLaterOccurrencesKeepsWhatASyncWroteSince) {
-    const QString conflict = platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict);
+    const QString notUndone = model::notUndoneMessage();
     for (const QString& path : {u"caldav/work/5d0e7a.ics"_s, u"personal/planning-31.ics"_s}) {
-        // A series of its own each time: the undo entry of a refused undo stays, and speaks for its series.
+        // A series of its own each time.
         int series = 0;
         const auto splitPlanning = [&] {
             syncWrite(path, weeklyFile(u"planning-"_s + QString::number(++series), u"Planning"_s));
@@ -387,7 +383,7 @@ TEST_F(SyncedFolders, UndoingAnEditOfLaterOccurrencesKeepsWhatASyncWroteSince) {
             EXPECT_EQ(planning.location, u"Room 2"_s);
         removeAll();
 
-        // A sync changed the later occurrences the edit made: the undo, which would drop them, is refused.
+        // A sync changed the later occurrences the edit made: the undo, which would drop them, writes nothing.
         splitPlanning();
         const model::ODEvent later = named(u"Planning in room 4"_s).front();
         QString laterPath;
@@ -401,9 +397,9 @@ TEST_F(SyncedFolders, UndoingAnEditOfLaterOccurrencesKeepsWhatASyncWroteSince) {
         ASSERT_TRUE(showsSoon([&] { return named(u"Planning in room 5"_s).size() == 3; }));
         const auto onDisk = files();
         const size_t undoable = store->undoStack().size();
-        EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
+        EXPECT_EQ(store->undo(), notUndone);
         EXPECT_EQ(files(), onDisk);
-        EXPECT_EQ(store->undoStack().size(), undoable) << "the entry stays";
+        EXPECT_EQ(store->undoStack().size(), undoable - 1) << "it can never be done: the entry goes";
         removeAll();
 
         // A sync changed how often the first occurrences repeat: the undo would lay the old repetition over it.
@@ -415,7 +411,7 @@ TEST_F(SyncedFolders, UndoingAnEditOfLaterOccurrencesKeepsWhatASyncWroteSince) {
         syncWrite(path, synced);
         ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).size() == 2; }));
         const auto beforeUndo = files();
-        EXPECT_EQ(errorText([&] { store->undo(); }), conflict);
+        EXPECT_EQ(store->undo(), notUndone);
         EXPECT_EQ(files(), beforeUndo);
         removeAll();
     }
@@ -481,11 +477,11 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
         };
 
         deleteNamed(u"Exported 57"_s);
-        const auto& deleted = std::get<store::DeletedEvent>(store->undoStack().back().action);
-        ASSERT_TRUE(deleted.stored);
-        EXPECT_LT(deleted.stored->content.size(), 1024) << "of a file of " << before.value(path).size() << " bytes";
-        EXPECT_TRUE(deleted.stored->content.contains("UID:export-57\r\n"));
-        EXPECT_FALSE(deleted.stored->content.contains("UID:export-58\r\n"));
+        const auto& deleted = store->undoStack().back().action.items.front().before;
+        ASSERT_TRUE(deleted);
+        EXPECT_LT(deleted->content.size(), 1024) << "of a file of " << before.value(path).size() << " bytes";
+        EXPECT_TRUE(deleted->content.contains("UID:export-57\r\n"));
+        EXPECT_FALSE(deleted->content.contains("UID:export-58\r\n"));
 
         // Two deletions from the file, both undone: the file is again what it was, byte for byte.
         deleteNamed(u"Exported 0"_s);
@@ -506,15 +502,18 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
         EXPECT_EQ(named(u"Exported 11"_s).size(), 1u);
         EXPECT_EQ(file(path).count("BEGIN:VEVENT"), 300);
 
-        // Written over by another program since, the file is not touched.
+        // Another of its events changed by another program since: the event comes back beside that change, where
+        // it stood.
+        const QByteArray beforeTwelve = file(path);
         deleteNamed(u"Exported 12"_s);
         QByteArray synced = file(path);
         synced.replace("SUMMARY:Exported 13\r\n", "SUMMARY:Exported thirteen\r\n");
         syncWrite(path, synced);
         ASSERT_TRUE(showsSoon([&] { return named(u"Exported thirteen"_s).size() == 1; }));
-        EXPECT_EQ(errorText([&] { store->undo(); }),
-                  platform::EventStoreError::defaultMessage(platform::EventStoreError::Code::Conflict));
-        EXPECT_EQ(file(path), synced);
+        EXPECT_EQ(store->undo(), std::nullopt);
+        QByteArray expected = beforeTwelve;
+        expected.replace("SUMMARY:Exported 13\r\n", "SUMMARY:Exported thirteen\r\n");
+        EXPECT_EQ(file(path), expected);
 
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Exported 299"_s).empty(); }));

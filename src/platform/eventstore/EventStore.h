@@ -87,17 +87,19 @@ public:
     virtual PlatformEvent saveEvent(const PlatformEvent& event, Span span, bool commit) = 0;
     // Removes the occurrence that eventIdentifier + occurrenceDate name, with the span.
     virtual void removeEvent(const PlatformEvent& event, Span span, bool commit) = 0;
-    // A copy of the event's item as stored now, which restoreItem() puts back exactly; nullopt where the store
-    // keeps no such copies (an item is then put back from what the types here carry).
-    virtual std::optional<StoredItem> storedItem(const QString& eventIdentifier) const {
-        Q_UNUSED(eventIdentifier);
+    // A copy of the item (an event by its eventIdentifier, a reminder by its calendarItemIdentifier) as stored now,
+    // for undoChange(); nullopt where there is none, or the store keeps no such copies.
+    virtual std::optional<StoredItem> storedItem(const QString& identifier) const {
+        Q_UNUSED(identifier);
         return std::nullopt;
     }
-    // Puts the copied item back as it was: the same identifiers, place and properties. Refused with Conflict when
-    // its place changed since the copy other than through this store, or another item took its identifier. Returns
-    // the item's first occurrence.
-    virtual PlatformEvent restoreItem(const StoredItem& item, bool commit) {
-        Q_UNUSED(item);
+    // Undoes a change by the copies of each item it touched, taken before and after it, against what each holds
+    // now: an item no other program changed since comes back exactly as it was before; one another program changed
+    // only in fields gets back, field by field, what the change wrote over, and keeps the rest as that program left
+    // it; anything else is left as it is and nothing of the change is undone. Throws ReadOnly (or WriteFailed) when
+    // the undo may be written later, and nothing was written.
+    virtual UndoneChange undoChange(const std::vector<ItemChange>& items, bool commit) {
+        Q_UNUSED(items);
         Q_UNUSED(commit);
         throw EventStoreError::withDefaultMessage(EventStoreError::Code::Other);
     }

@@ -4,6 +4,7 @@
 #include "core/Locale.h"
 
 #include <QMetaObject>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -697,42 +698,124 @@ void FakeEventStore::removeEvent(const PlatformEvent& event, Span span, bool com
     finish(commit);
 }
 
-std::optional<StoredItem> FakeEventStore::storedItem(const QString& eventIdentifier) const {
-    const Series* series = hasAccess(EntityType::Event) ? findSeries(eventIdentifier) : nullptr;
-    if (!series) {
+std::optional<StoredItem> FakeEventStore::storedItem(const QString& identifier) const {
+    Copy copy;
+    QString revision;
+    if (const Series* series = hasAccess(EntityType::Event) ? findSeries(identifier) : nullptr) {
+        copy.series = *series;
+        revision = series->master.revision;
+    } else if (hasAccess(EntityType::Reminder)) {
+        const auto found =
+            std::find_if(m_working.reminders.begin(), m_working.reminders.end(),
+                         [&](const PlatformReminder& r) { return r.calendarItemIdentifier == identifier; });
+        if (found == m_working.reminders.end()) {
+            return std::nullopt;
+        }
+        copy.reminder = *found;
+        revision = found->revision;
+    } else {
         return std::nullopt;
     }
-    m_storedCopies.push_back(*series);
-    return StoredItem{eventIdentifier, QStringLiteral("fake"), QByteArray::number(m_storedCopies.size() - 1),
-                      series->master.revision};
+    m_storedCopies.push_back(std::move(copy));
+    return StoredItem{identifier, QStringLiteral("fake"), QByteArray::number(m_storedCopies.size() - 1), revision};
 }
 
-PlatformEvent FakeEventStore::restoreItem(const StoredItem& item, bool commit) {
-    checkFailure(Operation::SaveEvent);
-    const AuthorizationStatus access = authorizationStatus(EntityType::Event);
-    if (access != AuthorizationStatus::FullAccess && access != AuthorizationStatus::WriteOnly) {
-        throw EventStoreError::withDefaultMessage(Code::AccessDenied);
-    }
+const FakeEventStore::Copy& FakeEventStore::copyOf(const StoredItem& item) const {
     bool known = false;
     const qsizetype index = item.content.toLongLong(&known);
     if (!known || index < 0 || index >= static_cast<qsizetype>(m_storedCopies.size())) {
         throw EventStoreError::withDefaultMessage(Code::NotFound);
     }
-    const Series copy = m_storedCopies[static_cast<size_t>(index)];
-    writableCalendarFor(copy.master.calendar, EntityType::Event);
-    // Made again elsewhere since (a sync tool re-adds an item under a new identifier): that one stays.
-    const std::optional<QString>& external = copy.master.calendarItemExternalIdentifier;
-    if (external && std::any_of(m_working.series.begin(), m_working.series.end(), [&](const Series& other) {
-            return other.master.eventIdentifier != item.eventIdentifier &&
-                   other.master.calendarItemExternalIdentifier == external;
-        })) {
-        throw EventStoreError::withDefaultMessage(Code::Conflict);
+    return m_storedCopies[static_cast<size_t>(index)];
+}
+
+UndoneChange FakeEventStore::undoChange(const std::vector<ItemChange>& items, bool commit) {
+    const UndoneChange changedElsewhere;
+    struct Step {
+        QString identifier;
+        const Copy* before = nullptr;
+        bool reminder = false;
+    };
+    std::vector<Step> steps;
+    QSet<QString> leaving;
+    for (const ItemChange& change : items) {
+        const StoredItem* any = change.written ? &*change.written : change.before ? &*change.before : nullptr;
+        if (!any) {
+            continue;
+        }
+        const Copy* written = change.written ? &copyOf(*change.written) : nullptr;
+        const Copy* before = change.before ? &copyOf(*change.before) : nullptr;
+        const Step step{any->eventIdentifier, before, (written ? written : before)->reminder.has_value()};
+        // Each item is saved back, or removed: those operations fail as set.
+        if (step.reminder) {
+            checkFailure(before ? Operation::SaveReminder : Operation::RemoveReminder);
+        } else {
+            checkFailure(before ? Operation::SaveEvent : Operation::RemoveEvent);
+        }
+        if (!hasAccess(step.reminder ? EntityType::Reminder : EntityType::Event)) {
+            throw EventStoreError::withDefaultMessage(Code::AccessDenied);
+        }
+        if (step.reminder) {
+            const auto now = std::find_if(m_working.reminders.begin(), m_working.reminders.end(),
+                                          [&](const auto& r) { return r.calendarItemIdentifier == step.identifier; });
+            const bool present = now != m_working.reminders.end();
+            if (written ? !present || *now != *written->reminder : present) {
+                return changedElsewhere;
+            }
+            if (present) {
+                writableCalendarFor(now->calendar, EntityType::Reminder);
+            }
+            if (before) {
+                writableCalendarFor(before->reminder->calendar, EntityType::Reminder);
+            }
+        } else {
+            const Series* now = findSeries(step.identifier);
+            if (written ? !now || !(*now == *written->series) : now != nullptr) {
+                return changedElsewhere;
+            }
+            if (now) {
+                writableCalendarFor(now->master.calendar, EntityType::Event);
+            }
+            if (before) {
+                writableCalendarFor(before->series->master.calendar, EntityType::Event);
+            }
+        }
+        if (!before) {
+            leaving.insert(step.identifier);
+        }
+        steps.push_back(step);
     }
-    std::erase_if(m_working.series,
-                  [&](const Series& candidate) { return candidate.master.eventIdentifier == item.eventIdentifier; });
-    m_working.series.push_back(copy);
+    // A series put back must not stand elsewhere by then (a sync tool re-adds an item under a new identifier).
+    for (const Step& step : steps) {
+        if (step.reminder || !step.before || findSeries(step.identifier)) {
+            continue;
+        }
+        const std::optional<QString>& external = step.before->series->master.calendarItemExternalIdentifier;
+        if (external && std::any_of(m_working.series.begin(), m_working.series.end(), [&](const Series& other) {
+                return other.master.eventIdentifier != step.identifier &&
+                       !leaving.contains(other.master.eventIdentifier) &&
+                       other.master.calendarItemExternalIdentifier == external;
+            })) {
+            return changedElsewhere;
+        }
+    }
+    for (const Step& step : steps) {
+        if (step.reminder) {
+            std::erase_if(m_working.reminders,
+                          [&](const PlatformReminder& r) { return r.calendarItemIdentifier == step.identifier; });
+            if (step.before) {
+                m_working.reminders.push_back(*step.before->reminder);
+            }
+        } else {
+            std::erase_if(m_working.series,
+                          [&](const Series& series) { return series.master.eventIdentifier == step.identifier; });
+            if (step.before) {
+                m_working.series.push_back(*step.before->series);
+            }
+        }
+    }
     finish(commit);
-    return this->event(item.eventIdentifier).value_or(copy.master);
+    return UndoneChange{true, {}};
 }
 
 // --- Reminders ------------------------------------------------------------------------------------

@@ -98,10 +98,11 @@ public:
     std::optional<PlatformCalendarItem> calendarItem(const QString& calendarItemIdentifier) const override;
     PlatformEvent saveEvent(const PlatformEvent& event, Span span, bool commit) override;
     void removeEvent(const PlatformEvent& event, Span span, bool commit) override;
-    // A copy of the whole series; putting it back replaces whatever holds its identifier by then, and is refused
-    // while another series holds its external identifier.
-    std::optional<StoredItem> storedItem(const QString& eventIdentifier) const override;
-    PlatformEvent restoreItem(const StoredItem& item, bool commit) override;
+    // A copy of the whole series, or of the reminder. An undo compares whole items: any change another program made
+    // since counts as one that nothing can be laid back over, and another series holding the external identifier of
+    // one to be put back as the same item standing elsewhere.
+    std::optional<StoredItem> storedItem(const QString& identifier) const override;
+    UndoneChange undoChange(const std::vector<ItemChange>& items, bool commit) override;
     void fetchIncompleteReminders(const std::optional<QStringList>& calendarIdentifiers,
                                   RemindersCompletion completion) override;
     PlatformReminder saveReminder(const PlatformReminder& reminder, bool commit) override;
@@ -116,6 +117,13 @@ private:
         PlatformEvent master;                       // the first occurrence, with the rules
         std::vector<double> excluded;               // occurrence dates removed, whole seconds
         std::map<double, PlatformEvent> overrides;  // detached occurrences by occurrence date, whole seconds
+
+        bool operator==(const Series&) const = default;
+    };
+    // What storedItem() copied: a series or a reminder.
+    struct Copy {
+        std::optional<Series> series;
+        std::optional<PlatformReminder> reminder;
     };
     struct Data {
         std::vector<Series> series;
@@ -142,6 +150,7 @@ private:
     PlatformEvent occurrence(const Series& series, core::Date occurrenceDate) const;
     PlatformEvent withCurrentCalendar(PlatformEvent event) const;
     PlatformReminder withCurrentCalendar(PlatformReminder reminder) const;
+    const Copy& copyOf(const StoredItem& item) const;
     QString newIdentifier(const QString& prefix);
     void finish(bool commit);
 
@@ -151,7 +160,7 @@ private:
     Data m_committed;
     Data m_working;
     // What storedItem() copied; an item names its copy by its position here.
-    mutable std::vector<Series> m_storedCopies;
+    mutable std::vector<Copy> m_storedCopies;
     bool m_staged = false;
     bool m_loading = false;
     int m_nextIdentifier = 1;

@@ -6,8 +6,10 @@
 #include "core/TimeZone.h"
 
 #include <QByteArray>
+#include <QFlags>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -171,8 +173,34 @@ struct StoredItem {
     QString revision;    // the version copied
     // The store's note of where a part goes back among the rest of its place; empty when `content` is all of it.
     QByteArray placement;
+    // What names the item within its place (in a file, its UID).
+    QByteArray key;
+    // The other places that held the same item when it was copied (an invitation filed into two calendars).
+    QStringList alsoAt;
 
     bool operator==(const StoredItem&) const = default;
+};
+
+// One item a change touched, for the change to be undone: as stored before it (nullopt: the change made the item) and
+// as the change left it (nullopt: the change took the item away from where it was).
+struct ItemChange {
+    std::optional<StoredItem> before;
+    std::optional<StoredItem> written;
+};
+
+// The parts of an item an undo names when it leaves them as another program wrote them.
+enum class ItemField { Title = 0x1, Times = 0x2, Location = 0x4, Notes = 0x8, Url = 0x10, Alerts = 0x20 };
+Q_DECLARE_FLAGS(ItemFields, ItemField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ItemFields)
+
+// What undoing a change did.
+struct UndoneChange {
+    // False: another program changed what the change left in a way that nothing can be laid back over (it made the
+    // event repeating, changed its occurrences, moved, re-identified or deleted it, or changed an item the change
+    // made), or put the same item elsewhere; nothing was written.
+    bool undone = false;
+    // Fields the change wrote that another program has changed again since: they stay as it left them.
+    ItemFields kept;
 };
 
 }  // namespace platform

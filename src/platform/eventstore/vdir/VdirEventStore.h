@@ -55,8 +55,8 @@ public:
 
     PlatformEvent saveEvent(const PlatformEvent& event, Span span, bool commit) override;
     void removeEvent(const PlatformEvent& event, Span span, bool commit) override;
-    std::optional<StoredItem> storedItem(const QString& eventIdentifier) const override;
-    PlatformEvent restoreItem(const StoredItem& item, bool commit) override;
+    std::optional<StoredItem> storedItem(const QString& identifier) const override;
+    UndoneChange undoChange(const std::vector<ItemChange>& items, bool commit) override;
 
     void fetchIncompleteReminders(const std::optional<QStringList>& calendarIdentifiers,
                                   RemindersCompletion completion) override;

@@ -12,16 +12,23 @@ void VdirEventStore::removeEvent(const PlatformEvent& event, Span span, bool com
     m_writer.removeEvent(*this, event, span, commit);
 }
 
-std::optional<StoredItem> VdirEventStore::storedItem(const QString& eventIdentifier) const {
-    if (!hasAccess(EntityType::Event))
+std::optional<StoredItem> VdirEventStore::storedItem(const QString& identifier) const {
+    if (!hasAccess(EntityType::Event) && !hasAccess(EntityType::Reminder))
         return std::nullopt;
     ensureLoaded();
-    return m_writer.storedItem(*this, eventIdentifier);
+    const VdirItem* item = m_catalog->item(identifier);
+    if (item == nullptr ||
+        !hasAccess(item->kind == IcsComponent::Kind::Todo ? EntityType::Reminder : EntityType::Event))
+        return std::nullopt;
+    return m_writer.storedItem(*this, identifier);
 }
 
-PlatformEvent VdirEventStore::restoreItem(const StoredItem& item, bool commit) {
+UndoneChange VdirEventStore::undoChange(const std::vector<ItemChange>& items, bool commit) {
     finishBackgroundReads();
-    return m_writer.restoreItem(*this, item, commit);
+    // Whether the item stands anywhere else is told by the folders as they are now, which the watch may not have
+    // reported yet.
+    reloadNow();
+    return m_writer.undoChange(*this, items, commit);
 }
 
 PlatformReminder VdirEventStore::saveReminder(const PlatformReminder& reminder, bool commit) {

@@ -6,6 +6,7 @@
 #include "platform/eventstore/vdir/IcsRuleText.h"
 #include "platform/eventstore/vdir/IcsRuleWriter.h"
 #include "platform/eventstore/vdir/IcsText.h"
+#include "platform/eventstore/vdir/IcsUndoMerge.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 
 #include <QUuid>
@@ -213,9 +214,8 @@ const VdirCollection& VdirStoreWriter::writableCollection(VdirEventStore& store,
     return *collection;
 }
 
-std::pair<PlatformEvent, const VdirItem*> VdirStoreWriter::changeTarget(VdirEventStore& store,
-                                                                        const QString& eventIdentifier,
-                                                                        const std::optional<core::Date>& occurrenceDate) {
+std::pair<PlatformEvent, const VdirItem*> VdirStoreWriter::changeTarget(
+    VdirEventStore& store, const QString& eventIdentifier, const std::optional<core::Date>& occurrenceDate) {
     const std::optional<PlatformEvent> current =
         occurrenceDate ? store.event(eventIdentifier, *occurrenceDate) : store.event(eventIdentifier);
     const VdirItem* item = store.catalog().item(eventIdentifier);
@@ -585,7 +585,7 @@ void VdirStoreWriter::removeEvent(VdirEventStore& store, const PlatformEvent& ev
 }
 
 std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& store,
-                                                     const QString& eventIdentifier) const {
+                                                      const QString& eventIdentifier) const {
     const VdirItem* item = store.catalog().item(eventIdentifier);
     if (item == nullptr) {
         return std::nullopt;
@@ -603,6 +603,13 @@ std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& stor
                 stored.content = cut->calendar();
                 stored.placement = cut->place();
             }
+            const QString uid = item->uid();
+            stored.key = uid.toUtf8();
+            for (const VdirItem& other : store.catalog().items()) {
+                if (other.uid() == uid && &other != item) {
+                    stored.alsoAt << store.catalog().path(other);
+                }
+            }
             return stored;
         }
     } catch (const WriteError&) {
@@ -610,63 +617,209 @@ std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& stor
     return std::nullopt;
 }
 
-PlatformEvent VdirStoreWriter::restoreItem(VdirEventStore& store, const StoredItem& stored, bool commitNow) {
-    const AuthorizationStatus access = store.authorizationStatus(EntityType::Event);
-    if (access != AuthorizationStatus::FullAccess && access != AuthorizationStatus::WriteOnly) {
-        fail(Code::AccessDenied);
-    }
-    const QString& path = stored.place;
-    const std::optional<Etag> copied = Etag::fromString(stored.revision);
-    const QString folder = splitPath(path).first;
-    const auto& collections = store.catalog().collections();
-    const auto collection = std::find_if(collections.begin(), collections.end(),
-                                         [&](const VdirCollection& c) { return c.folder.path == folder; });
-    if (!copied || collection == collections.end()) {
-        fail(Code::NotFound);
-    }
-    writableCollection(store, collection->calendar.calendarIdentifier, EntityType::Event);
-    if (m_files.isStaged(path)) {
-        fail(Code::Conflict);
-    }
-    QByteArray text = stored.content;
-    if (Etag::ofFile(path)) {
-        // The file as this store's own writes left it, or another program's change since would be lost.
-        const auto refuse = [&path] {
-            core::log(QStringLiteral("refusing to put back %1: it changed on disk since").arg(path));
-            fail(Code::Conflict);
-        };
-        if (!m_files.isCurrent(path, *copied)) {
-            refuse();
+UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vector<ItemChange>& changes,
+                                         bool commitNow) {
+    // What each item is to become, found for all of them before anything is staged: an undo is written whole or not
+    // at all.
+    struct Plan {
+        QString path;
+        QByteArray uid;
+        const VdirCollection* collection = nullptr;
+        std::optional<FileSnapshot> now;
+        IcsItemPresence presence;
+        std::optional<IcsItemCut> cut;
+        bool put = false;  // `result` goes where the item is, or was
+        std::optional<QByteArray> result;
+        QByteArray placement;
+    };
+    UndoneChange outcome;
+    const UndoneChange changedElsewhere;
+    std::vector<Plan> plans;
+    for (const ItemChange& change : changes) {
+        const StoredItem* copy = change.written ? &*change.written : change.before ? &*change.before : nullptr;
+        if (copy == nullptr) {
+            continue;
         }
-        // Only the item was kept: it goes back among what the file holds now.
-        if (!stored.placement.isEmpty()) {
-            const std::optional<FileSnapshot> now = readSnapshot(path);
-            if (!now || !m_files.isCurrent(path, *copied)) {
-                refuse();
+        Plan plan;
+        plan.path = copy->place;
+        const std::optional<QByteArray> uid = copy->key.isEmpty() ? firstItemUid(copy->content) : copy->key;
+        if (!uid) {
+            fail(Code::Other);
+        }
+        plan.uid = *uid;
+        const QString folder = splitPath(plan.path).first;
+        for (const VdirCollection& collection : store.catalog().collections()) {
+            if (collection.folder.path == folder) {
+                plan.collection = &collection;
             }
-            std::optional<QByteArray> restored = IcsItemCut::restore(now->content, stored.content, stored.placement);
+        }
+        // Its calendar gone, the item has nowhere to go back to.
+        if (plan.collection == nullptr) {
+            return changedElsewhere;
+        }
+        if (m_files.isStaged(plan.path)) {
+            fail(Code::Conflict);
+        }
+        plan.now = readSnapshot(plan.path);
+        if (plan.now) {
+            plan.presence = itemPresence(plan.now->content, plan.uid);
+            if (!plan.presence.readable) {
+                return changedElsewhere;
+            }
+            if (plan.presence.item && plan.presence.others) {
+                plan.cut = IcsItemCut::of(plan.now->content, plan.uid);
+            }
+        }
+        if (change.before) {
+            plan.placement = change.before->placement;
+        }
+        if (!change.written) {
+            // Taken away by the change, the item is back where it was since, or somewhere else: putting the copy
+            // back would show it twice.
+            if (plan.presence.item) {
+                return changedElsewhere;
+            }
+            plan.put = change.before.has_value();
+            plan.result = change.before ? std::optional(change.before->content) : std::nullopt;
+        } else {
+            if (!plan.presence.item) {
+                return changedElsewhere;
+            }
+            // A file of many items that cannot be cut was copied whole: its item alone is compared.
+            const QByteArray nowItem = plan.cut ? plan.cut->calendar() : itemOnly(plan.now->content, plan.uid);
+            const QByteArray writtenItem = itemOnly(change.written->content, plan.uid);
+            plan.put = true;
+            if (nowItem == writtenItem) {
+                plan.result = change.before ? std::optional(change.before->content) : std::nullopt;
+            } else {
+                const std::optional<QByteArray> before =
+                    change.before ? std::optional(itemOnly(change.before->content, plan.uid)) : std::nullopt;
+                IcsUndoMerge merge = mergeUndo(before, writtenItem, nowItem, plan.uid);
+                if (!merge.fieldsOnly) {
+                    return changedElsewhere;
+                }
+                plan.result = std::move(merge.text);
+                outcome.kept |= merge.kept;
+            }
+        }
+        plans.push_back(std::move(plan));
+    }
+    // An item this undo puts back must not have been put anywhere else since, other than where this undo takes it
+    // away: it would show twice.
+    QSet<QString> leaving;
+    for (const Plan& plan : plans) {
+        if (plan.put && !plan.result) {
+            leaving.insert(plan.path);
+        }
+    }
+    for (const ItemChange& change : changes) {
+        for (const std::optional<StoredItem>& copy : {change.before, change.written}) {
+            if (copy) {
+                leaving.unite(QSet<QString>(copy->alsoAt.begin(), copy->alsoAt.end()));
+            }
+        }
+    }
+    for (const Plan& plan : plans) {
+        if (!plan.put || !plan.result || plan.presence.item) {
+            continue;
+        }
+        const QString uid = QString::fromUtf8(plan.uid);
+        for (const VdirItem& item : store.catalog().items()) {
+            if (item.uid() != uid) {
+                continue;
+            }
+            const QString path = store.catalog().path(item);
+            if (path != plan.path && !leaving.contains(path)) {
+                return changedElsewhere;
+            }
+        }
+    }
+    for (const Plan& plan : plans) {
+        if (!plan.put) {
+            continue;
+        }
+        if (!plan.collection->folder.writable || !plan.collection->calendar.allowsContentModifications) {
+            fail(Code::ReadOnly);
+        }
+        // A file made read-only, or a link, is not written through.
+        for (const VdirItem& item : store.catalog().items()) {
+            if (item.lock == VdirItem::Lock::File && store.catalog().path(item) == plan.path) {
+                refuseIfLocked(item.lock);
+            }
+        }
+    }
+
+    for (Plan& plan : plans) {
+        if (!plan.put) {
+            continue;
+        }
+        std::optional<QByteArray> text;
+        if (!plan.now) {
+            if (!plan.result) {
+                continue;
+            }
+            text = *plan.result;
+            m_files.stageCreateAt(plan.path, *text);
+        } else if (plan.presence.item && !plan.presence.others) {
+            if (plan.result) {
+                text = *plan.result;
+                m_files.stageReplace(plan.path, *text, plan.now->etag);
+            } else {
+                OpenFile file;
+                file.path = plan.path;
+                const auto& collections = store.catalog().collections();
+                const int index = static_cast<int>(plan.collection - collections.data());
+                file.folder = {
+                    plan.collection->folder.path,
+                    VdirItemKinds{plan.collection->isEventCalendar(), plan.collection->isReminderList()},
+                    VdirItemKinds{plan.collection->folder.declaresEvents, plan.collection->folder.declaresTodos},
+                    store.catalog().fileCount(index)};
+                keepKindOfEmptiedFolder(file);
+                m_files.stageRemove(plan.path, plan.now->etag);
+            }
+        } else if (plan.cut) {
+            const std::optional<IcsItemCut::Put> put =
+                plan.cut->putBack(plan.result ? itemOnly(*plan.result, plan.uid)
+                                              : QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+            if (!put) {
+                fail(Code::Other);
+            }
+            text = put->file;
+            m_files.stageReplace(plan.path, *text, plan.now->etag);
+        } else if (!plan.presence.item) {
+            if (!plan.result) {
+                continue;
+            }
+            // Gone from a file that holds other items: back where it stood among them, or after them.
+            std::optional<QByteArray> restored =
+                IcsItemCut::restore(plan.now->content, itemOnly(*plan.result, plan.uid), plan.placement);
             if (!restored) {
-                fail(Code::Conflict);
+                // Nothing but zone definitions left of the file.
+                if (plan.presence.others) {
+                    fail(Code::Conflict);
+                }
+                restored = *plan.result;
             }
-            text = std::move(*restored);
+            text = std::move(restored);
+            m_files.stageReplace(plan.path, *text, plan.now->etag);
+        } else {
+            // A file of many items that cannot be cut: the item goes back among them as they are now.
+            text = spliceItem(plan.now->content,
+                              plan.result ? itemOnly(*plan.result, plan.uid)
+                                          : QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"),
+                              plan.uid);
+            if (!text) {
+                fail(Code::Other);
+            }
+            m_files.stageReplace(plan.path, *text, plan.now->etag);
         }
-        m_files.stageReplace(path, text, *copied);
-    } else {
-        // Gone with its file, the item may have been made again elsewhere since. A copy of the item alone makes a
-        // file of it alone: the file's other items went with it.
-        if (store.catalog().item(stored.eventIdentifier) != nullptr) {
-            fail(Code::Conflict);
-        }
-        m_files.stageCreateAt(path, text);
+        m_itemWrites.remove(plan.path);
+        m_overlaid.insert(plan.path);
+        m_toShow.emplace_back(plan.path, std::move(text));
     }
-    m_itemWrites.remove(path);
-    m_overlaid.insert(path);
-    m_toShow.emplace_back(path, text);
+    outcome.undone = true;
     finish(store, commitNow);
-    if (auto restored = store.event(stored.eventIdentifier)) {
-        return *restored;
-    }
-    fail(Code::NotFound);
+    return outcome;
 }
 
 PlatformReminder VdirStoreWriter::saveReminder(VdirEventStore& store, const PlatformReminder& reminder,

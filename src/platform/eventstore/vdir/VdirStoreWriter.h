@@ -35,10 +35,11 @@ public:
 
     PlatformEvent saveEvent(VdirEventStore& store, const PlatformEvent& event, Span span, bool commit);
     void removeEvent(VdirEventStore& store, const PlatformEvent& event, Span span, bool commit);
-    // The item's file as it is on disk; nullopt for an item whose file has staged changes or cannot be read.
-    std::optional<StoredItem> storedItem(const VdirEventStore& store, const QString& eventIdentifier) const;
-    // Writes the copied file back under its name, unless another program changed or made the file since.
-    PlatformEvent restoreItem(VdirEventStore& store, const StoredItem& item, bool commit);
+    // The item's file as it is on disk, or of a file of many items the item's own part; nullopt for an item whose
+    // file has staged changes or cannot be read.
+    std::optional<StoredItem> storedItem(const VdirEventStore& store, const QString& identifier) const;
+    // See EventStore::undoChange. Each item is looked at where its copies were taken, by its UID.
+    UndoneChange undoChange(VdirEventStore& store, const std::vector<ItemChange>& changes, bool commit);
     PlatformReminder saveReminder(VdirEventStore& store, const PlatformReminder& reminder, bool commit);
     void removeReminder(VdirEventStore& store, const PlatformReminder& reminder, bool commit);
     void commit(VdirEventStore& store);

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/eventstore/PlatformTypes.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace platform::vdir {
+
+// The text of one item (a calendar holding the components of one UID, with the calendar's own lines and zone
+// definitions, or the whole file it is alone in) read line by line for an undo, every byte kept where it was.
+
+// The UID of the first event, to-do or journal entry of the text.
+std::optional<QByteArray> firstItemUid(const QByteArray& text);
+
+// What a calendar text holds besides its zone definitions: components of that UID, and others.
+struct IcsItemPresence {
+    bool item = false;
+    bool others = false;
+    bool readable = true;  // false: not one calendar whose BEGIN and END lines pair up
+};
+IcsItemPresence itemPresence(const QByteArray& text, const QByteArray& uid);
+
+// The text with only the item's components of all the items it holds, its own lines and zone definitions kept: a
+// copy of a whole file of many items, to go back among what the file holds now.
+QByteArray itemOnly(const QByteArray& text, const QByteArray& uid);
+
+// `file` with the components of the item in place of those it holds of it, where the first of them stood, and the
+// zone definitions `item` adds before its first component that is none; nullopt when either is not one calendar or
+// the file holds nothing of the item.
+std::optional<QByteArray> spliceItem(const QByteArray& file, const QByteArray& item, const QByteArray& uid);
+
+// The undo of one item that a change wrote (`written`) and that another program changed since (`now`, which differs
+// from it): `before` is the item before the change, nullopt when the change made it.
+struct IcsUndoMerge {
+    // False: `now` differs from `written` in more than fields (components added or gone, the repetition or the
+    // occurrences changed, the UID, or anything of a component the change made): nothing is to be written.
+    bool fieldsOnly = false;
+    // `before`, each field of it that the change wrote over and another program changed since taken as that
+    // program left it; nullopt when the item is to go.
+    std::optional<QByteArray> text;
+    // Fields both the change and another program changed, to other values.
+    ItemFields kept;
+};
+IcsUndoMerge mergeUndo(const std::optional<QByteArray>& before, const QByteArray& written, const QByteArray& now,
+                       const QByteArray& uid);
+
+}  // namespace platform::vdir
