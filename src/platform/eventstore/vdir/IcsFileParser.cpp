@@ -28,16 +28,14 @@ void prepareLibical() {
     });
 }
 
-void forgetEmptyTextProperties(icalcomponent* root) {
-    static const QByteArrayList kText{"SUMMARY", "LOCATION", "DESCRIPTION", "COMMENT", "CATEGORIES",
-                                      "CONTACT", "RESOURCES", "URL"};
+void forgetEmptyProperties(icalcomponent* root) {
     std::vector<icalproperty*> marks;
     for (icalproperty* p = icalcomponent_get_first_property(root, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(root, ICAL_XLICERROR_PROPERTY)) {
-        const QByteArray text(icalproperty_get_xlicerror(p) ? icalproperty_get_xlicerror(p) : "");
-        for (const QByteArray& name : kText)
-            if (text.startsWith(QByteArray("No value for " + name + " property.")))
-                marks.push_back(p);
+        // libical names every X- property "X" here.
+        const QByteArrayView text(icalproperty_get_xlicerror(p) ? icalproperty_get_xlicerror(p) : "");
+        if (text.startsWith("No value for ") && text.contains(" property."))
+            marks.push_back(p);
     }
     for (icalproperty* p : marks) {
         icalcomponent_remove_property(root, p);
@@ -45,7 +43,7 @@ void forgetEmptyTextProperties(icalcomponent* root) {
     }
     for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(root, ICAL_ANY_COMPONENT))
-        forgetEmptyTextProperties(c);
+        forgetEmptyProperties(c);
 }
 
 namespace {
@@ -676,7 +674,7 @@ IcsFile IcsFileParser::parseWhole(const IcsPreflight& preflight) const {
         file.problem = QStringLiteral("not an iCalendar file");
         return file;
     }
-    forgetEmptyTextProperties(root.get());
+    forgetEmptyProperties(root.get());
     restoreRulesWithBothEnds(root.get());
     // libical drops components it does not know without marking an error, at once or when writing.
     bool writable = true;

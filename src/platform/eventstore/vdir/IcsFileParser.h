@@ -25,9 +25,10 @@ private:
     IcsZoneResolver& m_zones;
 };
 
-// Removes libical's error marks for plain text properties written with nothing in them (LOCATION:, as some exports
-// write): libical dropped the property, and read as absent it loses nothing. Other empty values stay damage.
-void forgetEmptyTextProperties(icalcomponent_impl* root);
+// Removes libical's error marks for properties written with nothing in them (LOCATION:, X-WR-CALDESC:, as exports
+// write them): libical dropped the property, which read as absent loses nothing, and the writer keeps such a line
+// as the file has it.
+void forgetEmptyProperties(icalcomponent_impl* root);
 
 // Readies libical's shared state that it would otherwise create lazily from whichever thread came first.
 void prepareLibical();

@@ -35,8 +35,7 @@ struct IcsPreflight {
 // A file whose lines a CR alone ends is given to libical with each ended by CR LF.
 IcsPreflight preflightIcs(const QByteArray& data);
 
-// Whether the text ends its lines with a CR alone, as old Mac programs did: its first line break is a CR that no LF
-// follows.
+// Whether a CR alone ends each line of the text: its first line break is a CR that no LF follows.
 bool breaksLinesWithCr(QByteArrayView text);
 
 // Where the parts of a text that is one plain calendar lie: BEGIN:VCALENDAR on the first line, nothing but blank

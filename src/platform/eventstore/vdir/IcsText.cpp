@@ -68,6 +68,8 @@ constexpr QByteArrayView kLineMark = ";X-ORBITDAY-LINE=";
 // What a line of a property libical does not know is marked as instead: libical would drop it and put an error in
 // its place. Written unchanged, the line is the file's own again.
 constexpr QByteArrayView kUnknownProperty = "X-ORBITDAY-UNKNOWN";
+// What a line without a value is marked as: libical drops such a line, and its name would be lost with it.
+constexpr QByteArrayView kEmptyProperty = "X-ORBITDAY-EMPTY";
 constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
 
 bool isComponentBoundary(const QByteArray& name) {
@@ -233,13 +235,17 @@ IcsKeptLines::IcsKeptLines(const QByteArray& original) {
         }
         const QByteArray mark = kLineMark.toByteArray() + QByteArray::number(number);
         m_markedLines.push_back(number);
+        const qsizetype at = m_marked.size();
         // Folded: libical's time grows with the square of the length of one physical line.
-        if (!known(name))
+        if (!known(name)) {
             m_marked += foldContentLine(kUnknownProperty.toByteArray() + mark + ":-");
-        else
+        } else if (valueStart(logical) + 1 == logical.size()) {
+            m_marked += foldContentLine(kEmptyProperty.toByteArray() + mark + ":-");
+            m_emptyNames.insert(number, name.toUpper());
+        } else {
             m_marked += foldContentLine(name + mark + readableRest(name, logical.mid(nameEnd)));
-        if (logical.mid(valueStart(logical) + 1).isEmpty())
-            m_emptyLines.insert(number);
+        }
+        m_markedSpans.emplace_back(at, m_marked.size() - at);
     }
 }
 
@@ -262,10 +268,35 @@ void IcsKeptLines::noteUnchanged(icalcomponent* root) {
         if (marked.line >= 0)
             m_unchanged[marked.line] += marked.logical + '\n';
     }
-    // A line without a value says nothing: libical dropping it loses nothing.
-    m_losesLines = std::any_of(m_markedLines.begin(), m_markedLines.end(), [this](qsizetype line) {
-        return !m_unchanged.contains(line) && !m_emptyLines.contains(line);
-    });
+    m_losesLines = std::any_of(m_markedLines.begin(), m_markedLines.end(),
+                               [this](qsizetype line) { return !m_unchanged.contains(line); });
+}
+
+const QByteArray& IcsKeptLines::copiedForm(qsizetype line) const {
+    const auto known = m_copied.constFind(line);
+    if (known != m_copied.constEnd())
+        return *known;
+    QByteArray& form = m_copied[line];
+    const auto marked = std::lower_bound(m_markedLines.begin(), m_markedLines.end(), line);
+    if (marked == m_markedLines.end() || *marked != line)
+        return form;
+    const auto [at, size] = m_markedSpans[static_cast<size_t>(marked - m_markedLines.begin())];
+    const QByteArray text =
+        "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n" + m_marked.mid(at, size) + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    icalcomponent* root = icalparser_parse_string(text.constData());
+    icalcomponent* item = root == nullptr ? nullptr : icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+    if (item != nullptr) {
+        icalcomponent* copy = icalcomponent_new_clone(item);
+        for (const ContentLine& written : writtenLines(copy)) {
+            const MarkedLine unmarkedLine = unmarked(written.logical);
+            if (unmarkedLine.line == line)
+                form += unmarkedLine.logical + '\n';
+        }
+        icalcomponent_free(copy);
+    }
+    if (root != nullptr)
+        icalcomponent_free(root);
+    return form;
 }
 
 QByteArray IcsKeptLines::newLine(const QByteArray& logical) const {
@@ -278,11 +309,37 @@ QByteArray IcsKeptLines::newLine(const QByteArray& logical) const {
 
 QByteArray IcsKeptLines::write(icalcomponent* root) const {
     const QList<ContentLine> lines = writtenLines(root);
+    // Each line's component (by the order it begins in), and the names an edit wrote a line of in each: an empty
+    // line of the file gives way to a value written under its name since, which readers would otherwise take second.
+    std::vector<int> componentOf(static_cast<size_t>(lines.size()), -1);
+    QSet<std::pair<int, QByteArray>> valued;
+    if (!m_emptyNames.isEmpty()) {
+        std::vector<int> open;
+        int begun = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray name = propertyName(lines[i].logical);
+            if (name == "BEGIN") {
+                open.push_back(begun++);
+            } else if (name == "END") {
+                if (!open.empty())
+                    open.pop_back();
+            } else if (!open.empty()) {
+                componentOf[static_cast<size_t>(i)] = open.back();
+                if (unmarked(lines[i].logical).line < 0)
+                    valued.insert({open.back(), name});
+            }
+        }
+    }
     QByteArray out;
     if (m_byteOrderMark)
         out += kByteOrderMark.toByteArray();
     for (qsizetype i = 0; i < lines.size();) {
         const MarkedLine first = unmarked(lines[i].logical);
+        if (first.line >= 0 && m_emptyNames.contains(first.line) && propertyName(first.logical) == kEmptyProperty &&
+            valued.contains({componentOf[static_cast<size_t>(i)], m_emptyNames.value(first.line)})) {
+            ++i;
+            continue;
+        }
         if (first.line < 0) {
             // libical's notes on what it could not read are none of the file's.
             if (propertyName(first.logical) != "X-LIC-ERROR")
@@ -302,9 +359,11 @@ QByteArray IcsKeptLines::write(icalcomponent* root) const {
             written += more.logical + '\n';
             group.push_back(std::move(more.logical));
         }
+        // A component copied whole (the override of one occurrence, a series split off, an item moved) has libical
+        // respell what it copies: "a\,b,c" comes out of a copy as three escaped commas, one category.
         const auto unchanged = m_unchanged.constFind(first.line);
-        if (unchanged != m_unchanged.constEnd() && *unchanged == written &&
-            first.line < static_cast<qsizetype>(m_physical.size())) {
+        if (unchanged != m_unchanged.constEnd() && first.line < static_cast<qsizetype>(m_physical.size()) &&
+            (*unchanged == written || copiedForm(first.line) == written)) {
             out += m_physical[static_cast<size_t>(first.line)];
         } else {
             for (const QByteArray& logical : group)

@@ -15,8 +15,9 @@ namespace platform::vdir {
 // what libical writes for each of those lines unchanged. Written back, a line that no edit touched is the file's
 // own, byte for byte: libical splits list values ("CATEGORIES:Work,Fun" into two lines, which other programs read
 // as neither), respells numbers ("52.52" as "52.520000"), drops default parameters (VALUE=DATE-TIME), the "\,"
-// escapes of X- and list values and the properties it does not know, and refolds every line. Only the lines changed
-// or added are written as libical writes them, ended as the file ends its own; a byte order mark stays in front.
+// escapes of X- and list values (in a copy of a component, it escapes every comma of them), lines without a value
+// and the properties it does not know, and refolds every line. Only the lines changed or added are written as libical
+// writes them, ended as the file ends its own; a byte order mark stays in front.
 class IcsKeptLines {
 public:
     // `original`: the text of the file (or of the item cut out of it) that the tree is to be read from.
@@ -34,14 +35,18 @@ public:
 
 private:
     QByteArray newLine(const QByteArray& logical) const;
+    // What libical writes of the line in a copy of its component, made when first asked.
+    const QByteArray& copiedForm(qsizetype line) const;
 
     std::vector<QByteArray> m_physical;  // by line number: the line as the file has it, folds and line break included
     QHash<qsizetype, QByteArray> m_unchanged;  // by line number: libical's lines for it, each ended by '\n'
     QByteArray m_marked;
-    std::vector<qsizetype> m_markedLines;  // the numbers of the lines marked
-    QSet<qsizetype> m_emptyLines;          // of them, those without a value
-    QByteArray m_lineBreak = "\r\n";       // as the file ends its lines: CR LF, LF alone or CR alone
-    bool m_byteOrderMark = false;          // the file begins with one
+    std::vector<qsizetype> m_markedLines;                        // the numbers of the lines marked, ascending
+    std::vector<std::pair<qsizetype, qsizetype>> m_markedSpans;  // of each, where it stands in m_marked and its size
+    QHash<qsizetype, QByteArray> m_emptyNames;  // of them, those without a value: their names, upper-cased
+    mutable QHash<qsizetype, QByteArray> m_copied;
+    QByteArray m_lineBreak = "\r\n";  // as the file ends its lines: CR LF, LF alone or CR alone
+    bool m_byteOrderMark = false;     // the file begins with one
     bool m_losesLines = false;
 };
 

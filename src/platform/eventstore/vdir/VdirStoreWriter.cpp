@@ -188,7 +188,7 @@ VdirStoreWriter::OpenFile VdirStoreWriter::open(const VdirCatalog& catalog, cons
     if (!file.tree || icalcomponent_isa(file.tree.get()) != ICAL_VCALENDAR_COMPONENT) {
         fail(Code::InvalidItem);
     }
-    forgetEmptyTextProperties(file.tree.get());
+    forgetEmptyProperties(file.tree.get());
     restoreRulesWithBothEnds(file.tree.get());
     file.kept.noteUnchanged(file.tree.get());
     if (file.kept.losesLines()) {

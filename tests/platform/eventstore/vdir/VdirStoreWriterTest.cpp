@@ -730,9 +730,9 @@ TEST_F(VdirStoreWriterTest, twoEventsUnderOneUidInAFileAreLeftAlone) {
     EXPECT_EQ(readFile(path), original);
 }
 
-// Some exports write a text property with nothing in it. libical drops it with an error mark; nothing is lost by
-// reading it as absent, so the item stays editable and an edit writes no error mark back.
-TEST_F(VdirStoreWriterTest, emptyTextPropertiesReadAsAbsentAndLeaveTheItemEditable) {
+// Some exports write a property with nothing in it. libical drops it with an error mark; nothing is lost by reading
+// it as absent, so the item stays editable, and an edit writes no error mark back and keeps the empty line.
+TEST_F(VdirStoreWriterTest, emptyPropertiesReadAsAbsentAndLeaveTheItemEditable) {
     m_vdir.writeIcs(QStringLiteral("personal/export.ics"),
                     {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:export"), QStringLiteral("SUMMARY:Exported"),
                      QStringLiteral("LOCATION:"), QStringLiteral("DESCRIPTION:"), QStringLiteral("COMMENT:"),
@@ -752,8 +752,14 @@ TEST_F(VdirStoreWriterTest, emptyTextPropertiesReadAsAbsentAndLeaveTheItemEditab
     const QByteArray written = readFile(m_vdir.path(QStringLiteral("personal/export.ics")));
     EXPECT_TRUE(written.contains("SUMMARY:Edited"));
     EXPECT_FALSE(written.contains("X-LIC-ERROR"));
-    // An empty value that is not plain text is still damage: writing the file back would drop the property.
-    EXPECT_FALSE(m_store->event(QStringLiteral("personal/broken"))->calendar->allowsContentModifications);
+    EXPECT_TRUE(written.contains("\r\nLOCATION:\r\nDESCRIPTION:\r\nCOMMENT:\r\n")) << written.toStdString();
+    // Nor is an empty value of another kind damage: the line stays as the file has it.
+    auto other = m_store->event(QStringLiteral("personal/broken"));
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->calendar->allowsContentModifications);
+    other->title = QStringLiteral("Edited too");
+    m_store->saveEvent(*other, Span::ThisEvent, true);
+    EXPECT_TRUE(readFile(m_vdir.path(QStringLiteral("personal/broken.ics"))).contains("\r\nDTEND:\r\n"));
 }
 
 namespace {

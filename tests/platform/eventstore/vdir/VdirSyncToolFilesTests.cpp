@@ -184,6 +184,100 @@ TEST_F(SyncedCalendar, AnItemWithAPropertyLibicalDoesNotKnowOrAnEscapedCommaInAL
     EXPECT_EQ(written(), calendarOf(kZone + planning));
 }
 
+// libical copies a component to make the override of one occurrence, the series split off from a date on, and an
+// item moved to another calendar, and a copy escapes every comma of a list or X- value: "Work\, urgent,Home" came out
+// as one category. What a copy did not change is the file's line.
+TEST_F(SyncedCalendar, WhatAnOccurrenceOrASplitSeriesCopiesKeepsTheFilesSpelling) {
+    QByteArray series = kPlanning;
+    series.replace("CATEGORIES:Work,Fun\r\n",
+                   "RRULE:FREQ=WEEKLY;COUNT=6\r\nCATEGORIES:Work\\, urgent,Home\r\nRESOURCES:Projector\\, HD\r\n");
+    const QList<QByteArray> copied{"\r\nCATEGORIES:Work\\, urgent,Home\r\n", "\r\nRESOURCES:Projector\\, HD\r\n",
+                                   "\r\nX-KHAL-THING;X-P=1:keep\\, me\r\n", "\r\nLOCATION:Room 3\\, House B\r\n"};
+    for (const QByteArray& file : {calendarOf(kZone + series), calendarOf(kZone + series + kOther)}) {
+        const QDir folder(vdir.path(QStringLiteral("home")));
+        for (const QString& name : folder.entryList({QStringLiteral("*.ics")}))
+            QFile::remove(folder.filePath(name));
+        vdir.write(QStringLiteral("home/khal-7a1e.ics"), file);
+        VdirEventStore store(privacy, vdir.root);
+        // The series' occurrences in the order they come.
+        const auto occurrences = [&] {
+            std::vector<PlatformEvent> all =
+                store.events(core::Date(1718100000), core::Date(1718100000 + 50 * 86400.0), std::nullopt);
+            std::erase_if(all,
+                          [](const PlatformEvent& e) { return e.eventIdentifier != QStringLiteral("home/khal-7a1e"); });
+            std::sort(all.begin(), all.end(),
+                      [](const PlatformEvent& a, const PlatformEvent& b) { return *a.startDate < *b.startDate; });
+            return all;
+        };
+        ASSERT_EQ(occurrences().size(), 6u);
+
+        PlatformEvent second = occurrences()[1];
+        ASSERT_EQ(second.title, QStringLiteral("Planning"));
+        second.title = QStringLiteral("Planning, moved");
+        store.saveEvent(second, Span::ThisEvent, true);
+        const QByteArray withOverride = written();
+        ASSERT_EQ(withOverride.count("RECURRENCE-ID"), 1) << withOverride.toStdString();
+        for (const QByteArray& line : copied)
+            EXPECT_EQ(withOverride.count(line), 2) << line.toStdString() << withOverride.toStdString();
+
+        std::vector<PlatformEvent> later = occurrences();
+        std::erase_if(later, [](const PlatformEvent& e) { return e.title != QStringLiteral("Planning"); });
+        ASSERT_GE(later.size(), 3u);
+        PlatformEvent fourth = later[2];
+        fourth.title = QStringLiteral("Planning v2");
+        store.saveEvent(fourth, Span::FutureEvents, true);
+        QStringList others = folder.entryList({QStringLiteral("*.ics")});
+        others.removeAll(QStringLiteral("khal-7a1e.ics"));
+        ASSERT_EQ(others.size(), 1) << others.join(u' ').toStdString();
+        QFile split(folder.filePath(others.front()));
+        ASSERT_TRUE(split.open(QIODevice::ReadOnly));
+        const QByteArray splitText = split.readAll();
+        for (const QByteArray& line : copied)
+            EXPECT_TRUE(splitText.contains(line)) << line.toStdString() << splitText.toStdString();
+        EXPECT_FALSE(splitText.contains("urgent\\,Home"));
+    }
+}
+
+// Calendar exports write X-WR-CALDESC: and other properties with nothing after the colon. libical drops such a line
+// with a note that it found no value; taken for damage, that made every item of the file read-only, and a save
+// dropped the empty lines it did not touch.
+TEST_F(SyncedCalendar, LinesWithoutAValueAreValuesThatAnEditKeeps) {
+    QByteArray bare = kPlanning;
+    bare.replace("LOCATION:Room 3\\, House B\r\n", "LOCATION:\r\nX-FOO;X-P=1:\r\n");
+    bare.replace("SEQUENCE:2\r\n", "SEQUENCE:2\r\nCOMMENT:\r\n");
+    bare.replace(
+        "DESCRIPTION:A description long enough to be folded at seventy-five octets\r\n"
+        "  \\, and once more in the middle of the second line of it as well\\, where \r\n"
+        " a folding program cut it.\r\n",
+        "DESCRIPTION:\r\n");
+    ASSERT_TRUE(bare.contains("\r\nDESCRIPTION:\r\n"));
+    QByteArray file = calendarOf(kZone + bare);
+    file.replace("PRODID:", "X-WR-CALDESC:\r\nPRODID:");
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "the item cut out of its file" : "the whole file read");
+        platform::vdir::setItemCutsForTesting(cut);
+        const auto restore = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
+        const QByteArray after = renamed(file, QStringLiteral("Planning (all hands)"));
+        expectOnlyChanged(file, after, {"SUMMARY", "DTSTAMP", "LAST-MODIFIED"});
+    }
+
+    // A value given where the file had none takes the empty line's place: readers take the first of two.
+    VdirEventStore store(privacy, vdir.root);
+    PlatformEvent event = planning(store);
+    EXPECT_FALSE(event.location.has_value());
+    event.location = QStringLiteral("Room 9");
+    event.notes = QStringLiteral("Agenda");
+    store.saveEvent(event, Span::ThisEvent, true);
+    const QByteArray after = written();
+    EXPECT_FALSE(after.contains("\r\nLOCATION:\r\n")) << after.toStdString();
+    EXPECT_EQ(after.count("\r\nDESCRIPTION:"), 2) << "the event's and its alarm's";
+    EXPECT_TRUE(after.contains("\r\nDESCRIPTION:Agenda\r\n"));
+    EXPECT_TRUE(after.contains("\r\nX-FOO;X-P=1:\r\n"));
+    EXPECT_TRUE(after.contains("\r\nCOMMENT:\r\n"));
+    EXPECT_TRUE(after.contains("\r\nX-WR-CALDESC:\r\n"));
+    EXPECT_EQ(planning(store).location, QStringLiteral("Room 9"));
+}
+
 namespace {
 
 // The lines of a file whose lines a CR alone ends, as CR LF lines.
@@ -193,8 +287,8 @@ QByteArray crLf(QByteArray text) {
 
 }  // namespace
 
-// libical reads a file behind a byte order mark, and one whose lines a CR alone ends, as old Mac programs wrote them
-// (or whose last line does); such files are edited keeping every other line, and new lines end as the file's own.
+// libical reads a file behind a byte order mark, and one where a CR alone ends each line (or its last line); such
+// files are edited keeping every other line, and new lines end as the file's own.
 TEST_F(SyncedCalendar, FilesBehindAByteOrderMarkOrEndingLinesInACrAloneAreEditedAsTheyAre) {
     QByteArray longLines = kPlanning;
     longLines.replace("LOCATION:Room 3\\, House B\r\n",
