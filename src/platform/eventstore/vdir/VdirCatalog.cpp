@@ -242,6 +242,9 @@ void VdirCatalog::rebuildIndex() {
                 m_sharedIdentifiers.insert(it.key());
     }
     std::sort(m_itemIndex.begin(), m_itemIndex.end());
+    for (const VdirCollection& collection : *m_collections)
+        if (collection.holdsEvents || collection.holdsTodos)
+            m_seenWithItems.insert(collection.folder.path);
 }
 
 void VdirCatalog::addFileItems(int collectionIndex, const QString& fileName, const std::shared_ptr<const IcsFile>& file,

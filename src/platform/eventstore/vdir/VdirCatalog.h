@@ -116,6 +116,11 @@ public:
     };
     Snapshot snapshot() const { return {m_collections, m_items}; }
     const VdirItem* item(const QString& identifier) const;
+    // Whether the collection was found holding an item at any time this catalog (or the one it was copied from)
+    // knew it.
+    bool seenWithItems(const VdirCollection& collection) const {
+        return m_seenWithItems.contains(collection.folder.path);
+    }
     QString identifier(const VdirItem& item) const { return itemIdentifier(item, collectionOf(item)); }
     QString path(const VdirItem& item) const { return itemPath(item, collectionOf(item)); }
     // Grows whenever the index was rebuilt: what a reader sees may have changed.
@@ -176,6 +181,7 @@ private:
     std::vector<IndexEntry> m_itemIndex;
     // Identifiers that more than one file of a collection claims (their UID is in several files); usually none.
     QSet<QString> m_sharedIdentifiers;
+    QSet<QString> m_seenWithItems;  // folder paths
     quint64 m_version = 0;
     // The items each refresh() changed, for the versions since the last rebuild of the index, oldest first.
     struct Change {

@@ -419,18 +419,25 @@ std::optional<PlatformCalendar> VdirEventStore::defaultCalendarForNewEvents() co
         return std::nullopt;
     ensureLoaded();
     // A task list a sync tool has just made is empty, and has no `components` file to tell it from a calendar: an
-    // event filed there would be hidden by the server. A folder that holds events, or is known to be for them, is
-    // surely a calendar.
-    const VdirCollection* firstWritable = nullptr;
+    // event filed there would be hidden by the server. A folder that holds events is surely a calendar; one whose
+    // `components` file says it is for them nearly so; one never seen holding anything may be either; one that held
+    // items and holds none now, without a word of what it is for, is likeliest a list emptied of an event filed
+    // there by mistake. Within a rank, the first in the catalog's order.
+    const auto rank = [this](const VdirCollection& c) {
+        if (c.holdsEvents)
+            return 0;
+        if (c.folder.declaresEvents)
+            return 1;
+        return m_catalog->seenWithItems(c) ? 3 : 2;
+    };
+    const VdirCollection* best = nullptr;
     for (const VdirCollection& c : m_catalog->collections()) {
         if (!c.isEventCalendar() || !c.calendar.allowsContentModifications)
             continue;
-        if (c.holdsEvents || c.folder.declaresEvents)
-            return c.calendar;
-        if (!firstWritable)
-            firstWritable = &c;
+        if (!best || rank(c) < rank(*best))
+            best = &c;
     }
-    return firstWritable ? std::optional(firstWritable->calendar) : std::nullopt;
+    return best ? std::optional(best->calendar) : std::nullopt;
 }
 
 std::optional<PlatformCalendar> VdirEventStore::defaultCalendarForNewReminders() const {

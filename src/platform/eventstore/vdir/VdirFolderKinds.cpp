@@ -3,6 +3,8 @@
 #include "platform/eventstore/vdir/VdirFileSystem.h"
 #include "platform/eventstore/vdir/VdirFileWrites.h"
 
+#include <QFileInfo>
+
 namespace platform::vdir {
 
 namespace {
@@ -10,11 +12,22 @@ namespace {
 // A list of a few names, as any metadata file of a folder holds.
 constexpr qint64 kMaxKindsFileSize = 16 * 1024;
 
+}  // namespace
+
 QString kindsFile(const QString& folder) {
     return folder + QLatin1String("/components");
 }
 
-}  // namespace
+QByteArray namingKinds(QByteArray text, VdirItemKinds kinds) {
+    const VdirItemKinds named = kindsNamedBy(text);
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += '\n';
+    if (kinds.events && !named.events)
+        text += "VEVENT\n";
+    if (kinds.todos && !named.todos)
+        text += "VTODO\n";
+    return text;
+}
 
 VdirItemKinds kindsNamedBy(const QByteArray& text) {
     const QByteArray upper = text.toUpper();
@@ -28,16 +41,14 @@ VdirItemKinds declaredKinds(const QString& folder) {
 
 bool declareKinds(const QString& folder, VdirItemKinds kinds) {
     const QString path = kindsFile(folder);
+    // A link is another program's, and what it leads to may be anyone's.
+    if (QFileInfo(path).isSymLink())
+        return false;
     // A second look when another program made the file between the first one and ours.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const RegularFileRead read = readRegularFile(path, kMaxKindsFileSize);
         if (read.status == RegularFileRead::Status::Missing) {
-            QByteArray text;
-            if (kinds.events)
-                text += "VEVENT\n";
-            if (kinds.todos)
-                text += "VTODO\n";
-            if (createFile(folder, QStringLiteral("components"), text))
+            if (createFile(folder, QStringLiteral("components"), namingKinds({}, kinds)))
                 return true;
             continue;
         }
@@ -49,14 +60,7 @@ bool declareKinds(const QString& folder, VdirItemKinds kinds) {
             return false;
         if (named.covers(kinds))
             return true;
-        QByteArray text = read.data;
-        if (!text.isEmpty() && !text.endsWith('\n'))
-            text += '\n';
-        if (kinds.events && !named.events)
-            text += "VEVENT\n";
-        if (kinds.todos && !named.todos)
-            text += "VTODO\n";
-        replaceFile(path, text);
+        replaceFile(path, namingKinds(read.data, kinds));
         return true;
     }
     return false;

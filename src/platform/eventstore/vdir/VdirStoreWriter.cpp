@@ -9,6 +9,7 @@
 #include "platform/eventstore/vdir/IcsUndoMerge.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -264,8 +265,40 @@ void VdirStoreWriter::keepKindOfEmptiedFolder(const OpenFile& file) {
     if (folder.declared.covers(folder.kinds) || staged.created > 0 ||
         static_cast<size_t>(staged.removed) + 1 < folder.files)
         return;
-    if (!declareKinds(folder.path, folder.kinds))
-        core::log(QStringLiteral("could not note in its components file what %1 is for").arg(folder.path));
+    // A sync tool's collection stays one by its name or colour, and, naming no kind and holding nothing, a calendar.
+    // A mark there would be the app's alone, and would make a task list an event was filed into by mistake a
+    // calendar for good.
+    if (!folder.declared.any() && !folder.kinds.todos &&
+        (QFileInfo::exists(folder.path + QLatin1String("/displayname")) ||
+         QFileInfo::exists(folder.path + QLatin1String("/color"))))
+        return;
+    const QString path = kindsFile(folder.path);
+    if (m_files.isStaged(path))
+        return;
+    // Written in the commit with the deletion, or the deletion is refused: either both happen or neither does.
+    const auto refuse = [&](const QString& why) {
+        core::log(QStringLiteral("refusing to empty %1: its components file %2").arg(folder.path, why));
+        throw EventStoreError(Code::ReadOnly,
+                              QStringLiteral("This is the last item of its calendar, whose “components” file cannot be "
+                                             "changed to keep the emptied folder a calendar: %1.")
+                                  .arg(why));
+    };
+    if (QFileInfo(path).isSymLink())
+        refuse(QStringLiteral("it is a link"));
+    std::optional<FileSnapshot> snapshot;
+    try {
+        snapshot = readSnapshot(path);
+    } catch (const WriteError& error) {
+        refuse(QStringLiteral("it cannot be read (%1)").arg(error.detail()));
+    }
+    if (!snapshot) {
+        m_files.stageCreateAt(path, namingKinds({}, folder.kinds));
+        return;
+    }
+    // One that names neither kind says something of the folder we cannot read.
+    if (!kindsNamedBy(snapshot->content).any())
+        refuse(QStringLiteral("it names neither events nor to-dos"));
+    m_files.stageReplace(path, namingKinds(snapshot->content, folder.kinds), snapshot->etag);
 }
 
 QString VdirStoreWriter::stageNew(QString folder, const QByteArray& uid, icalcomponent* calendar,

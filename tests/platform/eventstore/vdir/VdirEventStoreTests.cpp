@@ -292,6 +292,93 @@ TEST(VdirSyncedFolders, NewEventsGoToAFolderSeenHoldingEventsBeforeOneNeverSeenW
     EXPECT_EQ(defaultCalendar(), QStringLiteral("chores"));
 }
 
+// A fresh CalDAV account as vdirsyncer lays it out: an empty calendar and an empty task list, told apart by
+// nothing. An event filed into the list and deleted again must not leave the list marked as a calendar, to be chosen
+// for every new event from then on, before the calendar that never held anything, or one that holds events.
+TEST(VdirSyncedFolders, AListAnEventWasFiledIntoByMistakeIsNotTheDefaultOnceItIsDeleted) {
+    TempVdir vdir;
+    for (const auto& [folder, name] : {std::pair{"caldav/a-tasks", "Tasks"}, std::pair{"caldav/calendar", "Calendar"}}) {
+        vdir.write(QLatin1String(folder) + QStringLiteral("/displayname"), name);
+        vdir.write(QLatin1String(folder) + QStringLiteral("/color"), "#3465A4");
+    }
+    platform::FakePrivacy privacy;
+    VdirEventStore store(privacy, vdir.root);
+    const auto defaultCalendar = [&] {
+        const auto calendar = store.defaultCalendarForNewEvents();
+        return calendar ? calendar->calendarIdentifier : QStringLiteral("(none)");
+    };
+    ASSERT_EQ(defaultCalendar(), QStringLiteral("caldav/a-tasks")) << "the first of two alike";
+
+    PlatformEvent event;
+    event.calendar = store.defaultCalendarForNewEvents();
+    event.title = QStringLiteral("Dentist");
+    event.startDate = core::Date(1718175600);
+    event.endDate = core::Date(1718179200);
+    const PlatformEvent saved = store.saveEvent(event, platform::Span::ThisEvent, true);
+    store.removeEvent(saved, platform::Span::ThisEvent, true);
+    store.reloadNow();
+    EXPECT_FALSE(QFile::exists(vdir.path(QStringLiteral("caldav/a-tasks/components"))))
+        << "a collection by its name and colour stays a calendar unmarked";
+    EXPECT_EQ(defaultCalendar(), QStringLiteral("caldav/calendar"));
+
+    // A folder holding events comes before one a program marked as being for them.
+    vdir.write(QStringLiteral("caldav/a-tasks/components"), "VEVENT\n");
+    vdir.writeIcs(QStringLiteral("caldav/calendar/4e1c.ics"),
+                  {QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:4e1c"), QStringLiteral("SUMMARY:Standup"),
+                   QStringLiteral("DTSTART:20240610T090000Z"), QStringLiteral("END:VEVENT")});
+    store.reloadNow();
+    EXPECT_EQ(defaultCalendar(), QStringLiteral("caldav/calendar"));
+}
+
+// Emptied, a bare folder would be no calendar at all, and one whose `components` file names only to-dos a list: the
+// file is made to name events too, in the same commit as the deletion. Where it cannot be (a link, or a file that
+// names neither kind), the deletion is refused with the reason rather than losing the calendar.
+TEST(VdirSyncedFolders, TheComponentsFileOfAFolderEmptiedIsWrittenWithTheDeletionOrTheDeletionIsRefused) {
+    TempVdir vdir;
+    const QStringList event{QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:1c3d"),
+                            QStringLiteral("SUMMARY:Standup"), QStringLiteral("DTSTART:20240610T090000Z"),
+                            QStringLiteral("END:VEVENT")};
+    vdir.writeIcs(QStringLiteral("personal/1c3d.ics"), event);
+    vdir.writeIcs(QStringLiteral("journal/1c3d.ics"), event);
+    vdir.write(QStringLiteral("journal/components"), "VJOURNAL\n");
+    vdir.writeIcs(QStringLiteral("linked/1c3d.ics"), event);
+    vdir.write(QStringLiteral("../kinds"), "VTODO\n");
+    ASSERT_TRUE(QFile::link(vdir.path(QStringLiteral("../kinds")), vdir.path(QStringLiteral("linked/components"))));
+    platform::FakePrivacy privacy;
+    VdirEventStore store(privacy, vdir.root);
+    const auto standup = [&](const char* folder) {
+        const std::optional<PlatformEvent> found = store.event(QLatin1String(folder) + QStringLiteral("/1c3d"));
+        EXPECT_TRUE(found.has_value()) << folder;
+        return found.value_or(PlatformEvent{});
+    };
+
+    // Staged, nothing is written; dropped, nothing was.
+    store.removeEvent(standup("personal"), platform::Span::ThisEvent, false);
+    EXPECT_FALSE(QFile::exists(vdir.path(QStringLiteral("personal/components"))));
+    store.reset();
+    EXPECT_TRUE(QFile::exists(vdir.path(QStringLiteral("personal/1c3d.ics"))));
+    EXPECT_FALSE(QFile::exists(vdir.path(QStringLiteral("personal/components"))));
+    store.removeEvent(standup("personal"), platform::Span::ThisEvent, false);
+    store.commit();
+    EXPECT_FALSE(QFile::exists(vdir.path(QStringLiteral("personal/1c3d.ics"))));
+    EXPECT_EQ(componentsOf(vdir, QStringLiteral("personal")), QByteArray("VEVENT\n"));
+
+    for (const char* folder : {"journal", "linked"}) {
+        SCOPED_TRACE(folder);
+        try {
+            store.removeEvent(standup(folder), platform::Span::ThisEvent, true);
+            ADD_FAILURE() << "deleted";
+        } catch (const platform::EventStoreError& error) {
+            EXPECT_EQ(error.code(), platform::EventStoreError::Code::ReadOnly);
+            EXPECT_TRUE(error.errorDescription().contains(QStringLiteral("“components”")))
+                << error.errorDescription().toStdString();
+        }
+        EXPECT_TRUE(QFile::exists(vdir.path(QLatin1String(folder) + QStringLiteral("/1c3d.ics"))));
+    }
+    EXPECT_EQ(componentsOf(vdir, QStringLiteral("journal")), QByteArray("VJOURNAL\n"));
+    EXPECT_TRUE(QFileInfo(vdir.path(QStringLiteral("linked/components"))).isSymLink());
+}
+
 TEST_F(VdirEventStoreTest, OccurrencesOfJuneAreExactlyTheExpectedOnes) {
     VdirEventStore store(privacy, vdir.root);
     const auto events = june(store);
