@@ -345,6 +345,40 @@ TEST_F(SyncedFolders, UndoingAnEditLeavesAFieldASyncChangedAgainAndSaysWhich) {
     }
 }
 
+// A completion writes STATUS, COMPLETED and PERCENT-COMPLETE; another program that reopens the to-do its own way
+// (IN-PROCESS) may leave the stamp of the completion behind. Undone, the completion takes the stamp with it and leaves
+// the other program's status: a stamp beside IN-PROCESS reads to some programs as done.
+TEST_F(SyncedFolders, AnUndoneCompletionLeavesNoCompletionStampBesideTheStatusASyncGaveSince) {
+    write(u"caldav/tasks/displayname"_s, "Tasks");
+    write(u"caldav/tasks/color"_s, "#729FCF");
+    for (const QString& path : {u"caldav/tasks/6d0c2a9e.ics"_s, u"chores/rent-5b2e.ics"_s}) {
+        syncWrite(path, ics({u"BEGIN:VTODO"_s, u"UID:rent-5b2e"_s, u"SUMMARY:Pay rent"_s,
+                             u"DUE;VALUE=DATE:20260312"_s, u"STATUS:NEEDS-ACTION"_s, u"END:VTODO"_s}));
+        const auto rent = [&] {
+            for (const model::ODReminder& reminder : store->reminders())
+                if (reminder.title == u"Pay rent"_s)
+                    return std::optional(reminder);
+            return std::optional<model::ODReminder>();
+        };
+        ASSERT_TRUE(showsSoon([&] { return rent().has_value(); })) << path.toStdString();
+        store->completeReminder(rent()->id);
+        QByteArray completed = file(path);
+        ASSERT_TRUE(completed.contains("\r\nCOMPLETED:")) << completed.toStdString();
+
+        syncWrite(path, completed.replace("STATUS:COMPLETED", "STATUS:IN-PROCESS"));
+        ASSERT_TRUE(showsSoon([&] { return rent().has_value(); }));
+        store->undo();
+        const QByteArray undone = file(path);
+        EXPECT_TRUE(undone.contains("\r\nSTATUS:IN-PROCESS\r\n")) << undone.toStdString();
+        EXPECT_FALSE(undone.contains("\r\nCOMPLETED:")) << undone.toStdString();
+        EXPECT_FALSE(undone.contains("PERCENT-COMPLETE:100"));
+        EXPECT_TRUE(undone.contains("\r\nSUMMARY:Pay rent\r\n"));
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return !rent(); }));
+    }
+}
+
 TEST_F(SyncedFolders, UndoingAnEditOfLaterOccurrencesKeepsWhatASyncWroteSince) {
     const QString notUndone = model::notUndoneMessage();
     for (const QString& path : {u"caldav/work/5d0e7a.ics"_s, u"personal/planning-31.ics"_s}) {

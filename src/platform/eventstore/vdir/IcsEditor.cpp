@@ -248,6 +248,13 @@ void setTodoCompleted(icalcomponent* todo, bool completed, qint64 now) {
     touch(todo, now);
 }
 
+void clearTodoCompletion(icalcomponent* todo) {
+    removeProperties(todo, ICAL_COMPLETED_PROPERTY);
+    for (icalproperty* p : propertiesOf(todo, ICAL_PERCENTCOMPLETE_PROPERTY))
+        if (icalproperty_get_percentcomplete(p) >= 100)
+            removeProperty(todo, p);
+}
+
 IcsTree newCalendarWith(icalcomponent_kind kind, const QByteArray& uid, qint64 now) {
     IcsTree calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));

@@ -56,6 +56,8 @@ void setPriority(icalcomponent* component, int priority);
 // Completed: STATUS, COMPLETED and PERCENT-COMPLETE:100; not completed: back
 // to NEEDS-ACTION without those marks.
 void setTodoCompleted(icalcomponent* todo, bool completed, qint64 now);
+// The marks of a completion (COMPLETED, and a PERCENT-COMPLETE of 100) off a to-do, its STATUS left as it is.
+void clearTodoCompletion(icalcomponent* todo);
 
 // A new VCALENDAR with one VEVENT (or VTODO) carrying `uid`, DTSTAMP and CREATED.
 IcsTree newCalendarWith(icalcomponent_kind kind, const QByteArray& uid, qint64 now);

@@ -885,6 +885,10 @@ PlatformReminder VdirStoreWriter::saveReminder(VdirEventStore& store, const Plat
             setTodoCompleted(todo, reminder.isCompleted, completedAt());
         } else if (!current) {
             setTodoCompleted(todo, false, now);
+        } else if (!reminder.isCompleted && !reminder.completionDate && current->completionDate) {
+            // Asked to be open and without a completion, of a to-do another program reopened its own way since
+            // (IN-PROCESS): its status stays, and the stamp of a completion no longer true goes.
+            clearTodoCompletion(todo);
         }
         touch(todo, now);
     };
