@@ -78,6 +78,15 @@ QString timeText(core::Date date, const core::TimeZone& zone) {
 
 }  // namespace
 
+QString alertLabel(const model::EventDraft& draft, const core::TimeZone& zone) {
+    if (!draft.fixedAlert)
+        return alertLabel(draft.alarmOffsets, draft.isAllDay);
+    QString label = dayText(*draft.fixedAlert, zone) + u" · "_s + timeText(*draft.fixedAlert, zone);
+    if (draft.alarmOffsets.size() > 1)
+        label += u" +"_s + QString::number(draft.alarmOffsets.size() - 1);
+    return label;
+}
+
 QString joinParts(const QStringList& parts) {
     return parts.join(u" · "_s);
 }

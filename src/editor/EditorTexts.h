@@ -28,6 +28,8 @@ inline constexpr std::array<std::optional<double>, 9> kAlertOptions{std::nullopt
 QString alertTitle(std::optional<double> offset, bool allDay);
 // The first alert's title, with " +N" for the N further ones.
 QString alertLabel(const std::vector<double>& offsets, bool allDay);
+// The same of a draft, whose first alert may be at a fixed date: that date and time on `zone`'s clock.
+QString alertLabel(const model::EventDraft& draft, const core::TimeZone& zone);
 
 // The day button of a one-day event, on the editing clock: "Wed, Mar 11 · 10:00 AM →
 // 11:00 AM", or the day alone when it is all-day.

@@ -217,9 +217,9 @@ std::vector<design::PopupMenuItem> EventEditForm::repeatMenu() const {
 
 std::vector<design::PopupMenuItem> EventEditForm::alertMenu() const {
     std::vector<design::PopupMenuItem> items;
-    const std::optional<double> current = m_model.currentAlert();
     for (const std::optional<double> offset : texts::kAlertOptions)
-        items.push_back({texts::alertTitle(offset, m_model.draft().isAllDay), std::nullopt, offset == current, false,
+        items.push_back({texts::alertTitle(offset, m_model.draft().isAllDay), std::nullopt,
+                         m_model.alertIsChosen(offset), false,
                          change(m_model, [offset](EventEditorModel& model) { model.chooseAlert(offset); })});
     return items;
 }

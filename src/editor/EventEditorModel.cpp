@@ -271,13 +271,17 @@ bool EventEditorModel::canChangeCalendar() const {
 }
 
 QString EventEditorModel::alertLabel() const {
-    return texts::alertLabel(m_draft.alarmOffsets, m_draft.isAllDay);
+    // An alert goes off here, whatever the event's own clock.
+    return texts::alertLabel(m_draft, core::TimeZone::current());
 }
 
-std::optional<double> EventEditorModel::currentAlert() const {
+bool EventEditorModel::alertIsChosen(std::optional<double> offset) const {
+    // An alarm at a fixed date is none of the choices.
+    if (m_draft.fixedAlert)
+        return false;
     if (m_draft.alarmOffsets.empty())
-        return std::nullopt;
-    return m_draft.alarmOffsets.front();
+        return !offset;
+    return offset == m_draft.alarmOffsets.front();
 }
 
 std::optional<QString> EventEditorModel::timeZoneChip() const {
@@ -353,7 +357,10 @@ void EventEditorModel::setRecurrence(model::RecurrenceOption recurrence) {
 }
 
 void EventEditorModel::chooseAlert(std::optional<double> offset) {
-    editDraft([&](model::EventDraft& d) { d.alarmOffsets = offset ? std::vector{*offset} : std::vector<double>{}; });
+    editDraft([&](model::EventDraft& d) {
+        d.alarmOffsets = offset ? std::vector{*offset} : std::vector<double>{};
+        d.fixedAlert.reset();
+    });
 }
 
 void EventEditorModel::setAllDay(bool allDay) {
@@ -594,7 +601,7 @@ QString EventEditorModel::valueText(model::DraftField field, const model::EventD
             return texts::quotedValue(known ? std::optional(known->title) : draft.calendarID);
         }
         case DraftField::alerts:
-            return texts::alertLabel(draft.alarmOffsets, draft.isAllDay);
+            return texts::alertLabel(draft, core::TimeZone::current());
         case DraftField::repetition:
             return texts::recurrenceTitle(draft.recurrence.value_or(model::RecurrenceOption::none));
     }

@@ -125,9 +125,9 @@ public:
     std::optional<model::ODCalendar> calendar() const;
     QString calendarTitle() const;
     bool canChangeCalendar() const;
-    // The alert row's label and the offset its menu checks.
+    // The alert row's label, and whether its menu checks the choice of that offset (nullopt: no alert).
     QString alertLabel() const;
-    std::optional<double> currentAlert() const;
+    bool alertIsChosen(std::optional<double> offset) const;
     // The hint shown over the day button and its help text; nothing without a foreign zone.
     std::optional<QString> timeZoneChip() const;
     std::optional<QString> timeZoneHelp() const;

@@ -46,7 +46,43 @@ std::vector<platform::PlatformAlarm> alarmsAt(const std::vector<platform::Platfo
     return result;
 }
 
-struct FieldSpec {
+// The same, with the offsets first, in their order: the first alarm is the one the editor's alert row shows.
+std::vector<platform::PlatformAlarm> alarmsLedBy(const std::vector<platform::PlatformAlarm>& alarms,
+                                                 const std::vector<double>& offsets) {
+    if (offsets.empty())
+        return {};
+    std::vector<platform::PlatformAlarm> relative;
+    std::vector<platform::PlatformAlarm> fixed;
+    for (const platform::PlatformAlarm& alarm : alarms)
+        (alarm.absoluteDate ? fixed : relative).push_back(alarm);
+    std::vector<platform::PlatformAlarm> result;
+    for (double offset : offsets) {
+        const auto kept = std::find_if(relative.begin(), relative.end(), [&](const platform::PlatformAlarm& alarm) {
+            return alarm.relativeOffset == offset;
+        });
+        if (kept == relative.end()) {
+            result.push_back(platform::PlatformAlarm{offset, std::nullopt});
+        } else {
+            result.push_back(*kept);
+            relative.erase(kept);
+        }
+    }
+    result.insert(result.end(), fixed.begin(), fixed.end());
+    return result;
+}
+
+// The alarms once the draft's alerts are written. A choice made in the alert row replaces the alarm the row showed,
+// the first, whatever its kind, and leads from then on; other alarms at a fixed date stay.
+std::vector<platform::PlatformAlarm> alarmsFor(const EventDraft& draft,
+                                               const std::vector<platform::PlatformAlarm>& alarms) {
+    if (!alarms.empty() && alarms.front().absoluteDate && !draft.fixedAlert)
+        return alarmsLedBy({alarms.begin() + 1, alarms.end()}, draft.alarmOffsets);
+    if (relativeOffsets(alarms) == draft.alarmOffsets)
+        return alarms;
+    return draft.fixedAlert ? alarmsAt(alarms, draft.alarmOffsets) : alarmsLedBy(alarms, draft.alarmOffsets);
+}
+
+struct FieldEntry {
     DraftField field;
     QLatin1StringView name;
     bool (*draftsDiffer)(const EventDraft& a, const EventDraft& b);
@@ -58,7 +94,7 @@ struct FieldSpec {
 
 // One line per field. The order is the order in which the user is told of them.
 constexpr std::array kFields{
-    FieldSpec{
+    FieldEntry{
         DraftField::title,
         "the title"_L1,
         [](const EventDraft& a, const EventDraft& b) { return a.title != b.title; },
@@ -67,7 +103,7 @@ constexpr std::array kFields{
         [](const PlatformEvent& a, const PlatformEvent& b) { return a.title != b.title; },
         [](PlatformEvent& onto, const PlatformEvent& from) { onto.title = from.title; },
     },
-    FieldSpec{
+    FieldEntry{
         DraftField::times,
         "the time"_L1,
         [](const EventDraft& a, const EventDraft& b) {
@@ -94,7 +130,7 @@ constexpr std::array kFields{
             onto.endDate = from.endDate;
         },
     },
-    FieldSpec{
+    FieldEntry{
         DraftField::location,
         "the location"_L1,
         [](const EventDraft& a, const EventDraft& b) { return a.location != b.location; },
@@ -108,7 +144,7 @@ constexpr std::array kFields{
             onto.structuredLocation = from.structuredLocation;
         },
     },
-    FieldSpec{
+    FieldEntry{
         DraftField::notes,
         "the notes"_L1,
         [](const EventDraft& a, const EventDraft& b) { return a.notes != b.notes; },
@@ -117,7 +153,7 @@ constexpr std::array kFields{
         [](const PlatformEvent& a, const PlatformEvent& b) { return a.notes != b.notes; },
         [](PlatformEvent& onto, const PlatformEvent& from) { onto.notes = from.notes; },
     },
-    FieldSpec{
+    FieldEntry{
         DraftField::url,
         "the video link"_L1,
         [](const EventDraft& a, const EventDraft& b) { return a.url != b.url; },
@@ -126,7 +162,7 @@ constexpr std::array kFields{
         [](const PlatformEvent& a, const PlatformEvent& b) { return a.url != b.url; },
         [](PlatformEvent& onto, const PlatformEvent& from) { onto.url = from.url; },
     },
-    FieldSpec{
+    FieldEntry{
         DraftField::calendar,
         "the calendar"_L1,
         [](const EventDraft& a, const EventDraft& b) { return a.calendarID != b.calendarID; },
@@ -140,19 +176,23 @@ constexpr std::array kFields{
         [](const PlatformEvent& a, const PlatformEvent& b) { return calendarIdOf(a) != calendarIdOf(b); },
         [](PlatformEvent& onto, const PlatformEvent& from) { onto.calendar = from.calendar; },
     },
-    FieldSpec{
+    FieldEntry{
         DraftField::alerts,
         "the alert"_L1,
-        [](const EventDraft& a, const EventDraft& b) { return a.alarmOffsets != b.alarmOffsets; },
-        [](EventDraft& onto, const EventDraft& from) { onto.alarmOffsets = from.alarmOffsets; },
+        [](const EventDraft& a, const EventDraft& b) {
+            return a.alarmOffsets != b.alarmOffsets || a.fixedAlert != b.fixedAlert;
+        },
+        [](EventDraft& onto, const EventDraft& from) {
+            onto.alarmOffsets = from.alarmOffsets;
+            onto.fixedAlert = from.fixedAlert;
+        },
         [](const EventDraft& draft, PlatformEvent& event, const CalendarLookup&) {
-            if (relativeOffsets(event.alarms) != draft.alarmOffsets)
-                event.alarms = alarmsAt(event.alarms, draft.alarmOffsets);
+            event.alarms = alarmsFor(draft, event.alarms);
         },
         [](const PlatformEvent& a, const PlatformEvent& b) { return a.alarms != b.alarms; },
         [](PlatformEvent& onto, const PlatformEvent& from) { onto.alarms = from.alarms; },
     },
-    FieldSpec{
+    FieldEntry{
         DraftField::repetition,
         "the repetition"_L1,
         [](const EventDraft& a, const EventDraft& b) { return a.recurrence != b.recurrence; },
@@ -171,8 +211,8 @@ constexpr std::array kFields{
 
 constexpr DraftFields everyField() {
     DraftFields all;
-    for (const FieldSpec& spec : kFields)
-        all |= spec.field;
+    for (const FieldEntry& entry : kFields)
+        all |= entry.field;
     return all;
 }
 
@@ -185,43 +225,43 @@ const DraftFields kAllDraftFields = everyField();
 
 DraftFields differingFields(const EventDraft& a, const EventDraft& b) {
     DraftFields fields;
-    for (const FieldSpec& spec : kFields)
-        fields.setFlag(spec.field, spec.draftsDiffer(a, b));
+    for (const FieldEntry& entry : kFields)
+        fields.setFlag(entry.field, entry.draftsDiffer(a, b));
     return fields;
 }
 
 EventDraft withFields(EventDraft onto, const EventDraft& from, DraftFields fields) {
-    for (const FieldSpec& spec : kFields)
-        if (fields.testFlag(spec.field))
-            spec.takeDraft(onto, from);
+    for (const FieldEntry& entry : kFields)
+        if (fields.testFlag(entry.field))
+            entry.takeDraft(onto, from);
     return onto;
 }
 
 void writeFields(const EventDraft& draft, platform::PlatformEvent& event, DraftFields fields,
                  const CalendarLookup& calendarNamed) {
-    for (const FieldSpec& spec : kFields)
-        if (fields.testFlag(spec.field))
-            spec.write(draft, event, calendarNamed);
+    for (const FieldEntry& entry : kFields)
+        if (fields.testFlag(entry.field))
+            entry.write(draft, event, calendarNamed);
 }
 
 DraftFields differingFields(const platform::PlatformEvent& a, const platform::PlatformEvent& b) {
     DraftFields fields;
-    for (const FieldSpec& spec : kFields)
-        fields.setFlag(spec.field, spec.eventsDiffer(a, b));
+    for (const FieldEntry& entry : kFields)
+        fields.setFlag(entry.field, entry.eventsDiffer(a, b));
     return fields;
 }
 
 void takeFields(platform::PlatformEvent& onto, const platform::PlatformEvent& from, DraftFields fields) {
-    for (const FieldSpec& spec : kFields)
-        if (fields.testFlag(spec.field))
-            spec.takeEvent(onto, from);
+    for (const FieldEntry& entry : kFields)
+        if (fields.testFlag(entry.field))
+            entry.takeEvent(onto, from);
 }
 
 QString fieldNames(DraftFields fields) {
     QStringList names;
-    for (const FieldSpec& spec : kFields)
-        if (fields.testFlag(spec.field))
-            names << QString(spec.name);
+    for (const FieldEntry& entry : kFields)
+        if (fields.testFlag(entry.field))
+            names << QString(entry.name);
     if (names.size() < 2)
         return names.value(0);
     const QString last = names.takeLast();

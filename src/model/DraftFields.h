@@ -39,7 +39,7 @@ EventDraft withFields(EventDraft onto, const EventDraft& from, DraftFields field
 using CalendarLookup = std::function<std::optional<platform::PlatformCalendar>(const QString& calendarIdentifier)>;
 // Writes those fields of the draft onto the event. A calendar the lookup does not find leaves the event's; a
 // repetition of nullopt leaves the event's rules; alerts only change when the draft's offsets differ from the
-// event's.
+// event's, or when its choice took the place of a first alarm at a fixed date.
 void writeFields(const EventDraft& draft, platform::PlatformEvent& event, DraftFields fields,
                  const CalendarLookup& calendarNamed);
 

@@ -20,8 +20,10 @@ EventDraft::EventDraft(QString title_, core::Date start_, std::optional<core::Da
       recurrence(recurrence_) {}
 
 EventDraft EventDraft::fromEvent(const ODEvent& event) {
-    return EventDraft(event.title, event.start, event.end, event.isAllDay, event.location, event.notes, event.url,
-                      event.calendarID, event.alarmOffsets, std::nullopt);
+    EventDraft draft(event.title, event.start, event.end, event.isAllDay, event.location, event.notes, event.url,
+                     event.calendarID, event.alarmOffsets, std::nullopt);
+    draft.fixedAlert = event.fixedAlert;
+    return draft;
 }
 
 }  // namespace model

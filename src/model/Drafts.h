@@ -25,6 +25,9 @@ struct EventDraft {
     // nullopt: a new event goes to the default calendar for new events.
     std::optional<QString> calendarID;
     std::vector<double> alarmOffsets;
+    // The event's first alarm is set to this date (and its offset above says nothing of it); a choice of alert made
+    // in its place clears it.
+    std::optional<core::Date> fixedAlert;
     // nullopt leaves the event's repetition as it is; `none` removes it.
     std::optional<RecurrenceOption> recurrence;
 

@@ -150,6 +150,8 @@ ODEvent ODEvent::fromPlatform(const platform::PlatformEvent& source, const ODEve
     for (const auto& alarm : source.alarms) {
         event.alarmOffsets.push_back(alarm.relativeOffset);
     }
+    if (!source.alarms.empty())
+        event.fixedAlert = source.alarms.front().absoluteDate;
     if (source.organizer) {
         event.organizer = ODAttendee::fromPlatform(*source.organizer, true);
     }
@@ -209,6 +211,7 @@ size_t qHash(const ODEvent& event, size_t hashSeed) noexcept {
         .add(event.isDetached)
         .add(event.canEdit)
         .add(event.alarmOffsets)
+        .add(event.fixedAlert)
         .add(event.attendees)
         .add(event.organizer)
         .add(event.meeting)

@@ -38,6 +38,8 @@ struct ODEvent {
     bool isDetached = false;
     bool canEdit = false;
     std::vector<double> alarmOffsets;
+    // When the first alarm is set to a fixed date rather than an offset: that date (its offset above says nothing).
+    std::optional<core::Date> fixedAlert;
     std::vector<ODAttendee> attendees;
     std::optional<ODAttendee> organizer;
     std::optional<MeetingLink> meeting;

@@ -165,4 +165,60 @@ TEST_F(EditorOnSyncedFiles, AFieldBothChangedIsRefusedWithWhatTheOtherProgramWro
     }
 }
 
+// The alert row shows the first alarm, and a choice made there replaces that one, whatever its kind: an alarm at a
+// fixed date showed as "At time of event", and a new choice left it ringing beside it and leading the row.
+TEST_F(EditorOnSyncedFiles, TheAlertRowShowsAnAlarmAtAFixedDateAndAChoiceReplacesTheAlarmItShows) {
+    const QString fixed =
+        u"BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Print the slides\n"
+        "TRIGGER;VALUE=DATE-TIME:20260311T170000Z\nEND:VALARM"_s;
+    const QString tenMinutes = u"BEGIN:VALARM\nACTION:DISPLAY\nDESCRIPTION:Board\nTRIGGER:-PT10M\nEND:VALARM"_s;
+    for (const QString& path : paths) {
+        const auto writeAlarms = [&](const QStringList& alarms) {
+            QStringList lines{u"BEGIN:VEVENT"_s, u"UID:board-"_s + QFileInfo(path).completeBaseName(),
+                              u"SUMMARY:Board meeting"_s, u"DTSTART:20260312T130000Z"_s, u"DTEND:20260312T140000Z"_s};
+            for (const QString& alarm : alarms)
+                lines << alarm.split(u'\n');
+            vdir.syncWrite(path, ics(lines << u"END:VEVENT"_s));
+        };
+        const auto shown = [&] {
+            for (const model::ODEvent& event : store->events())
+                if (event.eventIdentifier.startsWith(path.section(u'/', 0, -2) + u'/'))
+                    return event;
+            return model::ODEvent();
+        };
+
+        writeAlarms({fixed});
+        ASSERT_TRUE(soon([&] { return shown().fixedAlert.has_value(); })) << path.toStdString();
+        auto editor = open(path);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->alertLabel(), u"Wed, Mar 11 \u00B7 6:00\u202FPM"_s);
+        EXPECT_FALSE(editor->alertIsChosen(std::nullopt));
+        EXPECT_FALSE(editor->alertIsChosen(0.0)) << "no choice of the menu is what it is";
+        editor->chooseAlert(-1800);
+        EXPECT_EQ(editor->alertLabel(), u"30 minutes before"_s);
+        EXPECT_TRUE(editor->alertIsChosen(-1800.0));
+        editor->save();
+        ASSERT_TRUE(leftEditor()) << editor->errorText().value_or(QString()).toStdString();
+        QByteArray written = file(path);
+        EXPECT_EQ(written.count("BEGIN:VALARM"), 1) << written.toStdString();
+        EXPECT_TRUE(written.contains("TRIGGER:-PT30M"));
+        ASSERT_TRUE(soon([&] { return shown().alarmOffsets == std::vector<double>{-1800}; }));
+        EXPECT_FALSE(shown().fixedAlert);
+
+        // Led by an offset, the row's alarm is that one; the one at a fixed date stays, after the new choice.
+        writeAlarms({tenMinutes, fixed});
+        ASSERT_TRUE(soon([&] { return shown().alarmOffsets.size() == 2; }));
+        editor = open(path);
+        EXPECT_EQ(editor->alertLabel(), u"10 minutes before +1"_s);
+        editor->chooseAlert(-1800);
+        editor->save();
+        ASSERT_TRUE(leftEditor()) << editor->errorText().value_or(QString()).toStdString();
+        written = file(path);
+        EXPECT_FALSE(written.contains("TRIGGER:-PT10M"));
+        EXPECT_LT(written.indexOf("TRIGGER:-PT30M"), written.indexOf("Print the slides")) << written.toStdString();
+        ASSERT_TRUE(soon([&] { return shown().alarmOffsets.size() == 2 && shown().alarmOffsets[0] == -1800; }));
+        EXPECT_EQ(open(path)->alertLabel(), u"30 minutes before +1"_s);
+    }
+}
+
 }  // namespace

@@ -131,6 +131,41 @@ TEST(DraftFields, WritingADraftChangesOnlyTheFieldsNamed) {
     EXPECT_EQ(series.recurrenceRules.size(), 1);
 }
 
+// The editor's alert row shows the first alarm; a choice made there (the draft no longer names a fixed date)
+// replaces that alarm whatever its kind and leads from then on, and the other alarms at a fixed date stay.
+TEST(DraftFields, AnAlertChosenReplacesTheAlarmTheRowShowedAndKeepsTheOthersAtAFixedDate) {
+    using platform::PlatformAlarm;
+    const core::Date at(1'772'990'000);
+    const PlatformAlarm fixed{0, at};
+    struct Case {
+        std::vector<PlatformAlarm> alarms;
+        std::vector<double> offsets;
+        std::optional<core::Date> fixedAlert;
+        std::vector<PlatformAlarm> expected;
+    };
+    const std::vector<Case> cases{
+        {{fixed}, {-1800}, std::nullopt, {PlatformAlarm{-1800, std::nullopt}}},
+        {{fixed}, {0}, std::nullopt, {PlatformAlarm{0, std::nullopt}}},
+        {{fixed}, {0}, at, {fixed}},
+        {{PlatformAlarm{-900, std::nullopt}, fixed},
+         {-1800},
+         std::nullopt,
+         {PlatformAlarm{-1800, std::nullopt}, fixed}},
+        {{fixed, PlatformAlarm{-600, std::nullopt}}, {-300}, at, {fixed, PlatformAlarm{-300, std::nullopt}}},
+        {{fixed, PlatformAlarm{-600, std::nullopt}}, {}, std::nullopt, {}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        EventDraft draft = review();
+        draft.alarmOffsets = cases[i].offsets;
+        draft.fixedAlert = cases[i].fixedAlert;
+        PlatformEvent event = reviewEvent();
+        event.alarms = cases[i].alarms;
+        model::writeFields(draft, event, DraftField::alerts, {});
+        EXPECT_EQ(event.alarms, cases[i].expected);
+    }
+}
+
 TEST(DraftFields, AConflictNamesEachFieldInTheTablesOrder) {
     EXPECT_EQ(model::EditConflictError(DraftField::repetition, review()).errorDescription(),
               QStringLiteral("Another program changed the repetition of this event while you edited it. Save again to "

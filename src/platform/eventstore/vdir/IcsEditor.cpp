@@ -946,18 +946,21 @@ std::optional<AlarmTime> IcsEditor::alarmTime(icalcomponent* component, icalcomp
 
 void IcsEditor::setAlarms(icalcomponent* component, const QList<AlarmTime>& alarms) {
     QList<AlarmTime> pending = alarms;
+    QList<std::pair<AlarmTime, icalcomponent*>> kept;
     for (icalcomponent* alarm : componentsOf(component, ICAL_VALARM_COMPONENT)) {
         const std::optional<AlarmTime> time = alarmTime(component, alarm);
         if (!time) {
             continue;
         }
-        if (!pending.removeOne(*time)) {
+        if (pending.removeOne(*time)) {
+            kept.append({*time, alarm});
+        } else {
             removeComponent(component, alarm);
         }
     }
     const char* summary = icalcomponent_get_summary(component);
     const QByteArray description = summary != nullptr && *summary != '\0' ? QByteArray(summary) : "Reminder";
-    for (const AlarmTime& time : std::as_const(pending)) {
+    const auto newAlarm = [&](const AlarmTime& time) {
         icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
         icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
         icalcomponent_add_property(alarm, icalproperty_new_description(description.constData()));
@@ -967,7 +970,39 @@ void IcsEditor::setAlarms(icalcomponent* component, const QList<AlarmTime>& alar
             trigger.time.zone = utcZone();
         }
         icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-        icalcomponent_add_component(component, alarm);
+        return alarm;
+    };
+    // Readers show the first alarm first: where a new one is to come before one kept, the kept ones are put after
+    // it, unchanged. Otherwise the new ones follow what the item holds, which stays where it is.
+    QList<std::pair<AlarmTime, icalcomponent*>> unplaced = kept;
+    bool newLeads = false;
+    bool newSeen = false;
+    for (const AlarmTime& time : alarms) {
+        const auto at = std::find_if(unplaced.begin(), unplaced.end(), [&](const auto& k) { return k.first == time; });
+        if (at == unplaced.end()) {
+            newSeen = true;
+        } else {
+            newLeads = newLeads || newSeen;
+            unplaced.erase(at);
+        }
+    }
+    if (!newLeads) {
+        for (const AlarmTime& time : std::as_const(pending)) {
+            icalcomponent_add_component(component, newAlarm(time));
+        }
+        return;
+    }
+    for (const auto& [time, alarm] : std::as_const(kept)) {
+        icalcomponent_remove_component(component, alarm);
+    }
+    for (const AlarmTime& time : alarms) {
+        const auto at = std::find_if(kept.begin(), kept.end(), [&](const auto& k) { return k.first == time; });
+        if (at == kept.end()) {
+            icalcomponent_add_component(component, newAlarm(time));
+        } else {
+            icalcomponent_add_component(component, at->second);
+            kept.erase(at);
+        }
     }
 }
 
