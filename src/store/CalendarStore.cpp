@@ -188,20 +188,22 @@ void CalendarStore::reloadFrom(EventRead where) {
     updateAccess();
     const std::optional<LoadSource> source = currentLoadSource();
     const bool beingRead = source && m_backgroundRead && m_backgroundRead->source == source;
+    bool readInBackground = false;
     if (!beingRead && (!source || source != m_loadedFrom)) {
         // Many changed items (a first sync) are as much work as all of them: that is done in the background.
         const qsizetype mostChanges = where == EventRead::inBackground ? kMostChangesReadHere : -1;
         const bool onlyChanges = source && m_loadedFrom && reloadChangedEvents(*m_loadedFrom, *source, mostChanges);
         if (!onlyChanges && where == EventRead::inBackground && source) {
             readListsInBackground(*source);
+            readInBackground = true;
         } else {
             if (!onlyChanges)
                 reloadLists();
             dropBackgroundRead();
         }
     }
-    // What a read in the background was read from counts once it is published.
-    if (!m_backgroundRead)
+    // What a read in the background was read from counts once it is published (it may have been at once).
+    if (!m_backgroundRead && !readInBackground)
         m_loadedFrom = source;
 
     m_lastSynced = core::Date::now();
@@ -280,8 +282,8 @@ void CalendarStore::readListsInBackground(const LoadSource& source) {
     // Made off the main thread, unless the calendar database answered at once. Each event's meeting link is looked
     // for anew there, the published ones staying with the main thread.
     if (read.fetch.isFinished()) {
-        read.events->put(read.fetch.resultCount() > 0 ? madeEvents(*read.fetch.constBegin())
-                                                      : std::vector<model::ODEvent>{});
+        if (read.fetch.resultCount() > 0)
+            read.events->put(madeEvents(*read.fetch.constBegin()));
         finishBackgroundRead();
         return;
     }
@@ -308,9 +310,12 @@ void CalendarStore::finishBackgroundRead() {
         reloadFrom(EventRead::inBackground);
         return;
     }
+    // A read that gave nothing (it failed, or was cancelled elsewhere) says nothing of the calendars: what is shown
+    // stays, and the next change read tries again.
+    if (!events)
+        return;
     ++m_eventsGeneration;
-    replaceEvents(
-        std::make_shared<std::vector<model::ODEvent>>(std::move(events).value_or(std::vector<model::ODEvent>{})));
+    replaceEvents(std::make_shared<std::vector<model::ODEvent>>(std::move(*events)));
     m_loadedFrom = source;
     emit eventsChanged();
     readWantedRange();

@@ -258,6 +258,37 @@ TEST(CalendarStoreReadingElsewhere, AChangeMadeElsewhereIsPublishedWhenItsReadEn
     EXPECT_EQ(titles(store), afterCreate);
 }
 
+// A read on a worker that ends without events (it failed) says nothing of the calendars: the agenda keeps what it
+// showed, where it went blank, and the next look reads again.
+TEST(CalendarStoreReadingElsewhere, AReadThatEndsWithoutEventsLeavesTheAgendaAsItWas) {
+    core::ScopedTestClock clock{local(2026, 3, 10, 9, 0)};
+    HeldFetchStore ek;
+    const platform::PlatformCalendar work = ek.addCalendar(EntityType::Event, u"Work"_s);
+    const auto titles = [](const CalendarStore& store) {
+        QStringList t;
+        for (const auto& e : store.events())
+            t << e.title;
+        return t;
+    };
+    CalendarStore store(ek);
+    ek.changeElsewhere(timedEvent(work, u"Lunch"_s, local(2026, 3, 10, 12)));
+    clock.advance(0.3);
+    ek.finishReads();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return titles(store) == QStringList{u"Lunch"_s}; }));
+
+    ek.changeElsewhere(timedEvent(work, u"Dinner"_s, local(2026, 3, 10, 19)));
+    clock.advance(0.3);
+    ASSERT_EQ(ek.heldReads(), 1u);
+    QSignalSpy published(&store, &CalendarStore::eventsChanged);
+    ek.failRead(ek.reads() - 1);
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(titles(store), QStringList{u"Lunch"_s});
+    EXPECT_TRUE(published.isEmpty());
+
+    store.reload();
+    EXPECT_EQ(titles(store), (QStringList{u"Lunch"_s, u"Dinner"_s}));
+}
+
 // A reload takes a meeting link over from the events it replaces, so it must
 // search again wherever the texts it was found in changed.
 TEST_F(CalendarStoreLoading, AReloadFindsMeetingLinksAgainInChangedTexts) {

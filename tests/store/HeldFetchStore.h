@@ -82,6 +82,13 @@ public:
         held.promise->addResult(held.events);
         held.promise->finish();
     }
+    // Ends one read without an answer, as a read that failed.
+    void failRead(size_t read) {
+        Read& held = m_reads.at(read);
+        if (!held.state.isFinished())
+            held.promise->finish();
+        QCoreApplication::processEvents();
+    }
     void finishRead(size_t read) {
         answer(read);
         QCoreApplication::processEvents();
