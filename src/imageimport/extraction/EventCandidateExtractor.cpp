@@ -108,9 +108,10 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
     ImageExtraction result;
     result.recognizedText = joined;
     result.duration = FactFinders::findDuration(joined);
-    // The links are read from the text with the misreadings of meeting links mended;
-    // the recognised text and the notes keep what was read.
-    const QString mendedLinks = LinkRepair::repairMeetingLinks(joined);
+    // The links are read from the text with wrapped links joined, the misreadings of
+    // meeting links mended and links that may be cut left out; the recognised text and
+    // the notes keep what was read.
+    const QString mendedLinks = LinkRepair::linkText(prepared);
     const std::vector<QUrl> links = FactFinders::findLinks(mendedLinks, detector);
     result.meeting = model::MeetingLinkDetector::detect(mendedLinks);
     result.flight = FlightFinder::findFlight(texts, times);

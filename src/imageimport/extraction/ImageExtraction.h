@@ -23,6 +23,9 @@ struct RecognizedLine {
     // row, and an event's heading and its date are of one column. 0 for the page's
     // whole width, as for a page of one column.
     int column = 0;
+    // Whether the row runs to the right edge of the text it stands in: a link too long
+    // for its row was cut there and goes on at the start of the next row.
+    bool reachesRightEdge = false;
 
     bool operator==(const RecognizedLine&) const = default;
 };

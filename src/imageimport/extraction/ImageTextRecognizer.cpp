@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace imageimport {
 namespace {
@@ -28,6 +29,31 @@ bool isStatusBarClock(const platform::TextPiece& piece, const platform::LoadedIm
     constexpr double kStatusBar = 0.06;
     // The origin is at the bottom: the box's y is its lower edge.
     return image.height >= kPortrait * image.width && piece.box.y() >= 1.0 - kStatusBar && isBareClock(piece.text);
+}
+
+// A paragraph's rows start at one left edge and, where the text was wrapped, end near
+// one right edge: the rightmost end among the other rows that start where a row does,
+// within a few rows above and below it. A row that ends within about two letters of
+// that edge, or beyond it, was filled to it; a row alone shows no edge. Boxes are in
+// image units; `aspect` makes widths and heights compare.
+void markRightEdges(std::vector<RecognizedLine>& lines, const std::vector<QRectF>& boxes, double aspect) {
+    constexpr double kNearbyRows = 8.0;
+    constexpr double kLettersOfRoom = 2.0;
+    // A letter is about half as wide as a row is high.
+    constexpr double kLetterPerHeight = 0.5;
+    const auto across = [aspect](double width) { return width * aspect; };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QRectF& row = boxes[i];
+        const double height = row.height();
+        std::optional<double> edge;
+        for (size_t j = 0; j < lines.size(); ++j) {
+            const QRectF& other = boxes[j];
+            if (j != i && lines[j].column == lines[i].column && std::abs(across(other.left() - row.left())) <= height &&
+                std::abs(other.center().y() - row.center().y()) <= kNearbyRows * height)
+                edge = std::max(edge.value_or(0.0), across(other.right()));
+        }
+        lines[i].reachesRightEdge = edge && across(row.right()) >= *edge - kLettersOfRoom * kLetterPerHeight * height;
+    }
 }
 
 }  // namespace
@@ -77,17 +103,23 @@ std::vector<RecognizedLine> ImageTextRecognizer::rows(const std::vector<platform
     }
 
     std::vector<RecognizedLine> lines;
+    std::vector<QRectF> rowBoxes;
     lines.reserve(grouped.size());
+    rowBoxes.reserve(grouped.size());
     for (std::vector<size_t>& row : grouped) {
         std::stable_sort(row.begin(), row.end(), [&](size_t a, size_t b) { return pieces[a].box.left() < pieces[b].box.left(); });
         QStringList texts;
         double height = 0;
+        QRectF box;
         for (const size_t i : row) {
             texts.append(pieces[i].text);
             height = std::max(height, pieces[i].box.height());
+            box = box.isNull() ? pieces[i].box : box.united(pieces[i].box);
         }
         lines.push_back({texts.join(QStringLiteral("  ")), height, places[row.front()].column});
+        rowBoxes.push_back(box);
     }
+    markRightEdges(lines, rowBoxes, aspect);
     return lines;
 }
 

@@ -88,7 +88,7 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
     for (const RecognizedLine& line : recognized) {
         const QString text = core::chars::trimmedBlanks(line.text);
         if (!text.isEmpty())
-            lines.push_back({text, line.height, line.column});
+            lines.push_back({text, line.height, line.column, line.reachesRightEdge});
     }
 
     std::vector<RecognizedLine> result;
@@ -113,13 +113,13 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
             QStringList pairs;
             for (qsizetype k = 0; k < labels.size(); ++k)
                 pairs.append(capitalizedLabel(labels[k]) + u' ' + values[k]);
-            result.push_back({pairs.join(u"  "_s), value.height, value.column});
+            result.push_back({pairs.join(u"  "_s), value.height, value.column, value.reachesRightEdge});
             i += 2;
             continue;
         }
         if (sameColumn) {
             if (auto pairs = cellPairs(lines[i].text, value.text)) {
-                result.push_back({*pairs, value.height, value.column});
+                result.push_back({*pairs, value.height, value.column, value.reachesRightEdge});
                 i += 2;
                 continue;
             }
@@ -127,7 +127,7 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
         const bool labelLine =
             (labels.size() == 1 && shared().singleLabels.contains(key)) || shared().phraseLabels.contains(key);
         if (sameColumn && labelLine && values.size() <= 4) {
-            result.push_back({lines[i].text + u' ' + value.text, value.height, value.column});
+            result.push_back({lines[i].text + u' ' + value.text, value.height, value.column, value.reachesRightEdge});
             i += 2;
             continue;
         }

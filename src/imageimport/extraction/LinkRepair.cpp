@@ -2,7 +2,10 @@
 
 #include "model/MeetingLink.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,18 +14,55 @@ namespace {
 
 bool isMeetingLink(const QString& word) { return model::MeetingLinkDetector::detect(word).has_value(); }
 
-bool isLinkLike(QStringView word) {
-    return word.contains(u"://"_s) || word.startsWith(u"www."_s, Qt::CaseInsensitive);
-}
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool isHexDigit(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
 // The characters an address is written with; a piece holding any other is prose.
 bool isLinkCharacter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
-           QStringView(u"-._~:/?#[]@!$&'()*+,;=%").contains(c);
+    return isAsciiLetter(c) || isAsciiDigit(c) || QStringView(u"-._~:/?#[]@!$&'()*+,;=%").contains(c);
+}
+
+// Opening marks a link may stand in: "(meet.google.com/abc)".
+QStringView withoutOpeningMarks(QStringView word) {
+    while (!word.isEmpty() && QStringView(u"([<\"'").contains(word.front()))
+        word = word.mid(1);
+    return word;
+}
+
+QStringView withoutSentencePunctuation(QStringView link) {
+    while (!link.isEmpty() && QStringView(u".,;:!?)]>\"'").contains(link.back()))
+        link.chop(1);
+    return link;
+}
+
+// "meet.google.com/abc": a host of two or more labels under a top-level domain of
+// letters, with a path or a query after it.
+bool isBareHostWithPath(QStringView word) {
+    const qsizetype end = [&word] {
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (word[i] == u'/' || word[i] == u'?')
+                return i;
+        }
+        return qsizetype(-1);
+    }();
+    if (end <= 0 || end + 1 >= word.size())
+        return false;
+    const QStringView host = word.left(end);
+    const qsizetype lastDot = host.lastIndexOf(u'.');
+    if (lastDot <= 0 || host.size() - lastDot - 1 < 2)
+        return false;
+    const QStringView domain = host.mid(lastDot + 1);
+    return std::all_of(domain.cbegin(), domain.cend(), isAsciiLetter) &&
+           std::all_of(host.cbegin(), host.cend(), [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-'; });
+}
+
+bool isLinkLike(QStringView word) {
+    word = withoutOpeningMarks(word);
+    return word.contains(u"://"_s) || word.startsWith(u"www."_s, Qt::CaseInsensitive) || isBareHostWithPath(word);
 }
 
 // How many hexadecimal digits the link's last escape still lacks: 2 after "19%", 1
@@ -49,8 +89,14 @@ bool holdsQuery(QStringView piece) {
     return mark >= 0 && piece.indexOf(u'=', mark + 1) > mark + 1;
 }
 
+bool allLinkCharacters(QStringView piece) {
+    return !piece.isEmpty() && std::all_of(piece.cbegin(), piece.cend(), isLinkCharacter);
+}
+
+// A piece that goes on with the link wherever it stands: what a cut escape or query
+// lacks, or a piece that holds an escape or a query of its own.
 bool continuesLink(QStringView link, QStringView piece) {
-    if (piece.isEmpty() || !std::all_of(piece.cbegin(), piece.cend(), isLinkCharacter))
+    if (!allLinkCharacters(piece))
         return false;
     if (const qsizetype missing = missingEscapeDigits(link))
         return piece.size() >= missing && std::all_of(piece.cbegin(), piece.cbegin() + missing, isHexDigit);
@@ -64,6 +110,87 @@ bool continuesLink(QStringView link, QStringView piece) {
     return holdsEscape(piece) || holdsQuery(piece) || piece.startsWith(u'%');
 }
 
+// "10:02", "12.06.", "22/12": a message's time or a date on the row below a link.
+bool isTimeOrDate(QStringView piece) {
+    if (piece.isEmpty() || !isAsciiDigit(piece.front()))
+        return false;
+    bool separated = false;
+    for (const QChar c : piece) {
+        if (QStringView(u":./-").contains(c))
+            separated = true;
+        else if (!isAsciiDigit(c))
+            return false;
+    }
+    return separated;
+}
+
+// "Thanks", "Meeting": a word of letters beginning a sentence or naming something.
+bool isCapitalisedWord(QStringView piece) {
+    piece = withoutSentencePunctuation(piece);
+    return piece.size() >= 2 && piece.front().isUpper() &&
+           std::all_of(piece.cbegin() + 1, piece.cend(), [](QChar c) { return c.isLower(); });
+}
+
+bool isLowerCaseWord(QStringView piece) {
+    piece = withoutSentencePunctuation(piece);
+    return !piece.isEmpty() && std::all_of(piece.cbegin(), piece.cend(), [](QChar c) { return c >= u'a' && c <= u'z'; });
+}
+
+// Words that go on a sentence after a link far more often than any link goes on with them.
+bool isJoiningWord(QStringView piece) {
+    static const std::array words{u"a"_s,    u"an"_s,   u"and"_s,  u"are"_s,    u"as"_s,    u"at"_s,    u"before"_s,
+                                  u"by"_s,   u"for"_s,  u"from"_s, u"if"_s,     u"in"_s,    u"is"_s,    u"it"_s,
+                                  u"of"_s,   u"on"_s,   u"or"_s,   u"please"_s, u"the"_s,   u"then"_s,  u"to"_s,
+                                  u"using"_s, u"via"_s, u"we"_s,   u"with"_s,   u"you"_s,   u"after"_s, u"when"_s};
+    const QStringView word = withoutSentencePunctuation(piece);
+    return std::any_of(words.cbegin(), words.cend(), [&word](const QString& w) { return word == w; });
+}
+
+// What only an address's continuation holds: a path, a query, an escape, an "@", an
+// extension (".v2"), letters beside digits (an id, a hex run), a capital after a small
+// letter (base64); digits alone go on an id whose digits were cut.
+bool showsItContinues(QStringView link, QStringView piece) {
+    if (piece.size() >= 2 && piece.front() == u'.' && piece[1].isLetterOrNumber())
+        return true;
+    if (std::any_of(piece.cbegin(), piece.cend(), [](QChar c) { return QStringView(u"/?=&@%_~#").contains(c); }))
+        return true;
+    const bool digits = std::any_of(piece.cbegin(), piece.cend(), isAsciiDigit);
+    const bool letters = std::any_of(piece.cbegin(), piece.cend(), isAsciiLetter);
+    if (digits && letters)
+        return true;
+    for (qsizetype i = 1; i < piece.size(); ++i) {
+        if (piece[i].isUpper() && piece[i - 1].isLower())
+            return true;
+    }
+    return digits && !letters && isAsciiDigit(link.back());
+}
+
+// A link cut in the middle of a word, which no address ends with.
+bool endsMidWord(QStringView link) {
+    return QStringView(u"-_/=&%~").contains(link.back());
+}
+
+enum class Wrap { joined, apart, unknown };
+
+// How the first word of the next row stands to a link that ends a row reaching the
+// right edge of its text, where a long link is cut.
+Wrap afterRightEdge(QStringView link, QStringView piece) {
+    if (!allLinkCharacters(piece) || isTimeOrDate(piece) || isCapitalisedWord(piece) || isJoiningWord(piece))
+        return Wrap::apart;
+    if (showsItContinues(link, piece))
+        return Wrap::joined;
+    if (endsMidWord(link) && piece.front().isLetterOrNumber())
+        return Wrap::joined;
+    if (QStringView(u".,;:!)").contains(link.back()))
+        return Wrap::apart;
+    // A link whose service says it is whole stands; any other before a word of small
+    // letters may have been cut before that word as well as ended there.
+    const QString whole = withoutOpeningMarks(link).toString();
+    const bool wholeMeeting = isMeetingLink(whole.contains(u"://"_s) ? whole : u"https://"_s + whole) &&
+                              !LinkRepair::looksCut(link);
+    return isLowerCaseWord(piece) && !wholeMeeting ? Wrap::unknown : Wrap::apart;
+}
+
 // Spaces and at most one line break: a blank line ends a link whatever follows it.
 bool isOneGap(QStringView gap) { return gap.count(u'\n') <= 1; }
 
@@ -71,8 +198,10 @@ bool isOneGap(QStringView gap) { return gap.count(u'\n') <= 1; }
 std::pair<qsizetype, qsizetype> hostSpan(const QString& word) {
     const qsizetype scheme = word.indexOf(u"://"_s);
     const qsizetype start = scheme < 0 ? 0 : scheme + 3;
-    const qsizetype slash = word.indexOf(u'/', start);
-    return {start, (slash < 0 ? word.size() : slash) - start};
+    qsizetype end = start;
+    while (end < word.size() && word[end] != u'/' && word[end] != u'?')
+        ++end;
+    return {start, end - start};
 }
 
 // "uso2web.zoom.us": within a label of the host, an "o" beside a digit is a zero.
@@ -85,6 +214,24 @@ QString withZerosAmongDigits(QString word) {
         const bool digitAfter = i + 1 < start + length && word[i + 1].isDigit();
         if (digitBefore || digitAfter)
             word[i] = u'0';
+    }
+    return word;
+}
+
+// "z00m.us": small text's "o" read as a zero between letters of the host.
+QString withLettersForZeros(QString word) {
+    const auto [start, length] = hostSpan(word);
+    for (qsizetype i = start; i < start + length; ++i) {
+        if (word[i] != u'0')
+            continue;
+        qsizetype from = i;
+        while (from > start && word[from - 1] == u'0')
+            --from;
+        qsizetype to = i;
+        while (to + 1 < start + length && word[to + 1] == u'0')
+            ++to;
+        if (from > start && to + 1 < start + length && isAsciiLetter(word[from - 1]) && isAsciiLetter(word[to + 1]))
+            word[i] = u'o';
     }
     return word;
 }
@@ -104,40 +251,78 @@ QString withLettersMended(QString word) {
     return word;
 }
 
-QString mended(const QString& word) {
-    if (!word.contains(u"://"_s) && !word.startsWith(u"www."_s, Qt::CaseInsensitive))
-        return word;
-    const bool meeting = isMeetingLink(word);
-    const QString zeros = withZerosAmongDigits(word);
-    if (meeting)
-        return isMeetingLink(zeros) ? zeros : word;
-    for (const QString& candidate : {withLettersMended(word), withLettersMended(zeros)}) {
-        if (isMeetingLink(candidate))
-            return candidate;
+bool isZeroOrO(QChar c) { return c == u'0' || c == u'o' || c == u'O'; }
+
+// An "O" read for a "0" inside an id, where no letter O stands: the hexadecimal meeting
+// number after a Webex "MTID=m", a run of digits (a Zoom or Teams meeting number), or
+// a long hexadecimal run (a GUID's part).
+QString withZerosInIds(QString word) {
+    const auto [hostStart, hostLength] = hostSpan(word);
+    const qsizetype from = hostStart + hostLength;
+    const qsizetype mtid = word.indexOf(u"MTID=m"_s, from, Qt::CaseInsensitive);
+    if (mtid >= 0) {
+        for (qsizetype i = mtid + 6; i < word.size() && (isHexDigit(word[i]) || isZeroOrO(word[i])); ++i) {
+            if (isZeroOrO(word[i]))
+                word[i] = u'0';
+        }
+    }
+    qsizetype i = from;
+    while (i < word.size()) {
+        if (!word[i].isLetterOrNumber()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < word.size() && word[end].isLetterOrNumber())
+            ++end;
+        const QStringView run = QStringView(word).mid(i, end - i);
+        const auto digits = std::count_if(run.cbegin(), run.cend(), isAsciiDigit);
+        const bool holdsO = run.contains(u'o', Qt::CaseInsensitive);
+        const bool digitRun = std::all_of(run.cbegin(), run.cend(), [](QChar c) { return isAsciiDigit(c) || isZeroOrO(c); });
+        const bool hexRun = std::all_of(run.cbegin(), run.cend(), [](QChar c) { return isHexDigit(c) || isZeroOrO(c); });
+        if (holdsO && ((digitRun && digits >= 5) || (hexRun && run.size() >= 12 && digits >= 4))) {
+            for (qsizetype k = i; k < end; ++k) {
+                if (word[k] == u'o' || word[k] == u'O')
+                    word[k] = u'0';
+            }
+        }
+        i = end;
     }
     return word;
 }
 
-}  // namespace
-
-QString LinkRepair::repairMeetingLinks(const QString& text) {
-    const QString joined = joinBrokenLinks(text);
-    QString out;
-    out.reserve(joined.size());
-    qsizetype i = 0;
-    while (i < joined.size()) {
-        qsizetype end = i;
-        while (end < joined.size() && !joined[end].isSpace())
-            ++end;
-        out += mended(joined.mid(i, end - i));
-        while (end < joined.size() && joined[end].isSpace())
-            out += joined[end++];
-        i = end;
+QString mended(const QString& word) {
+    const qsizetype marks = word.size() - withoutOpeningMarks(word).size();
+    const QString opening = word.left(marks);
+    const QString asRead = word.mid(marks);
+    if (!isLinkLike(asRead))
+        return word;
+    // A meeting's address read without its scheme is opened over https, as every
+    // meeting service serves it.
+    const QString link = asRead.contains(u"://"_s) ? asRead : u"https://"_s + asRead;
+    const bool meeting = isMeetingLink(link);
+    const QString zeros = withZerosAmongDigits(link);
+    std::optional<QString> chosen;
+    if (meeting) {
+        chosen = isMeetingLink(zeros) ? zeros : link;
+    } else {
+        for (const QString& candidate : {withLettersMended(link), withLettersMended(zeros),
+                                         withLettersMended(withLettersForZeros(link))}) {
+            if (isMeetingLink(candidate)) {
+                chosen = candidate;
+                break;
+            }
+        }
     }
-    return out;
+    return opening + withZerosInIds(chosen ? *chosen : asRead);
 }
 
-QString LinkRepair::joinBrokenLinks(const QString& text) {
+enum class Repair { none, mend, mendAndLeaveOutCut };
+
+// The text with broken links joined, each link-like word mended as `repair` asks, and
+// a link that may be cut blanked where it asks that too. `edges` tells, per row of the
+// text, whether the row reaches the right edge of its text; none: no row is known to.
+QString joined(const QString& text, const std::vector<bool>& edges, Repair repair) {
     const auto wordEnd = [&text](qsizetype from) {
         while (from < text.size() && !text[from].isSpace())
             ++from;
@@ -148,23 +333,45 @@ QString LinkRepair::joinBrokenLinks(const QString& text) {
             ++from;
         return from;
     };
+    const auto reachesEdge = [&edges](qsizetype row) {
+        return row >= 0 && static_cast<size_t>(row) < edges.size() && edges[static_cast<size_t>(row)];
+    };
     QString out;
     out.reserve(text.size());
+    qsizetype row = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype start = gapEnd(i);
-        out += QStringView(text).mid(i, start - i);
+        const QStringView leading = QStringView(text).mid(i, start - i);
+        row += leading.count(u'\n');
+        out += leading;
         qsizetype end = wordEnd(start);
         QString word = text.mid(start, end - start);
+        bool doubtful = false;
         if (isLinkLike(word)) {
             for (qsizetype next = gapEnd(end); next < text.size(); next = gapEnd(end)) {
+                const QStringView gap = QStringView(text).mid(end, next - end);
                 const qsizetype nextEnd = wordEnd(next);
                 const QStringView piece = QStringView(text).mid(next, nextEnd - next);
-                if (!isOneGap(QStringView(text).mid(end, next - end)) || !continuesLink(word, piece))
+                if (!isOneGap(gap))
                     break;
+                bool join = continuesLink(word, piece);
+                if (!join && gap.contains(u'\n') && reachesEdge(row)) {
+                    const Wrap wrap = afterRightEdge(word, piece);
+                    join = wrap == Wrap::joined;
+                    doubtful = wrap == Wrap::unknown;
+                }
+                if (!join)
+                    break;
+                row += gap.count(u'\n');
                 word += piece;
                 end = nextEnd;
             }
+            if (repair != Repair::none)
+                word = mended(word);
+            if (repair == Repair::mendAndLeaveOutCut &&
+                (doubtful || LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(word)))))
+                word.fill(u' ');
         }
         out += word;
         i = end;
@@ -172,9 +379,97 @@ QString LinkRepair::joinBrokenLinks(const QString& text) {
     return out;
 }
 
+qsizetype countOf(QStringView text, QStringView part) {
+    qsizetype count = 0;
+    for (qsizetype at = text.indexOf(part, 0, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(part, at + part.size(), Qt::CaseInsensitive))
+        ++count;
+    return count;
+}
+
+// "abc-defg-hij" cut short: letters and hyphens where the code has them, but fewer.
+bool isCutMeetCode(QStringView code) {
+    static const QString shape = u"aaa-aaaa-aaa"_s;
+    if (code.isEmpty() || code.size() >= shape.size())
+        return false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if ((shape[i] == u'-') != (code[i] == u'-') || (code[i] != u'-' && !isAsciiLetter(code[i])))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QString LinkRepair::linkText(const std::vector<RecognizedLine>& lines) {
+    QStringList texts;
+    std::vector<bool> edges;
+    texts.reserve(static_cast<qsizetype>(lines.size()));
+    edges.reserve(lines.size());
+    for (const RecognizedLine& line : lines) {
+        texts.append(line.text);
+        edges.push_back(line.reachesRightEdge);
+    }
+    return joined(texts.join(u'\n'), edges, Repair::mendAndLeaveOutCut);
+}
+
+QString LinkRepair::repairMeetingLinks(const QString& text) { return joined(text, {}, Repair::mend); }
+
+QString LinkRepair::joinBrokenLinks(const QString& text) { return joined(text, {}, Repair::none); }
+
 bool LinkRepair::hasBrokenEscape(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'%' && (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])))
+            return true;
+    }
+    return false;
+}
+
+bool LinkRepair::looksCut(QStringView link) {
+    if (link.isEmpty())
+        return false;
+    if (hasBrokenEscape(link) || link.endsWith(u'-'))
+        return true;
+    // "?pwd=" or "&p=": a key whose value is missing.
+    const qsizetype query = std::max(link.lastIndexOf(u'?'), link.lastIndexOf(u'&'));
+    if (query >= 0) {
+        const QStringView pair = link.mid(query + 1);
+        if (pair.endsWith(u'=') && pair.count(u'=') == 1)
+            return true;
+    }
+    const QString lower = link.toString().toLower();
+    const QString whole = lower.contains(u"://"_s) ? lower : u"https://"_s + lower;
+    const auto [hostStart, hostLength] = hostSpan(whole);
+    const QStringView host = QStringView(whole).mid(hostStart, hostLength);
+    const QStringView path = QStringView(whole).mid(hostStart + hostLength);
+    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && path.startsWith(u"/l/meetup-join/")) {
+        if (!path.contains(u"%40thread") && !path.contains(u"@thread"))
+            return true;
+        if (path.contains(u"context=") && countOf(path, u"%7b") != countOf(path, u"%7d"))
+            return true;
+    }
+    if (host.endsWith(u"webex.com")) {
+        if (const qsizetype mtid = path.indexOf(u"mtid=m"); mtid >= 0) {
+            qsizetype digits = 0;
+            while (mtid + 6 + digits < path.size() && isHexDigit(path[mtid + 6 + digits]))
+                ++digits;
+            if (digits < 32)
+                return true;
+        }
+    }
+    if ((host == u"zoom.us" || host.endsWith(u".zoom.us") || host == u"zoomgov.com" || host.endsWith(u".zoomgov.com")) &&
+        path.startsWith(u"/j/")) {
+        qsizetype digits = 0;
+        while (3 + digits < path.size() && isAsciiDigit(path[3 + digits]))
+            ++digits;
+        if (digits < 9)
+            return true;
+    }
+    if (host == u"meet.google.com" && path.size() > 1) {
+        const QStringView code = path.mid(1);
+        const qsizetype codeEnd = std::min(code.indexOf(u'?') < 0 ? code.size() : code.indexOf(u'?'),
+                                           code.indexOf(u'/') < 0 ? code.size() : code.indexOf(u'/'));
+        if (isCutMeetCode(code.left(codeEnd)))
             return true;
     }
     return false;

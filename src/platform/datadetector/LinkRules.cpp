@@ -1,5 +1,7 @@
 #include "platform/datadetector/DetectionRules.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <utility>
 
@@ -36,12 +38,27 @@ const core::Regex& wwwRe() {
 }
 
 // Bare host names only under domains common enough that a word with a full stop
-// ("e.g", "St.Paul", "photo.jpg") is not taken for one.
+// ("e.g", "St.Paul", "photo.jpg", "v2.0") is not taken for one. Group 1 is the host's
+// labels before its top-level domain, group 2 what follows the host.
 const core::Regex& bareHostRe() {
     static const core::Regex re(
-        uR"re((?<![\w.@/\-])(?:[a-z0-9](?:[a-z0-9\-]*[a-z0-9])?\.)+(?:com|org|net|edu|gov|io|co|uk|us|eu|de|fr|es|nl|ch|ie|ca|au|app|dev|tv|info|biz|gg|ly|jp)(?![\w\-])(?:[/?#][^\s<>"]*)?)re"_s,
+        uR"re((?<![\w.@/\-])((?:[a-z0-9](?:[a-z0-9\-]*[a-z0-9])?\.)+)(?:com|org|net|edu|gov|io|co|uk|us|eu|de|fr|es|nl|be|at|ch|it|se|dk|fi|pl|ie|ca|au|nz|app|dev|tv|info|biz|gg|ly|jp|me|ms|si|aws|live)(?![\w\-])([/?#][^\s<>"]*)?)re"_s,
         kCaseInsensitive);
     return re;
+}
+
+// A host without a scheme is a link when it names a page ("example.com/event",
+// "zoom.us/j/123") or a host under a domain ("tickets.example.com"); two words joined
+// by a full stop alone ("Mo.Fr", "see.It") are not, nor is a host whose name before
+// its domain is a single letter ("a.m.to").
+bool namesAPage(const core::RegexMatch& match) {
+    const QString path = match.captured(2);
+    const QStringList labels = match.captured(1).split(u'.', Qt::SkipEmptyParts);
+    if (labels.isEmpty())
+        return false;
+    const QString& name = labels.back();
+    const bool named = name.size() >= 2 && std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLetter(); });
+    return named && ((path.size() > 1) || labels.size() >= 2);
 }
 
 // Sentence punctuation after a link, and a closing bracket that opens nowhere in it.
@@ -65,8 +82,11 @@ qsizetype trimmedLength(QStringView link) {
 std::vector<DataDetector::Match> links(const QString& text) {
     using Match = DataDetector::Match;
     std::vector<Match> found;
-    const auto collect = [&](const core::Regex& pattern, const QString& prefix, bool needsHost) {
+    const auto collect = [&](const core::Regex& pattern, const QString& prefix, bool needsHost,
+                             bool (*accepted)(const core::RegexMatch&) = nullptr) {
         for (const core::RegexMatch& m : pattern.allMatches(text)) {
+            if (accepted && !accepted(m))
+                continue;
             const core::TextRange whole = m.range();
             const core::TextRange range{whole.location, trimmedLength(QStringView(text).mid(whole.location, whole.length))};
             const QUrl url(prefix + text.mid(range.location, range.length), QUrl::TolerantMode);
@@ -78,7 +98,7 @@ std::vector<DataDetector::Match> links(const QString& text) {
     collect(mailtoRe(), QString(), false);
     collect(emailRe(), u"mailto:"_s, false);
     collect(wwwRe(), u"http://"_s, true);
-    collect(bareHostRe(), u"http://"_s, true);
+    collect(bareHostRe(), u"http://"_s, true, namesAPage);
 
     // A host inside an address with a scheme or an e-mail address is no link of its own.
     return withoutOverlaps(std::move(found));

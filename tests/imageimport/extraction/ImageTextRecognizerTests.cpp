@@ -74,14 +74,15 @@ TEST(RecognizedText, APhonesClockAloneAtTheTopOfAPortraitScreenshotIsLeftOut) {
         return std::get<std::vector<RecognizedLine>>(found);
     };
     EXPECT_EQ(lines(1170, 2532), (std::vector<RecognizedLine>{
-                                     {u"87%"_s, 0.012}, {u"Dinner at Nora's"_s, 0.03}, {u"Sat 19:30"_s, 0.02}}));
+                                     {u"87%"_s, 0.012}, {u"Dinner at Nora's"_s, 0.03, 0, true}, {u"Sat 19:30"_s, 0.02, 0, true}}));
     // A landscape screenshot has no phone's bar: its top line stays.
     EXPECT_EQ(lines(1280, 800).front().text, u"9:41  87%"_s);
 
     // Below the bar, or with more than the clock, a time is the picture's own.
     recognizer.setResult(std::vector<TextPiece>{piece(u"9:41 Standup"_s, 0.08, 0.985, 0.012),
                                                 piece(u"10:15"_s, 0.1, 0.9, 0.012)});
-    EXPECT_EQ(lines(1170, 2532), (std::vector<RecognizedLine>{{u"9:41 Standup"_s, 0.012}, {u"10:15"_s, 0.012}}));
+    EXPECT_EQ(lines(1170, 2532),
+              (std::vector<RecognizedLine>{{u"9:41 Standup"_s, 0.012, 0, true}, {u"10:15"_s, 0.012, 0, true}}));
 }
 
 TEST(RecognizedRows, EqualPositionsKeepTheirOrder) {

@@ -105,3 +105,110 @@ TEST(LinkRepair, AnImagesMeetingLinkIsReadMendedAndItsTextAsRecognised) {
 }
 
 }  // namespace
+
+namespace {
+
+using imageimport::RecognizedLine;
+
+// Rows as a mail client wraps them: those marked '>' reach the right edge of the body.
+QString linkText(const QStringList& rows) {
+    std::vector<RecognizedLine> lines;
+    for (const QString& row : rows)
+        lines.push_back({row.startsWith(u'>') ? row.mid(1) : row, 0.02, 0, row.startsWith(u'>')});
+    return LinkRepair::linkText(lines);
+}
+
+TEST(LinkRepair, ALinkFilledToTheRightEdgeGoesOnWithWhatOnlyALinkHolds) {
+    // A hex run, an id's digits, letters beside digits, an extension, escapes.
+    EXPECT_EQ(linkText({u">Join: https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a"_s, u"4f3e2d1c0b9a8f7e"_s,
+                        u"Meeting number: 2634 118 9074"_s}),
+              u"Join: https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e\nMeeting number: 2634 118 9074"_s);
+    EXPECT_EQ(linkText({u">https://us02web.zoom.us/j/8512"_s, u"3456789"_s}), u"https://us02web.zoom.us/j/85123456789"_s);
+    EXPECT_EQ(linkText({u">https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY"_s, u">YjQ4Ny00%40thread"_s,
+                        u".v2/0"_s}),
+              u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmYYjQ4Ny00%40thread.v2/0"_s);
+    EXPECT_EQ(linkText({u">https://example.com/events/summer-"_s, u"party"_s}), u"https://example.com/events/summer-party"_s);
+    // A row short of the edge ended where its writer ended it.
+    EXPECT_EQ(linkText({u"https://example.com/a"_s, u"4f3e2d1c0b9a8f7e"_s}), u"https://example.com/a\n4f3e2d1c0b9a8f7e"_s);
+}
+
+TEST(LinkRepair, WhatFollowsALinkAtTheEdgeAsProseStaysApart) {
+    for (const QString& next : {u"Thanks, Dana"_s, u"10:02"_s, u"12.06."_s, u"or call +44 20 3873 7654"_s,
+                                u"Meeting ID: 851 2345 6789"_s, u"to join from a browser"_s})
+        EXPECT_EQ(linkText({u">Join https://us02web.zoom.us/j/85123456789"_s, next}),
+                  u"Join https://us02web.zoom.us/j/85123456789\n"_s + next)
+            << next.toStdString();
+    // A meeting link its service shows to be whole stands before any word.
+    EXPECT_EQ(linkText({u">meet.google.com/xqz-abcd-efg"_s, u"instead"_s}),
+              u"https://meet.google.com/xqz-abcd-efg\ninstead"_s);
+}
+
+TEST(LinkRepair, ALinkThatMayBeCutIsNoLink) {
+    // Cut before a word of small letters, or where its service's links always go on.
+    EXPECT_EQ(linkText({u">Tickets: https://example.com/events/summer"_s, u"party and more"_s}),
+              u"Tickets: "_s + QString(33, u' ') + u"\nparty and more"_s);
+    for (const QString& cut :
+         {u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY"_s,
+          u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY%40thread.v2/0?context=%7b%22Tid%22"_s,
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a"_s, u"https://us02web.zoom.us/j/8512"_s,
+          u"https://zoom.us/j/85123456789?pwd="_s, u"https://meet.google.com/xqz-abcd-"_s, u"meet.google.com/xqz"_s,
+          u"https://example.com/a-"_s})
+        EXPECT_TRUE(LinkRepair::looksCut(cut)) << cut.toStdString();
+    for (const QString& whole :
+         {u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY%40thread.v2/0?context=%7b%22Tid%22%7d"_s,
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
+          u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNzR3"_s, u"https://meet.google.com/xqz-abcd-efg"_s,
+          u"https://meet.google.com/lookup/team"_s, u"https://example.com/a?b=c=="_s, u"https://teams.microsoft.com/meet/2841"_s})
+        EXPECT_FALSE(LinkRepair::looksCut(whole)) << whole.toStdString();
+}
+
+TEST(LinkRepair, AnOReadForAZeroInAnIdIsMended) {
+    EXPECT_EQ(repaired(u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1cOb9a8f7e"_s),
+              u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s);
+    EXPECT_EQ(repaired(u"https://us02web.zoom.us/j/8512345O789?pwd=abc"_s), u"https://us02web.zoom.us/j/85123450789?pwd=abc"_s);
+    EXPECT_EQ(repaired(u"https://x.example/id/2d7cdO11db47"_s), u"https://x.example/id/2d7cd011db47"_s);
+    // Words, base64 and short runs keep their letters.
+    for (const QString& kept : {u"https://example.com/coffee123"_s, u"https://example.com/books/photo"_s,
+                                u"https://example.com/room/1O1"_s, u"https://teams.microsoft.com/meet/x?p=Xk4O"_s,
+                                u"Room 1O1234 at 10:00"_s})
+        EXPECT_EQ(repaired(kept), kept) << kept.toStdString();
+}
+
+TEST(LinkRepair, AMeetingsAddressWithoutASchemeIsOpenedOverHttps) {
+    EXPECT_EQ(repaired(u"Join: meet.google.com/abc-defg-hij"_s), u"Join: https://meet.google.com/abc-defg-hij"_s);
+    EXPECT_EQ(repaired(u"(zoom.us/j/123456789)"_s), u"(https://zoom.us/j/123456789)"_s);
+    EXPECT_EQ(repaired(u"z00m.us/j/123456789"_s), u"https://zoom.us/j/123456789"_s) << "small text's o read as zeros";
+    EXPECT_EQ(repaired(u"teams.microsoft.com/|/meetup-join/19%3ameeting_x%40thread.v2/0"_s),
+              u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_x%40thread.v2/0"_s);
+    for (const QString& kept : {u"example.com/event"_s, u"file.txt"_s, u"e.g."_s, u"v2.0"_s, u"www.example.com/a"_s})
+        EXPECT_EQ(repaired(kept), kept) << kept.toStdString();
+}
+
+TEST(LinkRepair, AnInvitesWrappedOrSchemelessLinkIsItsMeetingAndACutOneNoLink) {
+    const imageimport::EventCandidateExtractor extractor(extractiontest::tuesday10June2025(),
+                                                         extractiontest::calendar(), false,
+                                                         std::make_shared<platform::RuleDataDetector>());
+    const auto wrapped = extractor.extract({{u"Sprint planning"_s, 0.05},
+                                            {u"Wednesday 18 June 10:00 - 11:00"_s, 0.02, 0, true},
+                                            {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a"_s, 0.02, 0, true},
+                                            {u"4f3e2d1cOb9a8f7e"_s, 0.02}});
+    ASSERT_TRUE(wrapped.meeting);
+    EXPECT_EQ(wrapped.meeting->provider, model::MeetingProvider::webex);
+    EXPECT_EQ(wrapped.url, QUrl(u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s));
+
+    const auto cut = extractor.extract({{u"Sprint planning"_s, 0.05},
+                                        {u"Wednesday 18 June 10:00 - 11:00"_s, 0.02, 0, true},
+                                        {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a"_s, 0.02, 0, true},
+                                        {u"Meeting number: 2634 118 9074"_s, 0.02}});
+    EXPECT_EQ(cut.meeting, std::nullopt);
+    EXPECT_EQ(cut.url, std::nullopt);
+
+    const auto bare = extractor.extract({{u"Standup"_s, 0.05}, {u"Thursday 12 June 09:15"_s, 0.02},
+                                         {u"Join with Google Meet  meet.google.com/xqz-abcd-efg"_s, 0.02}});
+    ASSERT_TRUE(bare.meeting);
+    EXPECT_EQ(bare.meeting->provider, model::MeetingProvider::googleMeet);
+    EXPECT_EQ(bare.url, QUrl(u"https://meet.google.com/xqz-abcd-efg"_s));
+    EXPECT_TRUE(bare.recognizedText.contains(u"  meet.google.com/xqz-abcd-efg"_s));
+}
+
+}  // namespace

@@ -43,14 +43,26 @@ TEST(RuleDataDetector, HostsWithoutASchemeAndMailAddresses) {
 
 TEST(RuleDataDetector, WordsWithFullStopsAreNoHosts) {
     EXPECT_EQ(links(u"e.g. St.Paul, photo.jpg, 12.30, Mr.Smith, version 1.2.3"_s), QStringList{});
+    EXPECT_EQ(links(u"see file.txt or v2.0, i.e. not this, Mo.Fr 9 a.m.to 5, the.com and report.pdf/x"_s),
+              QStringList{});
+}
+
+TEST(RuleDataDetector, AHostWithoutASchemeNamesAPageOrAHostUnderADomain) {
+    EXPECT_EQ(links(u"meet.google.com/abc-defg-hij and teams.microsoft.com/l/meetup-join/19%3a"_s),
+              (QStringList{u"meet.google.com/abc-defg-hij=http://meet.google.com/abc-defg-hij"_s,
+                           u"teams.microsoft.com/l/meetup-join/19%3a=http://teams.microsoft.com/l/meetup-join/19%3A"_s}));
+    EXPECT_EQ(links(u"RSVP at example.com/event."_s), QStringList{u"example.com/event=http://example.com/event"_s});
+    EXPECT_EQ(links(u"Tickets at blueroom.example.com"_s),
+              QStringList{u"blueroom.example.com=http://blueroom.example.com"_s});
+    EXPECT_EQ(links(u"Visit example.com, or example.com/"_s), QStringList{});
 }
 
 TEST(RuleDataDetector, RangesAreUtf16UnitsAndNoneOverlap) {
-    const QString text = u"👋 https://example.com/👋 example.com"_s;
+    const QString text = u"👋 https://example.com/👋 example.com/a"_s;
     const auto found = RuleDataDetector().matches(text, DataDetector::Kind::link);
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].range, (core::TextRange{3, 22}));
-    EXPECT_EQ(found[1].range, (core::TextRange{26, 11}));
+    EXPECT_EQ(found[1].range, (core::TextRange{26, 13}));
 }
 
 TEST(RuleDataDetector, OnlyTheAskedKinds) {

@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Paints the link pictures (meeting invites with wrapped links, buttons beside links,
+links without a scheme, dark mode, small grey text, photos at an angle, chats) with
+ImageMagick and the system's fonts, and writes each picture's truth beside it.
+
+    bench/pictures/links/make_pictures.py OUT_DIR
+
+OUT_DIR gets one PNG or JPEG per picture and truth.tsv: the picture's name, its kind,
+and the link a person reads off it ("-" for a picture that holds none). The link is
+written as the picture shows it; a link shown without a scheme is compared without one.
+"""
+
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+CONVERT = shutil.which("convert") or "/usr/bin/convert"
+
+
+def font_file(pattern):
+    out = subprocess.run(["fc-match", "-f", "%{file}", pattern], capture_output=True, text=True, check=True)
+    return out.stdout.strip()
+
+
+FONTS = {
+    "sans": font_file("DejaVu Sans"),
+    "sansbold": font_file("DejaVu Sans:bold"),
+    "liberation": font_file("Liberation Sans"),
+    "liberationbold": font_file("Liberation Sans:bold"),
+    "serif": font_file("Liberation Serif"),
+    "lato": font_file("Lato"),
+    "latobold": font_file("Lato:bold"),
+    "inter": font_file("Inter"),
+    "mono": font_file("DejaVu Sans Mono"),
+}
+
+_widths = {}
+
+
+def advance(font, size, text):
+    """Width in pixels of `text`, summed from each character's advance (one ImageMagick
+    call per font and size measures every printable character)."""
+    key = (font, size)
+    if key not in _widths:
+        chars = [chr(c) for c in range(33, 127)] + ["·", "–", "’", "é", "ü", "ß", "€", "£"]
+        args = [CONVERT, "-font", FONTS[font], "-pointsize", str(size)]
+        for c in ["xx"] + ["x" + c + "x" for c in chars] + ["x x"]:
+            args += ["label:" + c.replace("\\", "\\\\").replace("%", "%%").replace("@", "\\@")]
+        args += ["-format", "%w\n", "info:"]
+        out = subprocess.run(args, capture_output=True, text=True, check=True).stdout.split()
+        base = int(out[0])
+        table = {c: int(w) - base for c, w in zip(chars, out[1:-1])}
+        table[" "] = int(out[-1]) - base
+        _widths[key] = table
+    table = _widths[key]
+    return sum(table.get(c, size * 0.6) for c in text)
+
+
+def escaped(text):
+    return text.replace("\\", "\\\\").replace("%", "%%")
+
+
+class Picture:
+    def __init__(self, name, kind, width, height, ground="white"):
+        self.name, self.kind, self.width, self.height, self.ground = name, kind, width, height, ground
+        self.draw = []
+        self.truth = "-"
+        self.effects = []
+        self.format = "png"
+
+    def rect(self, x0, y0, x1, y1, fill, radius=0, stroke=None):
+        args = ["-fill", fill, "-stroke", stroke or "none"]
+        if radius:
+            args += ["-draw", f"roundrectangle {x0},{y0} {x1},{y1} {radius},{radius}"]
+        else:
+            args += ["-draw", f"rectangle {x0},{y0} {x1},{y1}"]
+        self.draw.append(args + ["-stroke", "none"])
+
+    def text(self, x, y, words, font="sans", size=14, colour="#202124"):
+        self.draw.append(["-font", FONTS[font], "-pointsize", str(size), "-fill", colour,
+                          "-annotate", f"+{int(x)}+{int(y)}", escaped(words)])
+
+    def paragraph(self, x, y, width, text, font="sans", size=14, colour="#202124", leading=1.45):
+        """Wraps `text` at `width` pixels as a mail client does: at spaces, and a word
+        longer than the whole width (a link) character by character at the edge.
+        Returns the baseline after the last line."""
+        step = round(size * leading)
+        for line in wrapped(text, width, font, size):
+            self.text(x, y, line, font, size, colour)
+            y += step
+        return y
+
+    def save(self, folder):
+        path = os.path.join(folder, f"{self.name}.{self.format}")
+        args = [CONVERT, "-size", f"{self.width}x{self.height}", "xc:" + self.ground]
+        for item in self.draw:
+            args += item
+        args += self.effects
+        if self.format == "jpg":
+            args += ["-quality", "82"]
+        args.append(path)
+        subprocess.run(args, check=True)
+        return path
+
+
+def wrapped(text, width, font, size):
+    lines = []
+    for paragraph in text.split("\n"):
+        line = ""
+        for word in paragraph.split(" "):
+            candidate = word if not line else line + " " + word
+            if advance(font, size, candidate) <= width:
+                line = candidate
+                continue
+            if line:
+                lines.append(line)
+                line = ""
+            while advance(font, size, word) > width:
+                cut = len(word)
+                while cut > 1 and advance(font, size, word[:cut]) > width:
+                    cut -= 1
+                lines.append(word[:cut])
+                word = word[cut:]
+            line = word
+        lines.append(line)
+    return lines
+
+
+def photo(picture, angle, seed):
+    """A phone's photo of a screen or a sheet: turned a little, softened, grainy, JPEG."""
+    picture.effects += ["-background", picture.ground, "-rotate", str(angle), "-attenuate", "0.35",
+                        "+noise", "Gaussian", "-blur", "0x0.6", "-seed", str(seed)]
+    picture.format = "jpg"
+
+
+TEAMS_A = ("https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmYjQ4NjEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
+           "%40thread.v2/0?context=%7b%22Tid%22%3a%2272f988bf-86f1-41af-91ab-2d7cd011db47%22%7d")
+TEAMS_B = ("https://teams.microsoft.com/l/meetup-join/19%3ameeting_NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"
+           "%40thread.v2/0?context=%7b%22Tid%22%3a%22c0ffee12-3456-4789-abcd-0123456789ab%22%7d")
+TEAMS_SHORT = "https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"
+WEBEX_A = "https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"
+WEBEX_B = "https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7980f1e2d3c4b5a69"
+ZOOM_A = "https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNzR3VxTm5pZXhqR0hUQ3ByZz09"
+ZOOM_B = "https://us06web.zoom.us/j/83019283746?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"
+MEET_A = "https://meet.google.com/xqz-abcd-efg"
+MEET_B = "https://meet.google.com/pko-wrtn-bsq"
+GOTO = "https://meet.goto.com/512345677"
+JITSI = "https://meet.jit.si/OrbitStandup4471"
+
+
+def mail(name, link, *, font="sans", size=14, width=1280, height=800, dark=False, body_width=560,
+         title="Sprint planning", when="Wednesday 17 June 2026 10:00 - 11:00 (CEST)",
+         label="Join the meeting:", tail="Meeting ID: 851 2345 6789", grey=None):
+    """A meeting invitation open in a mail client: a sidebar of folders, the message with
+    its header, and the body's link wrapped at the body's right edge."""
+    ground, ink, side, muted = ("#1f1f1f", "#e8eaed", "#2a2a2a", "#9aa0a6") if dark else \
+        ("white", "#202124", "#f6f8fc", "#5f6368")
+    p = Picture(name, "mail-dark" if dark else "mail", width, height, ground)
+    p.rect(0, 0, 220, height, side)
+    for i, folder in enumerate(["Inbox", "Starred", "Snoozed", "Sent", "Drafts"]):
+        p.text(28, 90 + 34 * i, folder, font, 14, muted if i else ink)
+    x = 260
+    p.text(x, 70, title, font, 22, ink)
+    p.text(x, 110, "Dana Whitfield <dana@acme.example>", font, 13, muted)
+    p.text(x, 132, "to me", font, 13, muted)
+    y = p.paragraph(x, 180, body_width, "Hi all, let us plan the next sprint together.", font, size, ink)
+    y = p.paragraph(x, y + 8, body_width, "When: " + when, font, size, ink)
+    y = p.paragraph(x, y + 8, body_width, label + " " + link, font, size, grey or ink)
+    y = p.paragraph(x, y + 8, body_width, tail, font, size, ink)
+    p.paragraph(x, y + 8, body_width, "Thanks, Dana", font, size, ink)
+    p.truth = link
+    return p
+
+
+def invite_card(name, link, shown, *, button, font="sans", dark=False, size=15):
+    """A calendar's event card: a coloured join button with the meeting's address beside it."""
+    ground, ink, muted = ("#202124", "#e8eaed", "#9aa0a6") if dark else ("white", "#3c4043", "#70757a")
+    p = Picture(name, "button-dark" if dark else "button", 1000, 560, ground)
+    p.text(60, 80, "Weekly design review", font, 24, ink)
+    p.text(60, 120, "Thursday, 18 June 2026 · 14:30 – 15:15", font, 15, muted)
+    p.rect(60, 170, 330, 214, button, radius=6)
+    p.text(84, 199, "Join with Google Meet" if "google" in link else "Join meeting", font + "bold" if font in ("sans", "lato", "liberation") else font, 15, "white")
+    p.text(350, 199, shown, font, size, muted)
+    p.text(60, 270, "Join by phone", font, 15, ink)
+    p.text(60, 300, "(GB) +44 20 3873 7654  PIN: 412 778 391#", font, 14, muted)
+    p.text(60, 360, "Guests: Dana Whitfield, Ravi Menon, Ana Costa", font, 14, muted)
+    p.truth = shown
+    return p
+
+
+def chat(name, messages, truth, *, dark=False, font="lato", size=15, width=720, height=1280):
+    """A phone's chat: bubbles left and right, each message with its time under it."""
+    ground, theirs, mine, ink = ("#0b141a", "#202c33", "#005c4b", "#e9edef") if dark else \
+        ("#efeae2", "white", "#d9fdd3", "#111b21")
+    p = Picture(name, "chat-dark" if dark else "chat", width, height, ground)
+    p.rect(0, 0, width, 110, "#202c33" if dark else "#008069")
+    p.text(110, 70, "Ana Costa", font, 22, "white")
+    y = 170
+    for who, text, time in messages:
+        lines = wrapped(text, width * 0.62, font, size)
+        h = len(lines) * round(size * 1.4) + 40
+        w = max(advance(font, size, line) for line in lines) + 90
+        x0 = 24 if who == "them" else width - 24 - w
+        p.rect(x0, y, x0 + w, y + h, theirs if who == "them" else mine, radius=12)
+        ty = y + 28
+        for line in lines:
+            p.text(x0 + 14, ty, line, font, size, ink)
+            ty += round(size * 1.4)
+        p.text(x0 + w - 56, y + h - 10, time, font, 11, "#8696a0" if dark else "#667781")
+        y += h + 22
+    p.truth = truth
+    return p
+
+
+def note(name, lines, truth, *, font="liberation", size=16, ground="white", ink="#222222", kind="plain",
+         width=900, height=500):
+    p = Picture(name, kind, width, height, ground)
+    y = 70
+    for line in lines:
+        p.text(60, y, line, font, size, ink)
+        y += round(size * 1.7)
+    p.truth = truth
+    return p
+
+
+def pictures():
+    rng = random.Random(73)
+    out = []
+    # Meeting invites of every kind, the link wrapped at the body's right edge.
+    out.append(mail("mail-teams-wrapped", TEAMS_A, body_width=520))
+    out.append(mail("mail-teams-wrapped-lato", TEAMS_B, font="lato", size=15, body_width=610))
+    out.append(mail("mail-teams-dark", TEAMS_A, dark=True, font="liberation", body_width=580))
+    out.append(mail("mail-webex-wrapped", WEBEX_A, body_width=400, label="Join meeting"))
+    out.append(mail("mail-webex-inter", WEBEX_B, font="inter", size=15, body_width=430, label="Join:"))
+    out.append(mail("mail-webex-dark", WEBEX_A, dark=True, body_width=380))
+    out.append(mail("mail-zoom-wrapped", ZOOM_A, body_width=420, label="Join Zoom Meeting"))
+    out.append(mail("mail-zoom-serif", ZOOM_B, font="serif", size=16, body_width=450))
+    out.append(mail("mail-zoom-dark", ZOOM_A, dark=True, font="lato", size=15, body_width=400))
+    out.append(mail("mail-teams-short", TEAMS_SHORT, font="liberation", body_width=380))
+    out.append(mail("mail-meet", MEET_A, body_width=520))
+    out.append(mail("mail-goto", GOTO, font="inter", body_width=520, label="Join from your computer:"))
+    out.append(mail("mail-jitsi", JITSI, font="lato", size=15, body_width=520))
+    # Small grey text: a footer-sized invite.
+    out.append(mail("mail-zoom-small-grey", ZOOM_B, size=12, body_width=380, grey="#80868b"))
+    out.append(mail("mail-teams-small-grey", TEAMS_B, font="liberation", size=12, body_width=470, grey="#80868b"))
+    out.append(mail("mail-webex-small-grey", WEBEX_B, font="lato", size=13, body_width=330, grey="#8a8a8a"))
+    # A join button with the meeting's address beside it.
+    out.append(invite_card("card-meet-button", MEET_A, "meet.google.com/xqz-abcd-efg", button="#1a73e8"))
+    out.append(invite_card("card-meet-button-lato", MEET_B, "meet.google.com/pko-wrtn-bsq", button="#1a73e8",
+                           font="lato"))
+    out.append(invite_card("card-meet-button-dark", MEET_B, "meet.google.com/pko-wrtn-bsq", button="#8ab4f8",
+                           dark=True))
+    out.append(invite_card("card-zoom-button", ZOOM_A, "zoom.us/j/85123456789", button="#0b5cff", font="inter"))
+    out.append(invite_card("card-teams-button", TEAMS_SHORT, "teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ",
+                           button="#5b5fc7", font="liberation", size=14))
+    # Links written without a scheme, in plain notes and flyers.
+    out.append(note("plain-zoom-noscheme", ["Book club, Tuesday 23 June at 19:00", "Join on zoom.us/j/4471239901",
+                                            "Bring the book, e.g. the paperback"], "zoom.us/j/4471239901"))
+    out.append(note("plain-event-noscheme", ["Summer fair on Saturday 4 July, 11am - 5pm",
+                                             "Tickets: harbourfair.org/tickets/2026", "Version v2.0 of the map",
+                                             "is in file.txt, e.g. the stalls"], "harbourfair.org/tickets/2026",
+                    font="serif", size=18))
+    out.append(note("plain-teams-noscheme", ["Quarterly review 30 June 2026, 15:00",
+                                             "teams.microsoft.com/meet/39517204862?p=Lp7Qa2Zt"],
+                    "teams.microsoft.com/meet/39517204862?p=Lp7Qa2Zt", font="lato"))
+    out.append(note("plain-meet-noscheme-dark", ["Standup 09:15 every weekday", "meet.google.com/qrs-tuvw-xyz"],
+                    "meet.google.com/qrs-tuvw-xyz", ground="#121212", ink="#e0e0e0", kind="plain-dark"))
+    out.append(note("plain-negatives", ["Notes from 12.06.: see file.txt and report.pdf", "e.g. v2.0 is out,",
+                                        "i.e. St.Paul at 10.30, Mr.Smith"], "-"))
+    out.append(note("plain-example-path", ["Garden party", "Sunday 12 July 2026, 2pm",
+                                           "RSVP at example.com/event/garden-party"],
+                    "example.com/event/garden-party", font="inter", size=17))
+    # Chats with links.
+    out.append(chat("chat-zoom", [("them", "Are we still on for tomorrow?", "09:58"),
+                                  ("me", "Yes! 3pm, here is the link https://us02web.zoom.us/j/85123456789", "10:01"),
+                                  ("them", "Great, see you then", "10:02")], ZOOM_A.split("?")[0]))
+    out.append(chat("chat-meet-noscheme", [("them", "Call at 16:30 today?", "14:10"),
+                                           ("me", "sure, meet.google.com/xqz-abcd-efg", "14:12")],
+                    "meet.google.com/xqz-abcd-efg", dark=True))
+    out.append(chat("chat-site", [("them", "Did you get the tickets for Friday 19 June?", "18:20"),
+                                  ("me", "Yes, details at www.bluenote.example.com/shows/june", "18:25")],
+                    "www.bluenote.example.com/shows/june", font="inter"))
+    # Photos at an angle.
+    for i, (base, angle) in enumerate([(mail("photo-teams", TEAMS_A, size=18, body_width=640, width=1200, height=760), 2.5),
+                                       (mail("photo-webex", WEBEX_A, size=18, body_width=480, width=1100, height=720), -3),
+                                       (mail("photo-zoom", ZOOM_A, size=18, body_width=520, width=1100, height=720), 3.5),
+                                       (invite_card("photo-meet-button", MEET_A, "meet.google.com/xqz-abcd-efg",
+                                                    button="#1a73e8", size=17), -2)]):
+        base.kind = "photo"
+        photo(base, angle, rng.randrange(1000))
+        out.append(base)
+    return out
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "truth.tsv"), "w", encoding="utf-8") as truth:
+        for picture in pictures():
+            path = picture.save(folder)
+            truth.write(f"{os.path.basename(path)}\t{picture.kind}\t{picture.truth}\n")
+    print(f"pictures and truth.tsv written to {folder}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Measures what the app reads off the link pictures that make_pictures.py painted.
+
+    bench/pictures/links/measure.py PICTURE_DIR [READ_PICTURES]
+
+READ_PICTURES is the build's bench/read_pictures (build/default/bench/read_pictures by
+default): the import's own loading, recognition and extraction. For every picture
+holding a link it counts the link proposed letter for letter (exact) apart from one
+proposed cut or wrong; a picture holding none counts a link proposed there as wrong.
+It also runs `OMP_THREAD_LIMIT=1 tesseract FILE -` and counts the lines that command
+reads with a link, a date or a time in them that the app's text lacks.
+"""
+
+import collections
+import difflib
+import json
+import os
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_READER = os.path.join(HERE, "..", "..", "..", "build", "default", "bench", "read_pictures")
+
+MONTHS = r"(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*"
+FACT = re.compile(
+    r"(://|www\.|\b[a-z0-9-]+(\.[a-z0-9-]+)+/\S"                      # a link
+    r"|\b\d{1,2}[:.]\d{2}\b|\b\d{1,2}\s?[ap]\.?m\b"                   # a time
+    r"|\b\d{1,2}(st|nd|rd|th)?\s+" + MONTHS + r"|\b" + MONTHS + r"\s+\d{1,2}\b"  # a date in words
+    r"|\b\d{1,2}[./]\d{1,2}[./]\d{2,4}\b)",                            # a date in digits
+    re.IGNORECASE)
+
+
+def normal_url(text):
+    """The link as compared: escapes in one case, the scheme left out where the
+    picture shows none, no trailing slash."""
+    text = re.sub(r"%[0-9a-fA-F]{2}", lambda m: m.group(0).upper(), text.strip())
+    return text.rstrip("/")
+
+
+def same_link(proposed, truth):
+    if not proposed:
+        return False
+    if "://" not in truth:
+        proposed = proposed.split("://", 1)[-1]
+    return normal_url(proposed) == normal_url(truth)
+
+
+def squashed(text):
+    return re.sub(r"\s+", " ", text).strip().lower()
+
+
+def held(line, app_lines):
+    """Whether the app's text holds the command line's line: in one of its rows (a row
+    may hold more pieces), read the same or all but a letter or two."""
+    want = squashed(line)
+    best = 0.0
+    for row in app_lines:
+        have = squashed(row)
+        if want in have:
+            return True
+        matcher = difflib.SequenceMatcher(None, want, have, autojunk=False)
+        blocks = sum(b.size for b in matcher.get_matching_blocks())
+        best = max(best, blocks / max(1, len(want)))
+    return best >= 0.7
+
+
+def tesseract_lines(path):
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    out = subprocess.run(["tesseract", path, "-"], capture_output=True, text=True, env=env).stdout
+    return [line for line in out.splitlines() if line.strip()]
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    folder = sys.argv[1]
+    reader = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_READER
+    truth = []
+    with open(os.path.join(folder, "truth.tsv"), encoding="utf-8") as f:
+        for row in f:
+            name, kind, link = row.rstrip("\n").split("\t")
+            truth.append((name, kind, link))
+    files = [os.path.join(folder, name) for name, _, _ in truth]
+    out = subprocess.run([reader] + files, capture_output=True, text=True).stdout.splitlines()
+    read = {os.path.basename(json.loads(line)["file"]): json.loads(line) for line in out if line.startswith("{")}
+
+    per_kind = collections.defaultdict(lambda: collections.Counter())
+    total = collections.Counter()
+    for name, kind, link in truth:
+        found = read.get(name, {})
+        url = found.get("url", "")
+        app_lines = found.get("lines", [])
+        counts = per_kind[kind]
+        counts["pictures"] += 1
+        if link != "-":
+            counts["with link"] += 1
+            if same_link(url, link):
+                counts["exact"] += 1
+            elif url:
+                counts["cut or wrong"] += 1
+                print(f"{name}: proposed {url}\n    picture {link}")
+            else:
+                counts["none"] += 1
+                print(f"{name}: proposed no link\n    picture {link}")
+        elif url:
+            counts["cut or wrong"] += 1
+            print(f"{name}: proposed {url} where the picture holds no link")
+        for line in tesseract_lines(os.path.join(folder, name)):
+            if FACT.search(line):
+                counts["cli fact lines"] += 1
+                if not held(line, app_lines):
+                    counts["missing"] += 1
+                    print(f"{name}: the app's text lacks {line!r}")
+    print()
+    print("| kind | pictures | with a link | exact | cut or wrong | none | CLI lines with a fact | missing |")
+    print("|---|---|---|---|---|---|---|---|")
+    for kind in sorted(per_kind):
+        c = per_kind[kind]
+        total.update(c)
+        print(f"| {kind} | {c['pictures']} | {c['with link']} | {c['exact']} | {c['cut or wrong']} | {c['none']} | "
+              f"{c['cli fact lines']} | {c['missing']} |")
+    c = total
+    share = 100.0 * c["exact"] / max(1, c["with link"])
+    print(f"| all | {c['pictures']} | {c['with link']} | {c['exact']} ({share:.0f} %) | {c['cut or wrong']} | "
+          f"{c['none']} | {c['cli fact lines']} | {c['missing']} |")
+
+
+if __name__ == "__main__":
+    main()
