@@ -243,6 +243,12 @@ int main(int argc, char** argv) {
     // What the pipeline makes of the screenshot, so that the figures are of a right reading.
     const ImageExtraction found = screenshot().extract(screenshot().recognize(screenshot().load()));
     std::printf("Screenshot read as: \"%s\", %s\n", qPrintable(found.title), qPrintable(found.summary()));
+    // The screenshot as a file, for the tesseract command line to read beside the benchmarks.
+    if (const QString path = qEnvironmentVariable("ORBITDAY_BENCH_SCREENSHOT"); !path.isEmpty()) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(screenshot().png);
+    }
     if (const QString path = qEnvironmentVariable("ORBITDAY_BENCH_POSTER"); !path.isEmpty()) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))

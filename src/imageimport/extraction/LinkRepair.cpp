@@ -261,9 +261,14 @@ QString withZerosInIds(QString word) {
     const qsizetype from = hostStart + hostLength;
     const qsizetype mtid = word.indexOf(u"MTID=m"_s, from, Qt::CaseInsensitive);
     if (mtid >= 0) {
-        for (qsizetype i = mtid + 6; i < word.size() && (isHexDigit(word[i]) || isZeroOrO(word[i])); ++i) {
+        // Only hexadecimal digits stand there: an "l" or "I" is a one.
+        const auto isOneRead = [](QChar c) { return c == u'l' || c == u'I'; };
+        for (qsizetype i = mtid + 6; i < word.size() && (isHexDigit(word[i]) || isZeroOrO(word[i]) || isOneRead(word[i]));
+             ++i) {
             if (isZeroOrO(word[i]))
                 word[i] = u'0';
+            else if (isOneRead(word[i]))
+                word[i] = u'1';
         }
     }
     qsizetype i = from;
@@ -356,6 +361,11 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 if (!isOneGap(gap))
                     break;
                 bool join = continuesLink(word, piece);
+                // A space read inside an id: the link is cut where its service's links
+                // go on, and the word beside it goes on as only an id does.
+                if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&
+                    LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(mended(word)))))
+                    join = true;
                 if (!join && gap.contains(u'\n') && reachesEdge(row)) {
                     const Wrap wrap = afterRightEdge(word, piece);
                     join = wrap == Wrap::joined;
@@ -442,6 +452,12 @@ bool LinkRepair::looksCut(QStringView link) {
     const auto [hostStart, hostLength] = hostSpan(whole);
     const QStringView host = QStringView(whole).mid(hostStart, hostLength);
     const QStringView path = QStringView(whole).mid(hostStart + hostLength);
+    // "https://teams", "https://us02web.z00": a host cut before its domain, or in it.
+    const QStringView name = host.left(host.indexOf(u':') < 0 ? host.size() : host.indexOf(u':'));
+    const qsizetype domain = name.lastIndexOf(u'.');
+    if (domain <= 0 || name.size() - domain - 1 < 2 ||
+        !std::all_of(name.cbegin() + domain + 1, name.cend(), isAsciiLetter))
+        return true;
     if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && path.startsWith(u"/l/meetup-join/")) {
         if (!path.contains(u"%40thread") && !path.contains(u"@thread"))
             return true;
@@ -449,6 +465,9 @@ bool LinkRepair::looksCut(QStringView link) {
             return true;
     }
     if (host.endsWith(u"webex.com")) {
+        // A site's name alone is its home page, what is left of a meeting's link cut after it.
+        if (!path.contains(u'?') && path.count(u'/') <= 1)
+            return true;
         if (const qsizetype mtid = path.indexOf(u"mtid=m"); mtid >= 0) {
             qsizetype digits = 0;
             while (mtid + 6 + digits < path.size() && isHexDigit(path[mtid + 6 + digits]))

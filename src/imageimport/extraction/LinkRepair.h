@@ -42,9 +42,10 @@ public:
 
     // Whether a link is cut short by what its service's links always hold: a Teams
     // meeting without its thread or with its context's braces unclosed, a Webex
-    // meeting number of fewer than 32 hexadecimal digits, a Zoom meeting number of fewer
-    // than nine digits or an empty query value, a Google Meet code cut after a hyphen,
-    // and any link ending in a cut escape, a hyphen or an empty query value.
+    // meeting number of fewer than 32 hexadecimal digits or a Webex site's name alone,
+    // a Zoom meeting number of fewer than nine digits, a Google Meet code cut after a
+    // hyphen; and any link whose host lacks its top-level domain or that ends in a cut
+    // escape, a hyphen or an empty query value.
     static bool looksCut(QStringView link);
 };
 

@@ -25,6 +25,7 @@
 #include <future>
 #include <mutex>
 #include <numeric>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +45,10 @@ constexpr double kLargestEnlargedArea = 4096.0 * 4096.0;
 constexpr int kScreenDotsPerInch = 96;
 // Room left around a line read on its own: Tesseract drops strokes that touch the edge.
 constexpr int kLineMargin = 6;
+// Below this confidence a link's letters are read again, enlarged; a page already
+// enlarged three times for its tiny text is not enlarged further.
+constexpr float kSureLinkConfidence = 85.0f;
+constexpr double kTinyScale = 3.0;
 // Room round a line blanked out when the page is looked at again: its letters'
 // anti-aliased edges would be specks of their own.
 constexpr int kBlankedRoom = 2;
@@ -256,9 +261,10 @@ void setPage(tesseract::TessBaseAPI& engine, const QImage& gray, double scale) {
 // at once: a short value alone at the end of a row ("F14", "6") is taken for a speck
 // when a part of the page is looked at without the rest. Sparse text, not a page of
 // columns and paragraphs: a screenshot's text stands in toolbars, sidebars and cards.
-std::vector<QRect> textLines(tesseract::TessBaseAPI& engine, const Page& page) {
+std::vector<QRect> textLines(tesseract::TessBaseAPI& engine, const Page& page,
+                             tesseract::PageSegMode mode = tesseract::PSM_SPARSE_TEXT) {
     keepOpenMpToOneThreadHere();
-    engine.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    engine.SetPageSegMode(mode);
     setPage(engine, page.gray, page.scale);
     std::vector<QRect> lines;
     const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout());
@@ -292,10 +298,12 @@ QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin)
     return canvas;
 }
 
-// The pieces of one line of the page, and whether it holds a word surely read.
+// The pieces of one line of the page, whether it holds a word surely read, and
+// whether it holds a link, a date or a time.
 struct ReadLine {
     std::vector<TextPiece> pieces;
     bool sure = false;
+    bool fact = false;
 };
 
 // The words of `canvas`, read as one line, boxed in pixels of the page at `offset`.
@@ -340,6 +348,31 @@ bool worthReadingAgain(const std::vector<recognition::ReadWord>& words) {
     return letters >= 2;
 }
 
+// How surely the engine read the line's links: the least confidence among their
+// words, none when the line holds no link.
+std::optional<float> linkConfidence(const std::vector<recognition::ReadWord>& words) {
+    std::optional<float> least;
+    for (const recognition::ReadWord& word : words) {
+        if (recognition::TextLikeness::isPartOfALink(word.text))
+            least = std::min(least.value_or(word.confidence), word.confidence);
+    }
+    return least;
+}
+
+// The words of `canvas` read at twice its size, boxed in pixels of the page.
+std::vector<recognition::ReadWord> readWordsEnlarged(tesseract::TessBaseAPI& engine, const QImage& canvas,
+                                                     double scale, QPoint offset) {
+    const QImage large =
+        canvas.scaled(canvas.width() * 2, canvas.height() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::vector<recognition::ReadWord> words = readWords(engine, large, scale * 2, QPoint());
+    for (recognition::ReadWord& word : words) {
+        const QRect& box = word.box;
+        word.box = QRect(box.left() / 2, box.top() / 2, std::max(1, box.width() / 2), std::max(1, box.height() / 2))
+                       .translated(offset);
+    }
+    return words;
+}
+
 float meanConfidence(const std::vector<recognition::ReadWord>& words) {
     float sum = 0;
     for (const recognition::ReadWord& word : words)
@@ -361,6 +394,14 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
         if (recognition::TextLikeness::readsAsText(again) && meanConfidence(again) > meanConfidence(words))
             words = std::move(again);
     }
+    // A link's letters are random: no word around them tells a misread one, and a
+    // link one letter off opens nothing. One the engine doubts is read again at twice
+    // the size, where its letters are clearer, and the surer reading is kept.
+    if (const auto doubt = linkConfidence(words); doubt && *doubt < kSureLinkConfidence && page.scale < kTinyScale) {
+        std::vector<recognition::ReadWord> again = readWordsEnlarged(engine, canvas, page.scale, offset);
+        if (const auto surer = linkConfidence(again); surer && *surer > *doubt)
+            words = std::move(again);
+    }
     // A box no wider than one letter holds one: a lone round capital read as a line
     // comes back doubled by its small letter ("Cc", "Oo").
     if (line.width() <= line.height() && words.size() == 1 && words.front().text.size() == 2 &&
@@ -370,6 +411,7 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     if (!recognition::TextLikeness::readsAsText(words))
         return read;
     read.sure = recognition::TextLikeness::holdsSureWord(words);
+    read.fact = recognition::TextLikeness::holdsLinkDateOrTime(words);
     recognition::appendLinePieces(words, page.gray.size(), read.pieces);
     return read;
 }
@@ -425,11 +467,31 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
     }
     if (!recognition::PageLayout::showsInk(blanked.gray))
         return {};
-    std::vector<QRect> found = recognition::LineBoxes::withLoneCharacters(
-        blanked.gray, ground, recognition::LineBoxes::mended(blanked.gray, ground, textLines(engine, blanked)));
+    const auto boxesOf = [&](tesseract::PageSegMode mode) {
+        return recognition::LineBoxes::withLoneCharacters(
+            blanked.gray, ground, recognition::LineBoxes::mended(blanked.gray, ground, textLines(engine, blanked, mode)));
+    };
+    std::vector<QRect> found = boxesOf(tesseract::PSM_SPARSE_TEXT);
     std::erase_if(found, [&](const QRect& box) {
         return std::any_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) { return line.box.intersects(box); });
     });
+    // The sparse layout takes a row beside a filled shape (a coloured button and the
+    // address beside it) for part of a picture, even with the rest of the page blanked;
+    // the layout of whole pages, the command line's, reads it as text. What it finds
+    // where nothing else was found is looked at too.
+    for (const QRect& box : found) {
+        const QRect room = box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
+        for (int y = room.top(); y <= room.bottom(); ++y)
+            std::fill_n(blanked.gray.scanLine(y) + room.left(), room.width(), static_cast<uchar>(ground));
+    }
+    if (!recognition::PageLayout::showsInk(blanked.gray))
+        return found;
+    for (const QRect& box : boxesOf(tesseract::PSM_AUTO)) {
+        const auto meets = [&box](const QRect& other) { return other.intersects(box); };
+        if (std::none_of(found.cbegin(), found.cend(), meets) &&
+            std::none_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) { return meets(line.box); }))
+            found.push_back(box);
+    }
     return found;
 }
 
@@ -465,14 +527,14 @@ private:
     bool m_finished = false;
 };
 
-// Overlooked small print is kept for its words read surely (labels, names): a bare
-// time or number there is a message's own time or a counter, never the event's, and
-// what the engine doubts there is a photo's grain.
+// Overlooked small print is kept for its words read surely (labels, names) and for
+// a link, a date or a time in it, which the command line reads there too; a bare
+// number or what the engine doubts there is a counter or a photo's grain.
 bool keptAsOverlooked(const ReadLine& line) {
     const auto lettered = [](const TextPiece& piece) {
         return std::any_of(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return c.isLetter(); });
     };
-    return line.sure && std::any_of(line.pieces.cbegin(), line.pieces.cend(), lettered);
+    return line.fact || (line.sure && std::any_of(line.pieces.cbegin(), line.pieces.cend(), lettered));
 }
 
 }  // namespace

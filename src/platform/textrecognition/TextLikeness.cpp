@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
 #include <numeric>
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,6 +16,8 @@ constexpr int kSureWordCharacters = 3;
 // A web address read whole from a photo's slightly tilted line gets low confidence
 // (about 20) and is still right; grain never reads as one this long.
 constexpr int kAddressCharacters = 8;
+// An id's run of letters and digits this long is never grain's.
+constexpr int kIdCharacters = 12;
 // Below this, a line without a sure word is mostly guesswork.
 constexpr float kLeastLineConfidence = 50.0f;
 // Words the engine is this unsure of are mostly specks and picture edges read as text.
@@ -55,6 +58,25 @@ bool shapedLikeAnAddress(const QString& word) {
            std::all_of(text.cbegin(), text.cend(), plain);
 }
 
+// What a long link wrapped onto its next row begins that row with: a piece holding an
+// escape ("YjQ4%40thread.v2/0") or a query ("3456789?pwd=dUt2"), or a long run of
+// letters and digits mixed as only ids are ("4f3e2d1c0b9a8f7e", "3VxTm5pZXhqR0h").
+bool shapedLikeAPieceOfALink(const QString& word) {
+    const QStringView text = trimmedOfPunctuation(word);
+    if (lettersAndDigits(text) < kAddressCharacters || !std::all_of(text.cbegin(), text.cend(), isLinkCharacter))
+        return false;
+    for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+        if (text[i] == u'%' && isxdigit(text[i + 1].unicode()) && isxdigit(text[i + 2].unicode()))
+            return true;
+    }
+    const qsizetype query = std::max(text.indexOf(u'?'), text.indexOf(u'&'));
+    if (query >= 0 && text.indexOf(u'=', query + 1) > query + 1)
+        return true;
+    const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+    const auto letters = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
+    return text.size() >= kIdCharacters && digits >= 3 && letters >= 3 && digits + letters == text.size();
+}
+
 struct Shapes {
     // "19:30", "9.30", "7pm", "10:15am", "19h30", "19:30–21:00"; the minutes are a clock's.
     QRegularExpression clock{
@@ -93,7 +115,7 @@ bool isNumericDate(const QString& word) {
 
 // A fact that stands in one word.
 bool isLinkDateOrTime(const QString& word) {
-    return shapedLikeAnAddress(word) || isClockTime(word) || isNumericDate(word);
+    return shapedLikeAnAddress(word) || shapedLikeAPieceOfALink(word) || isClockTime(word) || isNumericDate(word);
 }
 
 // A day and its month side by side, either way round ("14 JUN", "June 19th").
@@ -124,6 +146,10 @@ bool TextLikeness::isSureWord(const ReadWord& word) {
     if (shapedLikeAnAddress(word.text))
         return true;
     return word.confidence >= kSureWordConfidence && lettersAndDigits(word.text) >= kSureWordCharacters;
+}
+
+bool TextLikeness::isPartOfALink(const QString& word) {
+    return shapedLikeAnAddress(word) || shapedLikeAPieceOfALink(word);
 }
 
 bool TextLikeness::holdsSureWord(const std::vector<ReadWord>& line) {

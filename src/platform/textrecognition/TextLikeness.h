@@ -25,9 +25,12 @@ public:
     // of marks alone is a picture's edges.
     static bool readsAsText(const std::vector<ReadWord>& line);
     static bool holdsSureWord(const std::vector<ReadWord>& line);
-    // A web address, a day with its month ("14 JUN", "June 19", "19.06.2025") or a
-    // clock time ("19:30", "7pm") among the line's words.
+    // A web address or a piece of one wrapped onto its own row, a day with its month
+    // ("14 JUN", "June 19", "19.06.2025") or a clock time ("19:30", "7pm") among the
+    // line's words.
     static bool holdsLinkDateOrTime(const std::vector<ReadWord>& line);
+    // A web address, or a piece of one wrapped onto its own row.
+    static bool isPartOfALink(const QString& word);
     // The line without the words read so unsurely that they are mostly specks and
     // picture edges, except those that are part of a link, a date or a time.
     static std::vector<ReadWord> withoutSpecks(std::vector<ReadWord> line);

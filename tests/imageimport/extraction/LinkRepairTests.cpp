@@ -152,13 +152,14 @@ TEST(LinkRepair, ALinkThatMayBeCutIsNoLink) {
           u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY%40thread.v2/0?context=%7b%22Tid%22"_s,
           u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a"_s, u"https://us02web.zoom.us/j/8512"_s,
           u"https://zoom.us/j/85123456789?pwd="_s, u"https://meet.google.com/xqz-abcd-"_s, u"meet.google.com/xqz"_s,
-          u"https://example.com/a-"_s})
+          u"https://example.com/a-"_s, u"https://teams"_s, u"https://us02web.z00"_s, u"https://acme.webex.com/acme"_s})
         EXPECT_TRUE(LinkRepair::looksCut(cut)) << cut.toStdString();
     for (const QString& whole :
          {u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY%40thread.v2/0?context=%7b%22Tid%22%7d"_s,
           u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
           u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNzR3"_s, u"https://meet.google.com/xqz-abcd-efg"_s,
-          u"https://meet.google.com/lookup/team"_s, u"https://example.com/a?b=c=="_s, u"https://teams.microsoft.com/meet/2841"_s})
+          u"https://meet.google.com/lookup/team"_s, u"https://example.com/a?b=c=="_s, u"https://teams.microsoft.com/meet/2841"_s,
+          u"https://example.com:8443/x"_s})
         EXPECT_FALSE(LinkRepair::looksCut(whole)) << whole.toStdString();
 }
 
@@ -167,6 +168,10 @@ TEST(LinkRepair, AnOReadForAZeroInAnIdIsMended) {
               u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s);
     EXPECT_EQ(repaired(u"https://us02web.zoom.us/j/8512345O789?pwd=abc"_s), u"https://us02web.zoom.us/j/85123450789?pwd=abc"_s);
     EXPECT_EQ(repaired(u"https://x.example/id/2d7cdO11db47"_s), u"https://x.example/id/2d7cd011db47"_s);
+    // A space read inside the id, and an "l" for a one among its hexadecimal digits.
+    EXPECT_EQ(repaired(u"https://acme.webex.com/acme/j.php?MTID=m5c3b2al f9e8d7c6b5a4f3e2d1c0b9a87 today"_s),
+              u"https://acme.webex.com/acme/j.php?MTID=m5c3b2a1f9e8d7c6b5a4f3e2d1c0b9a87 today"_s);
+    EXPECT_EQ(repaired(u"https://zoom.us/j/8512 3456789 or 10:00"_s), u"https://zoom.us/j/85123456789 or 10:00"_s);
     // Words, base64 and short runs keep their letters.
     for (const QString& kept : {u"https://example.com/coffee123"_s, u"https://example.com/books/photo"_s,
                                 u"https://example.com/room/1O1"_s, u"https://teams.microsoft.com/meet/x?p=Xk4O"_s,

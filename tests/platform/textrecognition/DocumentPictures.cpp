@@ -211,8 +211,9 @@ std::vector<Picture> wrappedMeetingLinks() {
          {},
          {},
          {june(23), QTime(9, 0), u"Budget sync"_s, {}, budget},
-         // The link's first line is not read, and a space is read inside its second.
-         {u"link"_s}});
+         // Its letters are misread ("ZDkOY", "%7D" for "%7b"): a link whose escapes do
+         // not pair up is proposed as no meeting rather than a wrong one.
+         {u"link"_s, u"meeting"_s}});
 
     pictures.push_back({u"teams meet link cut after meet/"_s,
                         mailScreenshot({u"Supplier call"_s,

@@ -43,6 +43,21 @@ TEST(TextLikeness, AMeetingLinkIsKeptHoweverUnsurelyItWasRead) {
     EXPECT_TRUE(TextLikeness::readsAsText(invite));
 }
 
+TEST(TextLikeness, TheRestOfAWrappedLinkOnARowOfItsOwnIsKeptHoweverUnsurelyItWasRead) {
+    for (const QString& piece : {u"YjQ4Ny00%40thread.v2/0?context=%7b%22Tid%22"_s, u"3456789?pwd=dUt2aWNzR3"_s,
+                                 u"4f3e2d1c0b9a8f7e"_s, u"3VxTm5pZXhqR0hUQ3ByZz09"_s}) {
+        const auto words = line({{piece, 0.0f}});
+        EXPECT_TRUE(TextLikeness::holdsLinkDateOrTime(words)) << piece.toStdString();
+        EXPECT_TRUE(TextLikeness::readsAsText(words)) << piece.toStdString();
+        EXPECT_EQ(TextLikeness::withoutSpecks(words).size(), 1u) << piece.toStdString();
+        // A page is not sure of its text for a piece alone.
+        EXPECT_FALSE(TextLikeness::holdsSureWord(words)) << piece.toStdString();
+    }
+    // Grain's strokes, a word and a short code are no piece of a link.
+    for (const QString& word : {u"1l1l|1ll1l|l"_s, u"Understanding"_s, u"AB12CD34"_s, u"a1b2c3d4e5f"_s})
+        EXPECT_FALSE(TextLikeness::holdsLinkDateOrTime(line({{word, 10.0f}}))) << word.toStdString();
+}
+
 TEST(TextLikeness, ALineHoldingADateOrATimeIsKeptWithTheWordsThatSayIt) {
     for (const auto& words : {line({{u"14"_s, 12.0f}, {u"JUN"_s, 30.0f}}),
                               line({{u"June"_s, 25.0f}, {u"19th,"_s, 10.0f}}),
