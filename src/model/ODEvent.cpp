@@ -149,6 +149,8 @@ ODEvent ODEvent::fromPlatform(const platform::PlatformEvent& source, const ODEve
     event.isDetached = source.isDetached;
     for (const auto& alarm : source.alarms) {
         event.alarmOffsets.push_back(alarm.relativeOffset);
+        if (alarm.shown)
+            event.alarmMoments.push_back(alarm.absoluteDate.value_or(event.start + alarm.relativeOffset));
     }
     if (!source.alarms.empty())
         event.fixedAlert = source.alarms.front().absoluteDate;

@@ -45,6 +45,8 @@ struct ODEvent {
     std::optional<MeetingLink> meeting;
     std::optional<core::TimeZone> timeZone;
     RecurrenceOption recurrence = RecurrenceOption::none;
+    // When the alarms to show of this occurrence fall (those for another program left out), in the item's order.
+    std::vector<core::Date> alarmMoments;
 
     static ODEvent fromPlatform(const platform::PlatformEvent& event);
     // The same, taking the meeting link over from `earlier` (an earlier reading of the

@@ -21,6 +21,14 @@ ODReminder ODReminder::fromPlatform(const platform::PlatformReminder& source) {
         reminder.color = kDefaultCalendarColor;
     }
     reminder.priority = source.priority;
+    for (const platform::PlatformAlarm& alarm : source.alarms) {
+        if (!alarm.shown)
+            continue;
+        if (alarm.absoluteDate)
+            reminder.alarmMoments.push_back(*alarm.absoluteDate);
+        else if (reminder.due)
+            reminder.alarmMoments.push_back(*reminder.due + alarm.relativeOffset);
+    }
     return reminder;
 }
 

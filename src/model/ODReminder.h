@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace model {
 
@@ -20,6 +21,8 @@ struct ODReminder {
     QString listTitle;
     core::Color color;
     int priority = 0;
+    // When its alarms to show fall: at their own moment, or an offset from the due date (none without one).
+    std::vector<core::Date> alarmMoments;
 
     // The due date is built with the current calendar.
     static ODReminder fromPlatform(const platform::PlatformReminder& reminder);

@@ -1,5 +1,7 @@
 #include "shell/AppDelegate.h"
 
+#include "alerts/AlarmDelivery.h"
+#include "alerts/AlarmLedger.h"
 #include "alerts/MeetingAlertController.h"
 #include "alerts/MeetingCardPanel.h"
 #include "core/ClockTimer.h"
@@ -39,6 +41,7 @@ AppDelegate::AppDelegate(const PlatformServices& services, QObject* parent)
 
 AppDelegate::~AppDelegate() {
     // The controllers hold callbacks into the state and the store; they go first.
+    m_alarms.reset();
     m_meetingAlerts.reset();
     m_meetingCard.reset();
     m_settingsWindow.reset();
@@ -109,6 +112,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
 
     m_meetingAlerts->start();
+    if (m_services.notifications) {
+        m_alarmLedger = std::make_unique<alerts::AlarmLedger>(alerts::AlarmLedger::defaultPath());
+        alerts::AlarmActions actions;
+        actions.openDay = [self](core::Date day) {
+            if (!self)
+                return;
+            self->m_appState.setSelectedDate(day);
+            self->m_appState.setDisplayedMonth(day);
+            self->m_appState.openPopover(PopoverRoute::main());
+        };
+        actions.openReminders = [self] {
+            if (self)
+                self->m_appState.openPopover(PopoverRoute::main());
+        };
+        actions.openLink = [self](const QUrl& link) {
+            if (self)
+                self->m_services.workspace.open(link);
+        };
+        m_alarms = std::make_unique<alerts::AlarmDelivery>(m_store, *m_services.notifications,
+                                                           &m_services.systemEvents, *m_alarmLedger, std::move(actions));
+        m_alarms->start();
+    }
     Updater::shared();
 
     if (m_store.eventAccess() == model::AccessStatus::notDetermined)

@@ -13,6 +13,8 @@
 #include <memory>
 
 namespace alerts {
+class AlarmDelivery;
+class AlarmLedger;
 class MeetingAlertController;
 class MeetingCardPanel;
 }
@@ -27,6 +29,7 @@ class Haptics;
 class HotKeyRegistrar;
 class ImageLoader;
 class LoginItem;
+class Notifications;
 class SoundPlayer;
 class StatusItem;
 class SystemAppearance;
@@ -64,6 +67,8 @@ struct PlatformServices {
     const platform::DataDetector& dataDetector;
     // Reads the clipboard off the main thread; none where the display has no reader of ours.
     const platform::ClipboardReader* clipboardReader = nullptr;
+    // Shows the alarms' notices; none: alarms are not shown.
+    platform::Notifications* notifications = nullptr;
 };
 
 // Owns the long-lived objects of the application (the settings, the calendar
@@ -97,6 +102,8 @@ public:
     settings::SettingsWindowController* settingsWindow() const { return m_settingsWindow.get(); }
     alerts::MeetingAlertController* meetingAlerts() const { return m_meetingAlerts.get(); }
     alerts::MeetingCardPanel* meetingCard() const { return m_meetingCard.get(); }
+    // Null without notices, and until launching has finished.
+    alerts::AlarmDelivery* alarms() const { return m_alarms.get(); }
 
 private:
     void handleHotKey(HotKeyAction action);
@@ -113,6 +120,8 @@ private:
     std::unique_ptr<settings::SettingsWindowController> m_settingsWindow;
     std::unique_ptr<alerts::MeetingCardPanel> m_meetingCard;
     std::unique_ptr<alerts::MeetingAlertController> m_meetingAlerts;
+    std::unique_ptr<alerts::AlarmLedger> m_alarmLedger;
+    std::unique_ptr<alerts::AlarmDelivery> m_alarms;
 };
 
 }  // namespace app

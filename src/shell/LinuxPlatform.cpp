@@ -9,6 +9,7 @@
 #include "platform/imaging/ImagingProcess.h"
 #include "platform/imaging/ProcessReading.h"
 #include "platform/loginitem/AutostartLoginItem.h"
+#include "platform/notifications/DBusNotifications.h"
 #include "platform/privacy/ConfigPrivacy.h"
 #include "platform/privacy/ConsentWindow.h"
 #include "platform/sound/CanberraSoundPlayer.h"
@@ -19,6 +20,7 @@
 #include "shell/PrivacySettingsWindow.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 namespace app {
@@ -45,7 +47,12 @@ LinuxPlatform::LinuxPlatform()
       m_imaging(std::make_unique<platform::imaging::ImagingProcess>()),
       m_imageLoader(std::make_unique<platform::imaging::ProcessImageLoader>(*m_imaging)),
       m_textRecognizer(std::make_unique<platform::imaging::ProcessTextRecognizer>(*m_imaging)),
-      m_dataDetector(std::make_unique<platform::RuleDataDetector>()) {
+      m_dataDetector(std::make_unique<platform::RuleDataDetector>()),
+      // The desktop names the notices after the launcher entry, with its icon.
+      m_notifications(std::make_unique<platform::DBusNotifications>(QDBusConnection::sessionBus(),
+                                                                    QStringLiteral("Orbitday"),
+                                                                    QStringLiteral("x-office-calendar"),
+                                                                    QStringLiteral("orbitday"))) {
     // Elsewhere (Wayland) the toolkit's clipboard is read as it is.
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         m_clipboardReader = std::make_unique<platform::XcbClipboardReader>();
@@ -65,7 +72,7 @@ LinuxPlatform::~LinuxPlatform() = default;
 PlatformServices LinuxPlatform::services() const {
     return {*m_defaults, *m_eventStore, *m_systemEvents, *m_hotKeys, *m_appearance, *m_statusItem, *m_workspace,
             *m_haptics,  *m_sound, *m_loginItem, *m_imageLoader, *m_textRecognizer, *m_dataDetector,
-            m_clipboardReader.get()};
+            m_clipboardReader.get(), m_notifications.get()};
 }
 
 }  // namespace app

@@ -14,6 +14,7 @@ class NoHaptics;
 class PortalSystemAppearance;
 class AutostartLoginItem;
 class CanberraSoundPlayer;
+class DBusNotifications;
 class ClipboardReader;
 class RuleDataDetector;
 class TrayStatusItem;
@@ -35,8 +36,8 @@ class PrivacySettingsWindow;
 // The desktop's services: preferences in the config folder, the calendar
 // folder with consent kept in the config (changed in our privacy settings
 // window), X11 hot keys, the desktop portal's appearance, the tray item, the
-// desktop's handlers for addresses, the sound theme, the autostart folder, and the
-// image reader's process.
+// desktop's handlers for addresses, the sound theme, the autostart folder, the
+// image reader's process, and the desktop's notices.
 class LinuxPlatform {
 public:
     LinuxPlatform();
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<platform::imaging::ProcessTextRecognizer> m_textRecognizer;
     std::unique_ptr<platform::ClipboardReader> m_clipboardReader;
     std::unique_ptr<platform::RuleDataDetector> m_dataDetector;
+    std::unique_ptr<platform::DBusNotifications> m_notifications;
     // Made when first asked for, kept once made.
     std::unique_ptr<PrivacySettingsWindow> m_privacyWindow;
 };

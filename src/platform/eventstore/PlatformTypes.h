@@ -63,6 +63,9 @@ struct PlatformAlarm {
     // Seconds relative to the start (negative = before). 0 for an alarm at an absolute date.
     double relativeOffset = 0;
     std::optional<core::Date> absoluteDate;
+    // False for an alarm meant for another program to deliver (an e-mail, a program to run, an action not known
+    // here): it is kept and listed, and never shown as a notice.
+    bool shown = true;
 
     bool operator==(const PlatformAlarm&) const = default;
 };

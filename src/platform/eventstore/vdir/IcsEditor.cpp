@@ -212,6 +212,13 @@ void raiseSequence(icalcomponent* component) {
         icalproperty_set_sequence(sequence, std::max(current, 0) + 1);
 }
 
+bool isShownAlarm(icalcomponent* alarm) {
+    icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
+    // An alarm that does not say what it does is taken for one to show, as most calendars take it.
+    const char* value = action != nullptr ? icalproperty_get_value_as_string(action) : nullptr;
+    return value == nullptr || qstricmp(value, "DISPLAY") == 0 || qstricmp(value, "AUDIO") == 0;
+}
+
 bool isPlaceholderAlarm(icalcomponent* alarm) {
     icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
     const char* value = action != nullptr ? icalproperty_get_value_as_string(action) : nullptr;

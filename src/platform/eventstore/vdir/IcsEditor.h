@@ -48,6 +48,8 @@ struct AlarmTime {
 };
 // An alarm some clients keep only so that no default alarm is added (ACTION:NONE): it never goes off.
 bool isPlaceholderAlarm(icalcomponent* alarm);
+// Whether the alarm is one to show the user (DISPLAY, AUDIO, or no action given), not one for another program.
+bool isShownAlarm(icalcomponent* alarm);
 // TRANSP: whether the event leaves the time free.
 void setTransparent(icalcomponent* component, bool transparent);
 // PRIORITY; 0 (none) removes it.

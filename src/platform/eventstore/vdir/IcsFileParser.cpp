@@ -408,6 +408,7 @@ private:
             return;
         const icaltriggertype value = icalproperty_get_trigger(trigger);
         IcsAlarm result;
+        result.shown = isShownAlarm(alarm);
         if (!icaltime_is_null_time(value.time)) {
             if (auto t = time(trigger, value.time))
                 result.absoluteDate = t->toDate(core::TimeZone::utc());

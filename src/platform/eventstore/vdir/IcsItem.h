@@ -46,6 +46,8 @@ struct IcsAlarm {
     // Seconds from the item's start (negative = before); 0 for an alarm at an absolute moment.
     double relativeOffset = 0;
     std::optional<core::Date> absoluteDate;
+    // False for an alarm meant for another program (an e-mail, a program to run, an action not known here).
+    bool shown = true;
 };
 
 // Texts as the file gives them (UTF-8), one after another in one block, made into strings only when read: a loaded

@@ -33,7 +33,7 @@ std::vector<PlatformAlarm> alarms(const IcsComponent& c) {
     std::vector<PlatformAlarm> result;
     result.reserve(c.alarms.size());
     for (const IcsAlarm& a : c.alarms)
-        result.push_back(PlatformAlarm{a.relativeOffset, a.absoluteDate});
+        result.push_back(PlatformAlarm{a.relativeOffset, a.absoluteDate, a.shown});
     return result;
 }
 

@@ -1,0 +1,253 @@
+#include "alerts/AlarmDelivery.h"
+
+#include "core/Calendar.h"
+#include "core/Clock.h"
+#include "core/DateFormat.h"
+#include "platform/notifications/Notifications.h"
+#include "platform/systemevents/SystemEvents.h"
+#include "store/CalendarStore.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace alerts {
+
+namespace {
+
+using Kind = AlarmPlan::Due::Kind;
+
+// The latest alarm of an item to show now, and the earliest still to come, of those not shown yet.
+struct ItemAlarms {
+    std::optional<core::Date> due;
+    std::optional<core::Date> next;
+};
+
+ItemAlarms alarmsOf(const std::vector<core::Date>& moments, const AlarmLedger& ledger, quint64 key, core::Date now,
+                    bool open) {
+    ItemAlarms result;
+    const std::optional<core::Date> shownUntil = ledger.shownUntil(key);
+    for (const core::Date moment : moments) {
+        if (!std::isfinite(moment.secondsSince1970()) || (shownUntil && ledger.isShown(key, moment)))
+            continue;
+        if (moment > now) {
+            if (!result.next || moment < *result.next)
+                result.next = moment;
+        } else if ((open || now - moment <= AlarmDelivery::kOnTime) && (!result.due || moment > *result.due)) {
+            result.due = moment;
+        }
+    }
+    return result;
+}
+
+QString dayText(core::Date date) {
+    return core::DateFormat::formatTemplate(date, u"EEEdMMM"_s);
+}
+
+QString timeText(core::Date date) {
+    return core::DateFormat::formatStyles(date, core::DateFormat::Style::None, core::DateFormat::Style::Short);
+}
+
+}  // namespace
+
+AlarmDelivery::AlarmDelivery(store::CalendarStore& store, platform::Notifications& notifications,
+                             platform::SystemEvents* systemEvents, AlarmLedger& ledger, AlarmActions actions,
+                             QObject* parent)
+    : QObject(parent),
+      m_store(store),
+      m_notifications(notifications),
+      m_systemEvents(systemEvents),
+      m_ledger(ledger),
+      m_actions(std::move(actions)) {
+    connect(&m_timer, &core::ClockTimer::timeout, this, &AlarmDelivery::check);
+}
+
+AlarmDelivery::~AlarmDelivery() = default;
+
+void AlarmDelivery::start() {
+    if (!m_started) {
+        m_started = true;
+        connect(&m_store, &store::CalendarStore::eventsChanged, this, &AlarmDelivery::check);
+        connect(&m_store, &store::CalendarStore::remindersChanged, this, &AlarmDelivery::check);
+        // The timer counts no time asleep, and a wall clock set forward passes alarms by.
+        if (m_systemEvents) {
+            connect(m_systemEvents, &platform::SystemEvents::resumed, this, &AlarmDelivery::check);
+            connect(m_systemEvents, &platform::SystemEvents::dayChanged, this, &AlarmDelivery::check);
+        }
+        connect(&m_notifications, &platform::Notifications::actionInvoked, this, &AlarmDelivery::onAction);
+        connect(&m_notifications, &platform::Notifications::closed, this, &AlarmDelivery::onClosed);
+    }
+    check();
+}
+
+std::optional<core::Date> AlarmDelivery::nextCheck() const {
+    if (!m_timer.isActive())
+        return std::nullopt;
+    return m_timer.moment();
+}
+
+AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
+                              const std::vector<model::ODReminder>& reminders, const AlarmLedger& ledger,
+                              core::Date now) {
+    AlarmPlan result;
+    const auto take = [&](Kind kind, size_t index, quint64 key, const ItemAlarms& alarms) {
+        if (alarms.due)
+            result.due.push_back({kind, index, *alarms.due, key});
+        if (alarms.next && (!result.next || *alarms.next < *result.next))
+            result.next = alarms.next;
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        const model::ODEvent& event = events[i];
+        if (event.alarmMoments.empty() || event.isDeclined())
+            continue;
+        const quint64 key = AlarmLedger::keyOf(event.id);
+        take(Kind::event, i, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
+    }
+    // The store lists open reminders only.
+    for (size_t i = 0; i < reminders.size(); ++i) {
+        const model::ODReminder& reminder = reminders[i];
+        if (reminder.alarmMoments.empty())
+            continue;
+        const quint64 key = AlarmLedger::keyOf(reminder.id);
+        take(Kind::reminder, i, key, alarmsOf(reminder.alarmMoments, ledger, key, now, true));
+    }
+    std::stable_sort(result.due.begin(), result.due.end(),
+                     [](const AlarmPlan::Due& a, const AlarmPlan::Due& b) { return a.moment > b.moment; });
+    return result;
+}
+
+void AlarmDelivery::check() {
+    if (!m_started)
+        return;
+    const core::Date now = core::Date::now();
+    const AlarmPlan due = plan(m_store.events(), m_store.reminders(), m_ledger, now);
+    for (size_t i = 0; i < due.due.size(); ++i) {
+        if (i < kMostAtOnce)
+            show(due.due[i], now);
+        m_ledger.markShown(due.due[i].key, due.due[i].moment);
+    }
+    if (!due.due.empty()) {
+        m_ledger.save([this, now, open = std::optional<QSet<quint64>>()](quint64 key) mutable {
+            if (!open) {
+                open.emplace();
+                for (const model::ODEvent& event : m_store.events())
+                    if (!event.alarmMoments.empty() && event.end > now)
+                        open->insert(AlarmLedger::keyOf(event.id));
+                for (const model::ODReminder& reminder : m_store.reminders())
+                    if (!reminder.alarmMoments.empty())
+                        open->insert(AlarmLedger::keyOf(reminder.id));
+            }
+            return open->contains(key);
+        });
+    }
+    if (due.next)
+        m_timer.startAt(*due.next);
+    else
+        m_timer.stop();
+}
+
+void AlarmDelivery::show(const AlarmPlan::Due& due, core::Date now) {
+    Target target;
+    target.kind = due.kind;
+    target.item = due.key;
+    platform::Notice notice;
+    const core::Calendar calendar = core::Calendar::current();
+    if (due.kind == Kind::event) {
+        const model::ODEvent& event = m_store.events()[due.index];
+        notice = noticeFor(event, now);
+        target.day = std::max(calendar.startOfDay(event.start), calendar.startOfDay(now));
+        if (event.meeting && event.meeting->isWebLink())
+            target.link = event.meeting->url;
+    } else {
+        notice = noticeFor(m_store.reminders()[due.index], now);
+        target.day = calendar.startOfDay(now);
+    }
+    // An item shows one notice: its next alarm takes the place of the one before.
+    const quint64 replacing = m_noticeOfItem.value(due.key, 0);
+    if (replacing != 0)
+        m_targets.remove(replacing);
+    const quint64 handle = m_notifications.show(notice, replacing);
+    m_targets.insert(handle, target);
+    m_noticeOfItem.insert(due.key, handle);
+    // Notices the desktop never reports closed (it restarted, or drops them unsaid) are let go, the oldest first.
+    while (m_targets.size() > kMostFollowedNotices) {
+        const quint64 oldest = *std::min_element(m_targets.keyBegin(), m_targets.keyEnd());
+        m_noticeOfItem.remove(m_targets.take(oldest).item);
+    }
+}
+
+platform::Notice AlarmDelivery::noticeFor(const model::ODEvent& event, core::Date now) {
+    const core::Calendar calendar = core::Calendar::current();
+    QString when;
+    if (event.isAllDay) {
+        when = u"All day"_s;
+    } else {
+        const QString end = calendar.isDateInSameDay(event.start, event.end)
+                                ? timeText(event.end)
+                                : core::DateFormat::formatTemplate(event.end, u"EEEjmm"_s);
+        when = timeText(event.start) + u" \u2013 "_s + end;
+    }
+    // Of another day than today (an alarm the day before), the day is said; of an event under way, not.
+    if (event.start > now && !calendar.isDateInSameDay(event.start, now))
+        when = dayText(event.start) + u" \u00B7 "_s + when;
+    platform::Notice notice;
+    notice.title = event.title;
+    notice.body = when;
+    if (event.location && !event.location->trimmed().isEmpty())
+        notice.body += u"\n"_s + event.location->trimmed();
+    if (event.meeting && event.meeting->isWebLink() && event.end > now)
+        notice.actions.emplace_back(u"join"_s, u"Join"_s);
+    notice.soundName = kSound;
+    return notice;
+}
+
+platform::Notice AlarmDelivery::noticeFor(const model::ODReminder& reminder, core::Date now) {
+    const core::Calendar calendar = core::Calendar::current();
+    QString when;
+    if (!reminder.due)
+        when = QString();
+    else if (!reminder.hasDueTime)
+        when =
+            calendar.isDateInSameDay(*reminder.due, now) ? u"Due today"_s : QString(u"Due "_s + dayText(*reminder.due));
+    else if (calendar.isDateInSameDay(*reminder.due, now))
+        when = u"Due "_s + timeText(*reminder.due);
+    else
+        when = u"Due "_s + dayText(*reminder.due) + u", "_s + timeText(*reminder.due);
+    platform::Notice notice;
+    notice.title = reminder.title;
+    notice.body = when;
+    notice.soundName = kSound;
+    return notice;
+}
+
+void AlarmDelivery::onAction(quint64 handle, const QString& key) {
+    const auto it = m_targets.constFind(handle);
+    if (it == m_targets.cend())
+        return;
+    const Target target = it.value();
+    if (key == platform::Notifications::kDefaultAction) {
+        if (target.kind == Kind::reminder) {
+            if (m_actions.openReminders)
+                m_actions.openReminders();
+        } else if (m_actions.openDay) {
+            m_actions.openDay(target.day);
+        }
+    } else if (key == u"join"_s && target.link && m_actions.openLink) {
+        m_actions.openLink(*target.link);
+    }
+}
+
+void AlarmDelivery::onClosed(quint64 handle) {
+    const auto it = m_targets.constFind(handle);
+    if (it == m_targets.cend())
+        return;
+    if (m_noticeOfItem.value(it->item) == handle)
+        m_noticeOfItem.remove(it->item);
+    m_targets.erase(it);
+}
+
+}  // namespace alerts

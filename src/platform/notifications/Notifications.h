@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// A notice as the desktop shows it beside the app's name and icon.
+struct Notice {
+    QString title;
+    QString body;
+    // Buttons beside the notice's own click, as (key, label); the click itself is the action "default".
+    std::vector<std::pair<QString, QString>> actions;
+    // The sound theme's name of the sound that comes with it; empty: none of ours.
+    QString soundName;
+
+    bool operator==(const Notice&) const = default;
+};
+
+// The desktop's notices: shown, replaced or taken away, and what the user did with them. Main thread only; no
+// call waits for the desktop, and a desktop that shows no notices costs nothing but a line in the log.
+class Notifications : public QObject {
+    Q_OBJECT
+
+public:
+    // The key of a click on the notice itself.
+    static inline const QString kDefaultAction = QStringLiteral("default");
+
+    using QObject::QObject;
+    ~Notifications() override = default;
+
+    // Shows the notice, in place of the one `replacing` names when it still shows (0: a new one). Returns the
+    // handle the signals name it by; never 0.
+    virtual quint64 show(const Notice& notice, quint64 replacing = 0) = 0;
+    // Takes the notice away, if it still shows.
+    virtual void withdraw(quint64 handle) = 0;
+
+signals:
+    // The user clicked the notice (kDefaultAction) or one of its buttons; the desktop takes it away then.
+    void actionInvoked(quint64 handle, const QString& key);
+    // The notice is gone: closed by the user, expired, taken away, or replaced.
+    void closed(quint64 handle);
+};
+
+}  // namespace platform

@@ -1,0 +1,378 @@
+#include "ScreenEnvironment.h"
+#include "StoreTestSupport.h"
+#include "alerts/AlarmDelivery.h"
+#include "alerts/AlarmLedger.h"
+#include "platform/notifications/FakeNotifications.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+using alerts::AlarmDelivery;
+using alerts::AlarmLedger;
+using platform::EntityType;
+using platform::PlatformAlarm;
+
+namespace {
+
+constexpr double kMinute = 60;
+
+PlatformAlarm before(double minutes) {
+    return PlatformAlarm{-minutes * kMinute, std::nullopt};
+}
+
+PlatformAlarm at(core::Date moment) {
+    return PlatformAlarm{0, moment};
+}
+
+// Tuesday 10 March 2026, 9:00:00 in Berlin; the ledger in the test's own state folder.
+class Alarms : public ::testing::Test, protected testsupport::ScreenEnvironment {
+protected:
+    Alarms() : ScreenEnvironment(storetest::local(2026, 3, 10, 9)) {
+        work = ek.addCalendar(EntityType::Event, u"Work"_s);
+        todo = ek.addCalendar(EntityType::Reminder, u"Errands"_s);
+        QFile::remove(ledgerPath());
+    }
+    ~Alarms() override { QFile::remove(ledgerPath()); }
+
+    static QString ledgerPath() { return AlarmLedger::defaultPath(); }
+    core::Date now() const { return core::Date::now(); }
+
+    platform::PlatformEvent add(const QString& title, double minutesAhead, std::vector<PlatformAlarm> alarms,
+                                double length = 30) {
+        platform::PlatformEvent event = storetest::timedEvent(work, title, now() + minutesAhead * kMinute, length);
+        event.alarms = std::move(alarms);
+        const platform::PlatformEvent stored = ek.addEvent(event);
+        load();
+        return stored;
+    }
+
+    // The store reads everything again, reminders (which come a turn later) too.
+    void load() {
+        store.reload();
+        QCoreApplication::processEvents();
+    }
+    // Another program changes the event: the store reads it again.
+    void change(const platform::PlatformEvent& event, const std::function<void(platform::PlatformEvent&)>& edit) {
+        platform::PlatformEvent current = *ek.event(event.eventIdentifier);
+        edit(current);
+        ek.saveEvent(current, platform::Span::ThisEvent, true);
+        load();
+    }
+
+    void start() {
+        ledger = std::make_unique<AlarmLedger>(ledgerPath());
+        alerts::AlarmActions actions;
+        actions.openDay = [this](core::Date day) { openedDays.push_back(day); };
+        actions.openReminders = [this] { ++openedReminders; };
+        actions.openLink = [this](const QUrl& link) { openedLinks.push_back(link); };
+        delivery = std::make_unique<AlarmDelivery>(store, notices, &systemEvents, *ledger, std::move(actions));
+        delivery->start();
+    }
+    // The app quits and starts again, with the same calendars and the ledger its file holds.
+    void restart() {
+        delivery.reset();
+        ledger.reset();
+        start();
+    }
+
+    QStringList titles() const { return notices.titles(); }
+
+    platform::PlatformCalendar work;
+    platform::PlatformCalendar todo;
+    platform::FakeNotifications notices;
+    std::unique_ptr<AlarmLedger> ledger;
+    std::unique_ptr<AlarmDelivery> delivery;
+    std::vector<core::Date> openedDays;
+    int openedReminders = 0;
+    std::vector<QUrl> openedLinks;
+};
+
+TEST_F(Alarms, EachKindOfAlarmShowsOnceAtItsMoment) {
+    add(u"Relative"_s, 30, {before(15)});
+    // TRIGGER;RELATED=END:-PT5M on a 30-minute event comes as 25 minutes after its start.
+    add(u"Before the end"_s, 60, {PlatformAlarm{25 * kMinute, std::nullopt}});
+    add(u"Absolute"_s, 120, {at(now() + 50 * kMinute)});
+    add(u"Two alarms"_s, 240, {before(60), before(10)});
+    start();
+    EXPECT_TRUE(titles().isEmpty());
+    ASSERT_TRUE(delivery->nextCheck());
+    EXPECT_EQ(*delivery->nextCheck(), now() + 15 * kMinute);
+
+    clock.advance(15 * kMinute - 1);
+    EXPECT_TRUE(titles().isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(titles(), QStringList{u"Relative"_s});
+    clock.advance(40 * kMinute);
+    EXPECT_EQ(titles(), (QStringList{u"Relative"_s, u"Absolute"_s}));
+    clock.advance(45 * kMinute);
+    EXPECT_EQ(titles(), (QStringList{u"Relative"_s, u"Absolute"_s, u"Before the end"_s}));
+    clock.advance(100 * kMinute);
+    EXPECT_EQ(titles(), (QStringList{u"Relative"_s, u"Absolute"_s, u"Before the end"_s, u"Two alarms"_s}));
+    clock.advance(50 * kMinute);
+    ASSERT_EQ(notices.shown.size(), 5u);
+    // The second alarm of an item takes the place of the notice of its first.
+    EXPECT_EQ(notices.shown[4].notice.title, u"Two alarms"_s);
+    EXPECT_EQ(notices.shown[4].replacing, notices.shown[3].handle);
+    EXPECT_EQ(notices.onScreen.size(), 4);
+    clock.advance(24 * 60 * kMinute);
+    EXPECT_EQ(notices.shown.size(), 5u);
+}
+
+TEST_F(Alarms, NoticeSaysTheTimeThePlaceAndOffersJoin) {
+    platform::PlatformEvent meeting = storetest::timedEvent(work, u"Standup"_s, now() + 15 * kMinute, 60);
+    meeting.location = u"Room 4"_s;
+    meeting.url = QUrl(u"https://zoom.us/j/5551234"_s);
+    meeting.alarms = {before(15)};
+    ek.addEvent(meeting);
+    platform::PlatformReminder bill =
+        storetest::reminder(todo, u"Pay the bill"_s, core::DateComponents{2026, 3, 10, std::nullopt, std::nullopt});
+    bill.alarms = {at(now())};
+    ek.addReminder(bill);
+    platform::PlatformReminder call =
+        storetest::reminder(todo, u"Call back"_s, core::DateComponents{2026, 3, 10, 9, 30});
+    call.alarms = {before(0)};
+    ek.addReminder(call);
+    load();
+    start();
+
+    ASSERT_EQ(notices.shown.size(), 2u);
+    EXPECT_EQ(notices.shown[0].notice.title, u"Standup"_s);
+    EXPECT_EQ(notices.shown[0].notice.body, u"9:15\u202FAM \u2013 10:15\u202FAM\nRoom 4"_s);
+    EXPECT_EQ(notices.shown[0].notice.soundName, AlarmDelivery::kSound);
+    ASSERT_EQ(notices.shown[0].notice.actions.size(), 1u);
+    EXPECT_EQ(notices.shown[0].notice.actions[0].second, u"Join"_s);
+    EXPECT_EQ(notices.shown[1].notice.title, u"Pay the bill"_s);
+    EXPECT_EQ(notices.shown[1].notice.body, u"Due today"_s);
+    EXPECT_TRUE(notices.shown[1].notice.actions.empty());
+
+    notices.click(notices.shown[0].handle, notices.shown[0].notice.actions[0].first);
+    EXPECT_EQ(openedLinks, std::vector<QUrl>{QUrl(u"https://zoom.us/j/5551234"_s)});
+    notices.click(notices.shown[1].handle);
+    EXPECT_EQ(openedReminders, 1);
+    EXPECT_TRUE(openedDays.empty());
+
+    clock.advance(30 * kMinute);
+    ASSERT_EQ(notices.shown.size(), 3u);
+    EXPECT_EQ(notices.shown[2].notice.body, u"Due 9:30\u202FAM"_s);
+}
+
+TEST_F(Alarms, ClickOpensTheDayOfTheEvent) {
+    add(u"Tomorrow"_s, 24 * 60 + 60, {before(24 * 60)});
+    start();
+    clock.advance(60 * kMinute);
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0].notice.body, u"Wed, Mar 11 \u00B7 10:00\u202FAM \u2013 10:30\u202FAM"_s);
+    notices.click(notices.shown[0].handle);
+    EXPECT_EQ(openedDays, std::vector<core::Date>{storetest::local(2026, 3, 11)});
+    // A click on a notice gone is nobody's.
+    notices.click(notices.shown[0].handle);
+    EXPECT_EQ(openedDays.size(), 1u);
+}
+
+TEST_F(Alarms, AllDayEventSaysAllDay) {
+    platform::PlatformEvent holiday = storetest::allDayEvent(work, u"Holiday"_s, storetest::local(2026, 3, 10));
+    holiday.alarms = {PlatformAlarm{10 * 3600, std::nullopt}};
+    ek.addEvent(holiday);
+    load();
+    start();
+    clock.advance(60 * kMinute);
+    ASSERT_EQ(notices.shown.size(), 1u);
+    EXPECT_EQ(notices.shown[0].notice.body, u"All day"_s);
+}
+
+TEST_F(Alarms, DeclinedCompletedAndOtherProgramsAlarmsNeverShow) {
+    platform::PlatformEvent declined = storetest::timedEvent(work, u"Declined"_s, now() + 20 * kMinute, 30);
+    platform::PlatformParticipant me;
+    me.url = QUrl(u"mailto:me@example.com"_s);
+    me.isCurrentUser = true;
+    me.participantStatus = 3;
+    declined.attendees.push_back(me);
+    declined.alarms = {before(10)};
+    ek.addEvent(declined);
+    // An e-mail's alarm, or one whose action is not known.
+    add(u"Mailed"_s, 20, {PlatformAlarm{-10 * kMinute, std::nullopt, false}});
+    platform::PlatformReminder done = storetest::reminder(todo, u"Done"_s, core::DateComponents{2026, 3, 10, 9, 10});
+    done.alarms = {before(0)};
+    done.isCompleted = true;
+    ek.addReminder(done);
+    platform::PlatformReminder open = storetest::reminder(todo, u"Open"_s, core::DateComponents{2026, 3, 10, 9, 10});
+    open.alarms = {before(0)};
+    const platform::PlatformReminder stored = ek.addReminder(open);
+    load();
+    start();
+    EXPECT_EQ(*delivery->nextCheck(), now() + 10 * kMinute);
+
+    // Completed before its moment: it goes with the others.
+    store.completeReminder(stored.calendarItemIdentifier);
+    clock.advance(60 * kMinute);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_FALSE(delivery->nextCheck());
+}
+
+TEST_F(Alarms, ChangesBeforeTheMomentAreFollowed) {
+    platform::PlatformEvent moved = add(u"Moved"_s, 30, {before(15)});
+    platform::PlatformEvent deleted = add(u"Deleted"_s, 30, {before(15)});
+    platform::PlatformEvent silenced = add(u"Silenced"_s, 30, {before(15)});
+    start();
+    clock.advance(10 * kMinute);
+
+    const auto later = [](double seconds) {
+        return [seconds](platform::PlatformEvent& event) {
+            event.startDate = *event.startDate + seconds;
+            event.endDate = *event.endDate + seconds;
+        };
+    };
+    change(moved, later(60 * kMinute));
+    change(silenced, [](platform::PlatformEvent& event) { event.alarms.clear(); });
+    ek.removeEvent(*ek.event(deleted.eventIdentifier), platform::Span::ThisEvent, true);
+    load();
+
+    clock.advance(10 * kMinute);
+    EXPECT_TRUE(titles().isEmpty());
+    EXPECT_EQ(*delivery->nextCheck(), storetest::local(2026, 3, 10, 10, 15));
+    clock.advance(55 * kMinute);
+    EXPECT_EQ(titles(), QStringList{u"Moved"_s});
+
+    // Moved again after it alerted, to the next day: its alarm there is a new one.
+    change(moved, later(24 * 3600));
+    clock.advance(24 * 3600);
+    EXPECT_EQ(titles(), (QStringList{u"Moved"_s, u"Moved"_s}));
+}
+
+TEST_F(Alarms, EachAlarmShowsOnceAcrossRestarts) {
+    add(u"Soon"_s, 20, {before(15)});
+    add(u"Later"_s, 90, {before(15)});
+    start();
+    clock.advance(5 * kMinute);
+    EXPECT_EQ(titles(), QStringList{u"Soon"_s});
+
+    restart();
+    EXPECT_EQ(titles(), QStringList{u"Soon"_s});
+    clock.advance(70 * kMinute);
+    EXPECT_EQ(titles(), (QStringList{u"Soon"_s, u"Later"_s}));
+    restart();
+    clock.advance(60 * kMinute);
+    EXPECT_EQ(titles(), (QStringList{u"Soon"_s, u"Later"_s}));
+}
+
+TEST_F(Alarms, AlarmsMissedWhileNotRunningShowAtStartWhileTheirEventLasts) {
+    add(u"Under way"_s, -10, {before(15)}, 60);
+    add(u"Ended"_s, -120, {before(15)}, 60);
+    add(u"Just ended"_s, -61, {PlatformAlarm{61 * kMinute - 30, std::nullopt}}, 60);
+    platform::PlatformReminder overdue =
+        storetest::reminder(todo, u"Overdue"_s, core::DateComponents{2026, 3, 2, 9, 0});
+    overdue.alarms = {before(0)};
+    ek.addReminder(overdue);
+    load();
+    start();
+    // An alarm half a minute ago came on time, though its event ended since: the app was busy, not away.
+    EXPECT_EQ(titles(), (QStringList{u"Just ended"_s, u"Under way"_s, u"Overdue"_s}));
+    restart();
+    EXPECT_EQ(titles().size(), 3);
+}
+
+TEST_F(Alarms, SleepShowsWhatFellAsleepOnceOnWaking) {
+    add(u"Slept through"_s, 20, {before(15)}, 120);
+    add(u"Over while asleep"_s, 30, {before(15)}, 15);
+    start();
+    // The wall clock jumps, as after a suspend; the wake-up comes after.
+    clock.set(now() + 50 * kMinute);
+    systemEvents.simulateResume();
+    EXPECT_EQ(titles(), QStringList{u"Slept through"_s});
+    systemEvents.simulateResume();
+    EXPECT_EQ(titles().size(), 1);
+}
+
+TEST_F(Alarms, DamagedLedgerIsReadAsEmpty) {
+    add(u"Under way"_s, -10, {before(15)}, 60);
+    QDir().mkpath(QFileInfo(ledgerPath()).path());
+    QFile file(ledgerPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ORBITDAY-ALARMS-SHOWN 1\n00000000000000zz 12\n");
+    file.close();
+    start();
+    EXPECT_EQ(titles(), QStringList{u"Under way"_s});
+    // Written anew whole, with what was shown.
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<QHash<quint64, double>> kept = AlarmLedger::parse(file.readAll());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 1);
+}
+
+TEST_F(Alarms, AbsurdTriggersNeitherFloodNorStall) {
+    for (int i = 0; i < 100; ++i)
+        add(u"Crowd "_s + QString::number(i), -5, {before(1)}, 60);
+    add(u"Far future"_s, 30,
+        {before(-1e15), at(core::Date(std::numeric_limits<double>::infinity())),
+         at(core::Date(std::numeric_limits<double>::quiet_NaN()))});
+    add(u"Far past"_s, 30, {before(1e12), at(core::Date(-1e15))});
+    std::vector<PlatformAlarm> many(200'000, before(5));
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i].relativeOffset = -static_cast<double>(i % 3) * kMinute;
+    add(u"Many"_s, 30, std::move(many), 60);
+    start();
+    // A hundred events under way with alarms missed, and one whose alarm lies ages before it: a few notices, the
+    // latest, and the rest counted as shown.
+    EXPECT_EQ(notices.shown.size(), static_cast<size_t>(AlarmDelivery::kMostAtOnce));
+    restart();
+    EXPECT_EQ(notices.shown.size(), static_cast<size_t>(AlarmDelivery::kMostAtOnce));
+    // The many alarms of one event keep one notice on screen, which each replaces.
+    clock.advance(30 * kMinute);
+    EXPECT_EQ(notices.onScreen.size(), static_cast<qsizetype>(AlarmDelivery::kMostAtOnce) + 1);
+    EXPECT_EQ(notices.titles().count(u"Far past"_s), 0);
+    EXPECT_EQ(notices.titles().count(u"Far future"_s), 0);
+}
+
+TEST(AlarmLedgerFile, KeepsWhatWasShownSmallAndRefusesDamage) {
+    const QString path = QDir::tempPath() + u"/ledger-test/alarms-shown"_s;
+    QFile::remove(path);
+    {
+        AlarmLedger ledger(path);
+        for (int i = 0; i < AlarmLedger::kMostItems + 500; ++i)
+            ledger.markShown(AlarmLedger::keyOf(QString::number(i)), core::Date(1e9 + i));
+        const quint64 old = AlarmLedger::keyOf(u"0"_s);
+        ASSERT_TRUE(ledger.save([old](quint64 key) { return key == old; }));
+        EXPECT_EQ(ledger.entries().size(), AlarmLedger::kMostItems);
+        // An item that may come again stays, however old; of the rest the latest.
+        EXPECT_TRUE(ledger.entries().contains(old));
+        EXPECT_FALSE(ledger.entries().contains(AlarmLedger::keyOf(u"1"_s)));
+    }
+    AlarmLedger again(path);
+    EXPECT_EQ(again.entries().size(), AlarmLedger::kMostItems);
+    EXPECT_TRUE(again.isShown(AlarmLedger::keyOf(QString::number(AlarmLedger::kMostItems + 499)),
+                              core::Date(1e9 + AlarmLedger::kMostItems + 499)));
+    EXPECT_FALSE(again.isShown(AlarmLedger::keyOf(QString::number(AlarmLedger::kMostItems + 499)),
+                               core::Date(1e9 + AlarmLedger::kMostItems + 500)));
+    EXPECT_LE(QFileInfo(path).size(), AlarmLedger::kMostFileSize);
+
+    const QByteArray good = AlarmLedger::serialize({{1, 5}, {0xffffffffffffffffull, -7}});
+    EXPECT_EQ(good, "ORBITDAY-ALARMS-SHOWN 1\n0000000000000001 5\nffffffffffffffff -7\n");
+    EXPECT_EQ(AlarmLedger::parse(good), (QHash<quint64, double>{{1, 5}, {0xffffffffffffffffull, -7}}));
+    const QByteArray bads[] = {QByteArray("ORBITDAY-ALARMS-SHOWN 2\n"),
+                               good.chopped(1),
+                               QByteArray(good + "0000000000000001 6\n"),
+                               QByteArray(good + "000000000000000 6\n"),
+                               QByteArray(good + "0000000000000002 99999999999999\n"),
+                               QByteArray(good + "0000000000000002 -\n"),
+                               QByteArray(good + "0000000000000002\n"),
+                               QByteArray(good + "0000000000000002 1 2\n"),
+                               QByteArray()};
+    for (const QByteArray& bad : bads)
+        EXPECT_EQ(AlarmLedger::parse(bad), std::nullopt) << bad.constData();
+    // Whatever sits at the path that is no such file (a folder here) is read as nothing shown.
+    QFile::remove(path);
+    QDir().mkpath(path);
+    EXPECT_TRUE(AlarmLedger(path).entries().isEmpty());
+    QDir(path).removeRecursively();
+}
+
+}  // namespace

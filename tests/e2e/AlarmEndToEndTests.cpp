@@ -1,0 +1,265 @@
+// The application's alarms shown by a real notification service: dunst, on the test's own session bus and X server,
+// which prints every notice it gets; the test clicks them where dunst draws them.
+
+#include "core/Date.h"
+#include "core/DateFormat.h"
+#include "core/TimeZone.h"
+
+#include "AppDriver.h"
+#include "EventLoop.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+using testsupport::AppDriver;
+
+namespace {
+
+constexpr int kNoticeTimeoutMs = 60000;
+
+void keep(const QImage& image, const QString& name) {
+    const QString folder = qEnvironmentVariable("ORBITDAY_E2E_SCREENSHOTS");
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        image.save(folder + u'/' + name + u".png"_s);
+}
+
+// A fixed-offset zone in which it is late morning now, so that an event a minute or two from now is today.
+QByteArray lateMorningZone() {
+    const int utcHour = QDateTime::currentDateTimeUtc().time().hour();
+    const int offset = ((11 - utcHour) + 36) % 24 - 12;
+    if (offset == 0)
+        return "Etc/GMT";
+    return (offset > 0 ? "Etc/GMT-" : "Etc/GMT+") + QByteArray::number(std::abs(offset));
+}
+
+// dunst, with a rule of the test's: a click on a notice titled "Design review" is its "join" action.
+class Dunst {
+public:
+    struct Notice {
+        QString appName;
+        QString summary;
+        QString body;
+        QString icon;
+        QString desktopEntry;
+        QStringList actions;
+        QDateTime arrived;
+    };
+
+    explicit Dunst(const QString& folder) {
+        QDir().mkpath(folder);
+        const QString config = folder + u"/dunstrc"_s;
+        QFile file(config);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(
+                "[global]\n    font = DejaVu Sans 10\n    origin = bottom-right\n    offset = 10x10\n"
+                "    width = 300\n    background = \"#285577\"\n"
+                "    mouse_left_click = do_action, close_current\n"
+                "[join]\n    summary = \"Design review\"\n    action_name = \"join\"\n");
+        file.close();
+        m_process.start(u"dunst"_s, {u"-print"_s, u"-config"_s, config});
+    }
+    ~Dunst() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    bool waitForService() {
+        return m_process.waitForStarted(10000) &&
+               testsupport::waitUntil(
+                   [] {
+                       return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                           u"org.freedesktop.Notifications"_s);
+                   },
+                   10000);
+    }
+
+    static bool readsMarkup() {
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(u"org.freedesktop.Notifications"_s, u"/org/freedesktop/Notifications"_s,
+                                           u"org.freedesktop.Notifications"_s, u"GetCapabilities"_s);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        return !reply.arguments().isEmpty() && reply.arguments().first().toStringList().contains(u"body-markup"_s);
+    }
+
+    // Every notice printed so far, each with the moment the test read it.
+    const std::vector<Notice>& notices() {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        qsizetype end = 0;
+        while ((end = m_output.indexOf(u"\n}\n"_s)) >= 0) {
+            const QString block = m_output.left(end);
+            m_output.remove(0, end + 3);
+            Notice notice;
+            notice.appName = field(block, u"appname"_s);
+            notice.summary = field(block, u"summary"_s);
+            notice.body = field(block, u"body"_s);
+            notice.icon = field(block, u"icon"_s);
+            notice.desktopEntry = field(block, u"desktop_entry"_s);
+            static const QRegularExpression action(uR"re(\n\t\t"([^"]*)": "([^"]*)")re"_s);
+            for (auto it = action.globalMatch(block); it.hasNext();)
+                notice.actions << it.next().captured(1);
+            notice.arrived = QDateTime::currentDateTimeUtc();
+            m_notices.push_back(notice);
+        }
+        return m_notices;
+    }
+
+    // The rows of the notices' background in a column through them (the test's own settings put the notices in
+    // the bottom right corner, away from the tray's popover and the meeting card), and a point in the lowest.
+    struct Drawn {
+        int rows = 0;
+        std::optional<QPoint> lowest;
+    };
+    static Drawn drawn(const AppDriver& app) {
+        const QRect area(1280 - 320, 400, 320, 400);
+        const QImage shot = app.screenshot(area);
+        const int x = shot.width() - 10 - 150;
+        Drawn result;
+        for (int y = shot.height() - 1; y >= 0; --y) {
+            if (shot.pixelColor(x, y) != kBackground)
+                continue;
+            ++result.rows;
+            if (!result.lowest)
+                result.lowest = area.topLeft() + QPoint(x, y - 3);
+        }
+        return result;
+    }
+    static inline const QColor kBackground{0x28, 0x55, 0x77};
+
+private:
+    // A field as dunst prints it: `\tname: 'value'`, the value running on over lines up to the next field.
+    static QString field(const QString& block, const QString& name) {
+        const QRegularExpression pattern(u"\n\t"_s + name + uR"(: '(.*?)'\n\t[a-z_ ]+:)"_s,
+                                         QRegularExpression::DotMatchesEverythingOption);
+        return pattern.match(block).captured(1);
+    }
+
+    QProcess m_process;
+    QString m_output;
+    std::vector<Notice> m_notices;
+};
+
+QByteArray alarmMinuteBefore() {
+    return "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT1M\r\nEND:VALARM";
+}
+
+class AlarmEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server";
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "needs a session bus";
+        app.setTimeZone(zone);
+        app.grantCalendarAccess();
+    }
+    void TearDown() override {
+        const QString errors = app.stop();
+        EXPECT_FALSE(errors.contains(u"ERROR"_s, Qt::CaseInsensitive)) << errors.toStdString();
+        if (HasFailure())
+            std::cerr << "The application wrote:\n" << errors.toStdString();
+    }
+
+    QString timeText(const QDateTime& moment) const {
+        const auto tz = core::TimeZone::withIdentifier(QString::fromLatin1(zone));
+        return core::DateFormat::formatStyles(core::Date(static_cast<double>(moment.toSecsSinceEpoch())),
+                                              core::DateFormat::Style::None, core::DateFormat::Style::Short,
+                                              tz.value_or(core::TimeZone::utc()));
+    }
+
+    QByteArray zone = lateMorningZone();
+    AppDriver app{QStringLiteral(ORBITDAY_APP_BINARY)};
+};
+
+TEST_F(AlarmEndToEnd, AnAlarmShowsOneNoticeAtItsMomentWhoseClickOpensThePopoverAndWhoseJoinOpensTheLink) {
+    Dunst dunst(app.home() + u"/../dunst"_s);
+    ASSERT_TRUE(dunst.waitForService())
+        << "dunst did not take the notification service (scripts/install-deps installs it)";
+    app.recordOpenedAddresses();
+    // Far enough ahead for a start on a busy machine; an alarm that falls before the app has read its calendars
+    // shows as soon as it has, which this test would see as a notice before the moment. Whole seconds, as the
+    // calendar file has them.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    const QDateTime start = now.addSecs(75);
+    const QDateTime moment = start.addSecs(-60);
+    const QUrl link(u"https://zoom.us/j/5551234"_s);
+    app.addEvent(u"Planning"_s, start, start.addSecs(1800), "LOCATION:Room 4 & 5\r\n" + alarmMinuteBefore());
+    app.addEvent(u"Design review"_s, start, start.addSecs(1800),
+                 "URL:" + link.toEncoded() + "\r\n" + alarmMinuteBefore());
+    // Alarms for other programs to deliver, and none at all.
+    app.addEvent(
+        u"Mailed"_s, start, start.addSecs(1800),
+        "BEGIN:VALARM\r\nACTION:EMAIL\r\nSUMMARY:x\r\nDESCRIPTION:x\r\nATTENDEE:mailto:a@example.com\r\n"
+        "TRIGGER:-PT1M\r\nEND:VALARM\r\nBEGIN:VALARM\r\nACTION:NONE\r\nTRIGGER;VALUE=DATE-TIME:19760401T005545Z\r\n"
+        "END:VALARM");
+    app.focusElsewhere();
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.tray().waitForItem());
+    const QDateTime ready = QDateTime::currentDateTimeUtc();
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dunst.notices().size() >= 2; }, kNoticeTimeoutMs))
+        << "notices shown: " << dunst.notices().size();
+    const QString when = timeText(start) + u" \u2013 "_s + timeText(start.addSecs(1800));
+    for (const Dunst::Notice& notice : dunst.notices()) {
+        EXPECT_GE(notice.arrived.toMSecsSinceEpoch(), moment.toMSecsSinceEpoch()) << "before its moment";
+        EXPECT_LE(notice.arrived, std::max(moment, ready).addSecs(20)) << "long after its moment";
+        EXPECT_EQ(notice.appName, u"Orbitday"_s);
+        EXPECT_EQ(notice.icon, u"x-office-calendar"_s);
+        EXPECT_EQ(notice.desktopEntry, u"orbitday"_s);
+        EXPECT_TRUE(notice.actions.contains(u"default"_s));
+        if (notice.summary == u"Planning"_s) {
+            // Escaped for a service that reads markup, as it is for one that does not.
+            EXPECT_EQ(notice.body, when + (dunst.readsMarkup() ? u"\nRoom 4 &amp; 5"_s : u"\nRoom 4 & 5"_s));
+            EXPECT_FALSE(notice.actions.contains(u"join"_s));
+        } else {
+            EXPECT_EQ(notice.summary, u"Design review"_s);
+            EXPECT_EQ(notice.body, when);
+            EXPECT_TRUE(notice.actions.contains(u"join"_s));
+        }
+    }
+
+    // Whichever place each has, a click on the one opens the popover and a click on the other joins; a notice
+    // clicked goes, and the other takes its place. Drawn in full: the same twice running.
+    Dunst::Drawn both;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        both = Dunst::drawn(app);
+        testsupport::spinEventLoop(200);
+        return both.lowest && Dunst::drawn(app).rows == both.rows;
+    })) << "dunst drew no notice";
+    keep(app.screenshot(QRect(1280 - 420, 800 - 240, 420, 240)), u"alarm-notices"_s);
+    app.click(*both.lowest);
+    Dunst::Drawn one;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        one = Dunst::drawn(app);
+        testsupport::spinEventLoop(200);
+        return one.lowest && one.rows < both.rows && Dunst::drawn(app).rows == one.rows;
+    })) << "the notice clicked stayed";
+    app.click(*one.lowest);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return Dunst::drawn(app).rows == 0; })) << "a notice clicked stayed";
+    EXPECT_TRUE(app.waitForPanel()) << "a click on the notice opened no popover";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !app.openedAddresses().isEmpty(); })) << "Join opened nothing";
+    EXPECT_EQ(app.openedAddresses(), QStringList{link.toString()});
+
+    // Each alarm once: the app started again shows none of them again.
+    app.stop();
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.tray().waitForItem());
+    testsupport::spinEventLoop(1500);
+    EXPECT_EQ(dunst.notices().size(), 2u);
+}
+
+}  // namespace

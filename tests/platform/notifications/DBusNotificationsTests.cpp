@@ -1,0 +1,170 @@
+#include "platform/notifications/DBusNotifications.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A desktop's notification service, served on a connection of its own: records what it is asked and says what
+// the user did, as any program on the bus may, ids of other programs' notices among them.
+class RecordingServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call {
+        QString appName;
+        uint replacesId = 0;
+        QString icon;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+        int timeout = 0;
+    };
+
+    explicit RecordingServer(QStringList capabilities = {u"body"_s, u"actions"_s, u"body-markup"_s})
+        : m_capabilities(std::move(capabilities)),
+          m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"recording-server"_s)) {
+        m_bus.registerObject(u"/org/freedesktop/Notifications"_s, this,
+                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+        m_registered = m_bus.registerService(u"org.freedesktop.Notifications"_s);
+    }
+    ~RecordingServer() override {
+        m_bus.unregisterService(u"org.freedesktop.Notifications"_s);
+        m_bus.unregisterObject(u"/org/freedesktop/Notifications"_s);
+        QDBusConnection::disconnectFromBus(u"recording-server"_s);
+    }
+
+    bool registered() const { return m_registered; }
+
+    std::vector<Call> calls;
+    std::vector<uint> closes;
+
+public slots:
+    QStringList GetCapabilities() { return m_capabilities; }
+    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
+        calls.push_back({appName, replacesId, icon, summary, body, actions, hints, timeout});
+        return replacesId != 0 ? replacesId : ++m_lastId;
+    }
+    void CloseNotification(uint id) {
+        closes.push_back(id);
+        emit NotificationClosed(id, 3);
+    }
+
+signals:
+    void ActionInvoked(uint id, const QString& key);
+    void NotificationClosed(uint id, uint reason);
+
+private:
+    QStringList m_capabilities;
+    QDBusConnection m_bus;
+    bool m_registered = false;
+    uint m_lastId = 40;
+};
+
+platform::Notice notice(const QString& title) {
+    platform::Notice result;
+    result.title = title;
+    result.body = u"9:15 \u2013 10:15\nRoom <4> & 5"_s;
+    result.actions.emplace_back(u"join"_s, u"Join"_s);
+    result.soundName = u"alarm-clock-elapsed"_s;
+    return result;
+}
+
+class DesktopNotices : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs a session bus"; }
+
+    std::unique_ptr<platform::DBusNotifications> make() {
+        return std::make_unique<platform::DBusNotifications>(QDBusConnection::sessionBus(), u"Orbitday"_s,
+                                                             u"x-office-calendar"_s, u"orbitday"_s);
+    }
+};
+
+TEST_F(DesktopNotices, NotifyCarriesTheNoticeAndTheServiceSaysWhatTheUserDid) {
+    RecordingServer server;
+    ASSERT_TRUE(server.registered());
+    auto notices = make();
+    QSignalSpy actions(notices.get(), &platform::Notifications::actionInvoked);
+    QSignalSpy closed(notices.get(), &platform::Notifications::closed);
+
+    const quint64 first = notices->show(notice(u"Standup"_s));
+    const quint64 second = notices->show(notice(u"Review"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }));
+    const RecordingServer::Call& call = server.calls[0];
+    EXPECT_EQ(call.appName, u"Orbitday"_s);
+    EXPECT_EQ(call.icon, u"x-office-calendar"_s);
+    EXPECT_EQ(call.summary, u"Standup"_s);
+    // The service reads markup: what the calendar file says is not taken for it.
+    EXPECT_EQ(call.body, u"9:15 \u2013 10:15\nRoom &lt;4&gt; &amp; 5"_s);
+    EXPECT_EQ(call.actions, (QStringList{u"default"_s, u"Open"_s, u"join"_s, u"Join"_s}));
+    EXPECT_EQ(call.hints.value(u"desktop-entry"_s).toString(), u"orbitday"_s);
+    EXPECT_EQ(call.hints.value(u"sound-name"_s).toString(), u"alarm-clock-elapsed"_s);
+    EXPECT_EQ(call.timeout, 0);
+
+    // Another program's notice, then ours.
+    emit server.ActionInvoked(7, u"default"_s);
+    emit server.ActionInvoked(42, u"join"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions.size() == 1; }));
+    EXPECT_EQ(actions[0][0].value<quint64>(), second);
+    EXPECT_EQ(actions[0][1].toString(), u"join"_s);
+
+    emit server.NotificationClosed(41, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }));
+    EXPECT_EQ(closed[0][0].value<quint64>(), first);
+    // Gone: what the service says of it later is nobody's.
+    emit server.ActionInvoked(41, u"default"_s);
+    notices->withdraw(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 2; }));
+    EXPECT_EQ(server.closes, std::vector<uint>{42});
+    EXPECT_EQ(actions.size(), 1);
+}
+
+TEST_F(DesktopNotices, AReplacedNoticeKeepsItsPlaceAndOneWithdrawnBeforeItsIdCameIsClosedOnArrival) {
+    RecordingServer server({u"body"_s});
+    auto notices = make();
+    QSignalSpy actions(notices.get(), &platform::Notifications::actionInvoked);
+    const quint64 first = notices->show(notice(u"Standup"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 1; }));
+    // Once a click on it arrives, its id has come.
+    emit server.ActionInvoked(41, u"default"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return actions.size() == 1; }));
+    const quint64 again = notices->show(notice(u"Standup"_s), first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }));
+    EXPECT_EQ(server.calls[1].replacesId, 41u);
+    // A service without markup gets the text as it is.
+    EXPECT_EQ(server.calls[1].body, u"9:15 \u2013 10:15\nRoom <4> & 5"_s);
+
+    QSignalSpy closed(notices.get(), &platform::Notifications::closed);
+    const quint64 third = notices->show(notice(u"Later"_s));
+    notices->withdraw(third);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.closes.size() == 1; }));
+    EXPECT_EQ(server.closes[0], 42u);
+    notices->withdraw(again);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.closes.size() == 2; }));
+    EXPECT_EQ(server.closes[1], 41u);
+}
+
+TEST_F(DesktopNotices, WithoutAServiceANoticeIsClosedAtOnceAndNothingWaits) {
+    auto notices = make();
+    QSignalSpy closed(notices.get(), &platform::Notifications::closed);
+    const quint64 handle = notices->show(notice(u"Standup"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }));
+    EXPECT_EQ(closed[0][0].value<quint64>(), handle);
+    notices->withdraw(handle);
+    notices->show(notice(u"Standup"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 2; }));
+}
+
+}  // namespace
+
+#include "DBusNotificationsTests.moc"
