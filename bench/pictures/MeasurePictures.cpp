@@ -1,0 +1,307 @@
+// Reads pictures through the app's own recognizer and extractor and holds each proposal
+// against the picture's truth file (make-pictures writes both); see README.md here.
+//
+//   measure-pictures FOLDER [--before EARLIER.tsv] [--tsv OUT.tsv]
+//
+// Prints, per kind of picture, how many proposals have the right date, time, title,
+// place and amount, and the lines that `tesseract FILE -` reads with a date or a time
+// that are missing from the app's text. With --before, each count is shown as
+// "earlier → now" against a run saved with --tsv.
+
+#include "imageimport/extraction/DateScanner.h"
+#include "imageimport/extraction/EventCandidateExtractor.h"
+#include "imageimport/extraction/ImageTextRecognizer.h"
+#include "imageimport/extraction/TimeScanner.h"
+#include "imageimport/flow/ImageImportInput.h"
+#include "imageimport/flow/ImageLoading.h"
+#include "platform/datadetector/RuleDataDetector.h"
+#include "platform/images/QtImageLoader.h"
+#include "platform/textrecognition/TesseractRecognizer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMap>
+#include <QProcess>
+#include <QTextStream>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <iostream>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace imageimport;
+
+namespace {
+
+enum Field { kDate, kTime, kTitle, kPlace, kAmount, kFields };
+constexpr std::array<const char*, kFields> kFieldNames{"date", "time", "title", "place", "amount"};
+
+// Letters and digits alone, in lower case.
+QString bare(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    }
+    return out;
+}
+
+QMap<QString, QString> readTruth(const QString& path) {
+    QMap<QString, QString> truth;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return truth;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0)
+            truth.insert(line.left(colon).trimmed(), line.mid(colon + 1).trimmed());
+    }
+    return truth;
+}
+
+struct Verdict {
+    std::array<int, kFields> fields{};  // -1 not judged, 0 wrong, 1 right
+    QString account;
+};
+
+Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found, const core::Calendar& calendar) {
+    Verdict verdict;
+    verdict.fields.fill(-1);
+    const DateCandidate* best = found.dates.empty() ? nullptr : &found.dates.front();
+    if (truth.contains(u"date"_s)) {
+        const QString want = truth.value(u"date"_s);
+        if (want == u"none")
+            verdict.fields[kDate] = !best || !best->day;
+        else {
+            const QDate date = QDate::fromString(want, Qt::ISODate);
+            const auto day = calendar.date({.year = date.year(), .month = date.month(), .day = date.day()});
+            verdict.fields[kDate] = best && best->day && day && *best->day == calendar.startOfDay(*day);
+        }
+    }
+    if (truth.contains(u"time"_s)) {
+        const QString want = truth.value(u"time"_s);
+        if (want == u"none")
+            verdict.fields[kTime] = !best || !best->hour;
+        else {
+            const QTime time = QTime::fromString(want, u"HH:mm"_s);
+            verdict.fields[kTime] = best && best->hour == time.hour() && best->minute.value_or(0) == time.minute();
+        }
+    }
+    // Each of a truth's spellings is right, split at "|".
+    if (truth.contains(u"title"_s)) {
+        const QStringList wants = truth.value(u"title"_s).split(u'|');
+        // The extractor may name the venue after the title ("Jazz Night at The Blue Room").
+        verdict.fields[kTitle] = std::any_of(wants.cbegin(), wants.cend(), [&](const QString& want) {
+            return found.title.compare(want, Qt::CaseInsensitive) == 0 ||
+                   found.title.startsWith(want + u" at "_s, Qt::CaseInsensitive);
+        });
+    }
+    if (truth.contains(u"place"_s)) {
+        const QStringList wants = truth.value(u"place"_s).split(u'|');
+        verdict.fields[kPlace] = found.location && std::any_of(wants.cbegin(), wants.cend(), [&](const QString& want) {
+                                     return bare(*found.location) == bare(want);
+                                 });
+    }
+    if (truth.contains(u"amount"_s))
+        verdict.fields[kAmount] = found.amount && *found.amount == truth.value(u"amount"_s);
+
+    QString when = u"no date"_s;
+    if (best) {
+        when = best->day ? QString::number(calendar.components(*best->day).year.value_or(0)) + u'-' +
+                               QString::number(calendar.components(*best->day).month.value_or(0)) + u'-' +
+                               QString::number(calendar.components(*best->day).day.value_or(0))
+                         : u"no day"_s;
+        if (best->hour)
+            when += u' ' + QString::asprintf("%02d:%02d", *best->hour, best->minute.value_or(0));
+    }
+    verdict.account = u"\"%1\" %2, place \"%3\", amount \"%4\"%5"_s.arg(
+        found.title, when, found.location.value_or(QString()), found.amount.value_or(QString()),
+        found.kind == ImageExtraction::Kind::reminder ? u", a reminder"_s : QString());
+    return verdict;
+}
+
+// The lines the plain engine reads with a date or a time in them (by the extractor's
+// own patterns) that the app's text lacks: neither the line nor each of its dates and
+// times is found in it.
+QStringList missedLines(const QString& picture, const QString& appText, const ExtractionContext& context) {
+    QProcess tesseract;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"OMP_THREAD_LIMIT"_s, u"1"_s);
+    tesseract.setProcessEnvironment(environment);
+    tesseract.start(u"tesseract"_s, {picture, u"-"_s});
+    if (!tesseract.waitForFinished(120000))
+        return {u"(tesseract did not finish)"_s};
+    const QString read = QString::fromUtf8(tesseract.readAllStandardOutput());
+    const QString app = bare(appText);
+    const DateScanner dates(context);
+    QStringList missed;
+    for (const QString& line : read.split(u'\n')) {
+        std::vector<core::TextRange> facts;
+        for (const DateHit& hit : dates.scanDates(line, 0))
+            facts.push_back(hit.range);
+        const std::vector<core::TextRange> days = facts;
+        for (const TimeHit& hit : TimeScanner::scanTimes(line, 0, days))
+            facts.push_back(hit.range);
+        if (facts.empty() || app.contains(bare(line)))
+            continue;
+        const bool each = std::all_of(facts.cbegin(), facts.cend(), [&](core::TextRange range) {
+            return app.contains(bare(line.mid(range.location, range.length)));
+        });
+        if (!each)
+            missed.append(line.trimmed());
+    }
+    return missed;
+}
+
+struct Counts {
+    std::array<int, kFields> right{};
+    std::array<int, kFields> asked{};
+    int pictures = 0;
+    int engineLines = 0;  // lines the plain engine read with a date or time that the app lacks
+};
+
+QMap<QString, Counts> readTsv(const QString& path) {
+    QMap<QString, Counts> kinds;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return kinds;
+    for (const QString& row : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QStringList cells = row.split(u'\t');
+        if (cells.size() < 3 + kFields)
+            continue;
+        Counts& counts = kinds[cells[1]];
+        ++counts.pictures;
+        for (int field = 0; field < kFields; ++field) {
+            const int value = cells[2 + field].toInt();
+            if (value >= 0) {
+                ++counts.asked[field];
+                counts.right[field] += value;
+            }
+        }
+        counts.engineLines += cells[2 + kFields].toInt();
+    }
+    return kinds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString beforePath, tsvPath;
+    for (qsizetype i = 0; i + 1 < args.size();) {
+        if (args[i] == u"--before" || args[i] == u"--tsv") {
+            (args[i] == u"--before" ? beforePath : tsvPath) = args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    if (args.size() != 1) {
+        std::cerr << "usage: measure-pictures FOLDER [--before EARLIER.tsv] [--tsv OUT.tsv]\n";
+        return 2;
+    }
+    const QDir folder(args.front());
+    const core::Calendar calendar;
+    // The day the pictures were made for: Thursday 10 December 2026, 10:30.
+    const core::Date now = *calendar.date({.year = 2026, .month = 12, .day = 10, .hour = 10, .minute = 30});
+    const ExtractionContext context{now, calendar, false};
+    const platform::QtImageLoader loader;
+    const platform::TesseractRecognizer recognizer;
+    const auto detector = std::make_shared<platform::RuleDataDetector>();
+
+    QString tsv;
+    QMap<QString, Counts> kinds;
+    const QStringList truths = folder.entryList({u"*.truth"_s}, QDir::Files, QDir::Name);
+    for (const QString& truthName : truths) {
+        const QString name = truthName.chopped(6);
+        const QStringList images = folder.entryList({name + u".png"_s, name + u".jpg"_s}, QDir::Files);
+        if (images.isEmpty())
+            continue;
+        const QString path = folder.filePath(images.front());
+        const QMap<QString, QString> truth = readTruth(folder.filePath(truthName));
+        const auto loaded = loadImage(ImageImportInput::file(QUrl::fromLocalFile(path)), loader);
+        if (!std::holds_alternative<platform::LoadedImage>(loaded)) {
+            std::cerr << name.toStdString() << ": not loaded\n";
+            continue;
+        }
+        const RecognizedRows rows = ImageTextRecognizer::recognize(recognizer, std::get<platform::LoadedImage>(loaded));
+        if (!std::holds_alternative<std::vector<RecognizedLine>>(rows)) {
+            std::cerr << name.toStdString() << ": not recognised\n";
+            continue;
+        }
+        const ImageExtraction found = EventCandidateExtractor(now, calendar, false, detector)
+                                          .extract(std::get<std::vector<RecognizedLine>>(rows));
+        const Verdict verdict = judge(truth, found, calendar);
+        const QStringList missed = missedLines(path, found.recognizedText, context);
+
+        const QString kind = truth.value(u"kind"_s, u"other"_s);
+        Counts& counts = kinds[kind];
+        ++counts.pictures;
+        counts.engineLines += static_cast<int>(missed.size());
+        QString marks;
+        tsv += name + u'\t' + kind;
+        for (int field = 0; field < kFields; ++field) {
+            const int value = verdict.fields[field];
+            tsv += u'\t' + QString::number(value);
+            if (value < 0)
+                continue;
+            ++counts.asked[field];
+            counts.right[field] += value;
+            if (value == 0)
+                marks += u" wrong-"_s + QString::fromLatin1(kFieldNames[field]);
+        }
+        tsv += u'\t' + QString::number(missed.size()) + u'\n';
+        std::cout << name.toStdString() << ":" << (marks.isEmpty() ? " ok" : marks.toStdString()) << "\n    "
+                  << verdict.account.toStdString() << '\n';
+        for (const QString& line : missed)
+            std::cout << "    engine line missing: " << line.toStdString() << '\n';
+        if (qEnvironmentVariableIsSet("MEASURE_SHOW_TEXT")) {
+            for (const RecognizedLine& row : std::get<std::vector<RecognizedLine>>(rows))
+                std::cout << "    | " << row.column << ' ' << QString::number(row.height, 'f', 3).toStdString() << "  "
+                          << row.text.toStdString() << '\n';
+        }
+    }
+
+    const QMap<QString, Counts> before = beforePath.isEmpty() ? QMap<QString, Counts>() : readTsv(beforePath);
+    std::cout << "\n| kind | pictures |";
+    for (const char* field : kFieldNames)
+        std::cout << ' ' << field << " |";
+    std::cout << " engine lines missing |\n|---|---|";
+    for (int field = 0; field <= kFields; ++field)
+        std::cout << "---|";
+    std::cout << '\n';
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        const Counts& current = it.value();
+        const auto found = before.constFind(it.key());
+        const Counts* earlier = found == before.cend() ? nullptr : &found.value();
+        std::cout << "| " << it.key().toStdString() << " | " << current.pictures << " |";
+        for (int field = 0; field < kFields; ++field) {
+            if (current.asked[field] == 0) {
+                std::cout << " – |";
+                continue;
+            }
+            std::cout << ' ';
+            if (earlier && earlier->asked[field] > 0)
+                std::cout << earlier->right[field] << " → ";
+            std::cout << current.right[field] << '/' << current.asked[field] << " |";
+        }
+        std::cout << ' ';
+        if (earlier)
+            std::cout << earlier->engineLines << " → ";
+        std::cout << current.engineLines << " |\n";
+    }
+    if (!tsvPath.isEmpty()) {
+        QFile out(tsvPath);
+        if (!out.open(QIODevice::WriteOnly) || out.write(tsv.toUtf8()) < 0) {
+            std::cerr << "cannot write " << tsvPath.toStdString() << '\n';
+            return 1;
+        }
+    }
+    return 0;
+}
