@@ -1,5 +1,8 @@
 #include "imageimport/extraction/CandidateBuilder.h"
 
+#include "core/CharacterClass.h"
+#include "imageimport/extraction/LinePreparation.h"
+#include "imageimport/extraction/PatternSupport.h"
 #include "imageimport/extraction/TimeScanner.h"
 #include "imageimport/extraction/TitleCleanup.h"
 
@@ -11,6 +14,8 @@
 #include <set>
 #include <tuple>
 #include <utility>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace imageimport {
 namespace {
@@ -38,9 +43,86 @@ DuplicateKey keyOf(const DateCandidate& c) {
     return {c.day.has_value(), c.day ? c.day->secondsSince1970() : -1.0, c.hour.value_or(-1), c.minute.value_or(-1)};
 }
 
+// Words a stamp is made of besides its date and time.
+const QSet<QString>& stampWords() {
+    static const QSet<QString> words{u"today"_s,     u"yesterday"_s, u"sent"_s,   u"received"_s, u"date"_s,
+                                     u"datum"_s,     u"time"_s,      u"heute"_s,  u"gestern"_s,  u"gesendet"_s,
+                                     u"delivered"_s, u"read"_s,      u"edited"_s, u"purchased"_s};
+    return words;
+}
+
+// Words that may stand in a stamp without making one ("Today at 10:02", "um 10:05 Uhr").
+const QSet<QString>& stampFillers() {
+    static const QSet<QString> words{u"at"_s, u"on"_s, u"um"_s, u"uhr"_s, u"am"_s};
+    return words;
+}
+
+// What a phone's status bar shows beside its clock: "82%", "5G", "LTE", "Wi-Fi".
+bool isStatusToken(const QString& word) {
+    static const core::Regex re =
+        patterns::compile(uR"(^(?:\d{1,3}%|[2-5]g|lte|wi-?fi|vpn|e|h\+?)$)"_s, patterns::kCaseInsensitive);
+    return re.matches(word);
+}
+
 }  // namespace
 
 CandidateBuilder::CandidateBuilder(ExtractionContext context) : m_context(std::move(context)) {}
+
+QSet<int> CandidateBuilder::timestampLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
+                                           const QStringList& lines) const {
+    const core::Calendar& calendar = m_context.calendar;
+    const core::Date today = calendar.startOfDay(m_context.now);
+    QSet<int> stamps;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int line = static_cast<int>(i);
+        std::vector<const DateHit*> lineDates;
+        std::vector<const TimeHit*> lineTimes;
+        std::vector<core::TextRange> ranges;
+        for (const DateHit& date : dates) {
+            if (date.line == line) {
+                lineDates.push_back(&date);
+                ranges.push_back(date.range);
+            }
+        }
+        for (const TimeHit& time : times) {
+            if (time.line == line) {
+                lineTimes.push_back(&time);
+                ranges.push_back(time.range);
+            }
+        }
+        // One moment, not a range: "9:00 - 13:00" is when something is open.
+        if (lineDates.size() > 1 || lineTimes.size() > 1 || (lineTimes.empty() && lineDates.empty()) ||
+            (!lineTimes.empty() && lineTimes.front()->endHour))
+            continue;
+        bool stampWord = false;
+        bool status = false;
+        bool other = false;
+        for (const QString& word : LinePreparation::blank(lines[i], ranges).split(u' ', Qt::SkipEmptyParts)) {
+            const QString bare = core::chars::trimmedOf(word.toLower(), u":,.;·|•-–—()[]");
+            if (bare.isEmpty() || stampFillers().contains(bare))
+                continue;
+            if (stampWords().contains(bare))
+                stampWord = true;
+            else if (isStatusToken(bare))
+                status = true;
+            else
+                other = true;
+        }
+        if (other)
+            continue;
+        const core::Date day = lineDates.empty() ? today : lineDates.front()->day;
+        if (lineDates.empty() && !stampWord && !status && line != 0)
+            continue;
+        if (lineTimes.empty() && !stampWord)
+            continue;
+        std::optional<core::Date> moment = day;
+        if (!lineTimes.empty())
+            moment = calendar.dateBySettingTime(lineTimes.front()->hour, lineTimes.front()->minute, 0, day);
+        if (moment && *moment <= m_context.now)
+            stamps.insert(line);
+    }
+    return stamps;
+}
 
 std::optional<size_t> CandidateBuilder::dateFor(const TimeHit& time, const std::vector<DateHit>& dates,
                                                 const QSet<int>& deadlineLines) {
@@ -99,12 +181,18 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
             deadlineLines.insert(static_cast<int>(i));
     }
     const core::Date today = m_context.calendar.startOfDay(m_context.now);
+    // A message's own moment counts only where the text holds no other day.
+    QSet<int> stamps = timestampLines(dates, times, lines);
+    if (std::all_of(dates.cbegin(), dates.cend(), [&](const DateHit& d) { return stamps.contains(d.line); }))
+        stamps.clear();
+    QSet<int> keptApart = deadlineLines;
+    keptApart.unite(stamps);
 
     std::vector<Scored> entries;
     std::vector<EndTime> endTimes;
     std::set<size_t> usedDates;
     for (const TimeHit& t : times) {
-        const std::optional<size_t> idx = dateFor(t, dates, deadlineLines);
+        const std::optional<size_t> idx = dateFor(t, dates, keptApart);
         if (t.label && TimeScanner::endLabels().contains(*t.label)) {
             endTimes.push_back({idx, t.hour, t.minute});
             continue;
@@ -161,9 +249,12 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
         return e.candidate.day && line < preferred.size() && preferred[line];
     };
     const bool anyPreferred = std::any_of(kept.cbegin(), kept.cend(), isPreferred);
+    const auto isStamp = [&](const Scored& e) { return stamps.contains(e.candidate.line); };
+    const bool anyNotStamp = std::any_of(
+        kept.cbegin(), kept.cend(), [&](const Scored& e) { return !isStamp(e) && (!anyPreferred || isPreferred(e)); });
     std::optional<size_t> best;
     for (size_t i = 0; i < kept.size(); ++i) {
-        if (anyPreferred && !isPreferred(kept[i]))
+        if ((anyPreferred && !isPreferred(kept[i])) || (anyNotStamp && isStamp(kept[i])))
             continue;
         if (!best || kept[i].score > kept[*best].score ||
             (kept[i].score == kept[*best].score && kept[i].position < kept[*best].position))

@@ -20,7 +20,9 @@ public:
 
     // Ids are 0, 1, 2 ... in list order. An "Ends" or "Arrives" time gives no proposal
     // of its own but may become the end of the best one. Where some proposals with a
-    // day stand on a line that `preferred` marks, the best is the best of those.
+    // day stand on a line that `preferred` marks, the best is the best of those. A
+    // message's or a receipt's own moment (`timestampLines`) is never the best while
+    // another line gives a day, nor the day of a time on another line.
     std::vector<DateCandidate> buildCandidates(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
                                                const QStringList& lines, const std::vector<bool>& preferred = {}) const;
 
@@ -35,6 +37,14 @@ public:
     // December") is a day to pay by: only a time on its own line is its.
     static std::optional<size_t> dateFor(const TimeHit& time, const std::vector<DateHit>& dates,
                                          const QSet<int>& deadlineLines = {});
+
+    // The lines that say when the picture itself was made, not what it is about: a
+    // moment not later than now with nothing else on its line but words of a stamp
+    // ("Today 10:02", "Sent: Thursday, 10 December 2026 09:41", a receipt's "10/12/2026
+    // 10:14", a phone's status bar "10:02  5G 82%"). A time alone counts only with such
+    // a word or on the picture's first line, where a phone shows its clock.
+    QSet<int> timestampLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
+                             const QStringList& lines) const;
 
 private:
     ExtractionContext m_context;

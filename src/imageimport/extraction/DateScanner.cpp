@@ -1,6 +1,7 @@
 #include "imageimport/extraction/DateScanner.h"
 
 #include "imageimport/extraction/PatternSupport.h"
+#include "imageimport/extraction/TimeScanner.h"
 
 #include <QHash>
 
@@ -13,6 +14,10 @@ namespace {
 
 #define ORBITDAY_WEEKDAY \
     u"(mon(?:day)?|tue(?:s(?:day)?)?|wed(?:nesday)?|thu(?:r(?:s(?:day)?)?)?|fri(?:day)?|sat(?:urday)?|sun(?:day)?)"
+// English names and their short forms, and the German ones ("Di", "Sa.", "Sonntag").
+#define ORBITDAY_ANY_WEEKDAY                                                                                         \
+    u"(mon(?:day)?|tue(?:s(?:day)?)?|wed(?:nesday)?|thu(?:r(?:s(?:day)?)?)?|fri(?:day)?|sat(?:urday)?|sun(?:day)?|" \
+    u"montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonnabend|sonntag|mo|di|mi|do|fr|sa|so)"
 #define ORBITDAY_MONTH                                                                                            \
     u"(jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|" \
     u"nov(?:ember)?|dec(?:ember)?)"
@@ -33,8 +38,20 @@ struct DatePatterns {
         QStringLiteral(u"\\b(?:" ORBITDAY_WEEKDAY u"\\.?,?\\s+)?" ORBITDAY_MONTH
                        u"\\b\\.?\\s+(\\d{1,2})(?:st|nd|rd|th)?\\b(?:,?\\s+(\\d{4})\\b)?"),
         patterns::kCaseInsensitive);
-    core::Regex slash = patterns::compile(uR"((?<![\d/.:£$€-])\b(\d{1,2})/(\d{1,2})\b(?![/.:]?\d))"_s,
-                                          patterns::kCaseInsensitive);
+    core::Regex slash = patterns::compile(
+        QStringLiteral(u"(?<![\\d/.:£$€-])\\b(?:" ORBITDAY_ANY_WEEKDAY u"\\.?,?\\s+)?(\\d{1,2})/(\\d{1,2})\\b(?![/.:]?\\d)"),
+        patterns::kCaseInsensitive);
+    // "22.12." and "Di, 22.12.": a day and a month, each closed by its full stop.
+    core::Regex dotted = patterns::compile(
+        QStringLiteral(u"(?<![\\d/.:,-])\\b(?:" ORBITDAY_ANY_WEEKDAY u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\.(?![\\d.])"),
+        patterns::kCaseInsensitive);
+    // "22.12 at 19:00": without its last full stop, a day and a month only beside a
+    // time of their own (a price, a measure or "at 8.05" are none).
+    core::Regex dottedBare = patterns::compile(
+        QStringLiteral(u"(?<![\\d/.:,£$€-])(?<!\\b(?:at|from|until|till|to|by|um|ab|bis|von)\\s)\\b(?:" ORBITDAY_ANY_WEEKDAY
+                       u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\b(?![.,:]?\\d)"
+                       u"(?!\\s*+(?:a\\.?m\\b|p\\.?m\\b|uhr\\b|h\\b|hrs?\\b|[-–—]|€|£|\\$|%|eur\\b|gbp\\b|usd\\b|kg\\b|km\\b|m\\b))"),
+        patterns::kCaseInsensitive);
 };
 
 const DatePatterns& shared() {
@@ -43,6 +60,7 @@ const DatePatterns& shared() {
 }
 
 #undef ORBITDAY_WEEKDAY
+#undef ORBITDAY_ANY_WEEKDAY
 #undef ORBITDAY_MONTH
 
 // Names are looked up by their first three letters: "Sept" and "September" are "sep".
@@ -65,6 +83,23 @@ std::optional<int> lookUp(const QHash<QString, int>& table, const std::optional<
         return std::nullopt;
     const auto it = table.constFind(name->toLower().left(3));
     return it == table.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+// An English weekday by its first three letters, else a German one by its first two.
+std::optional<int> weekdayOf(const std::optional<QString>& name) {
+    static const QHash<QString, int> german{{u"so"_s, 1}, {u"mo"_s, 2}, {u"di"_s, 3}, {u"mi"_s, 4},
+                                            {u"do"_s, 5}, {u"fr"_s, 6}, {u"sa"_s, 7}};
+    if (const auto english = lookUp(weekdays(), name))
+        return english;
+    if (!name)
+        return std::nullopt;
+    const auto it = german.constFind(name->toLower().left(2));
+    return it == german.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+// Whether the line holds a clock time outside `range`.
+bool hasTimeBeside(const QString& text, core::TextRange range) {
+    return !TimeScanner::scanTimes(text, 0, {range}).empty();
 }
 
 }  // namespace
@@ -126,12 +161,25 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         add(m.range(), resolve(*day, *month, year, lookUp(weekdays(), group(m, 1))), year.has_value());
     }
     for (const core::RegexMatch& m : shared().slash.allMatches(text)) {
-        const auto first = asciiNumber(group(m, 1));
-        const auto second = asciiNumber(group(m, 2));
+        const auto first = asciiNumber(group(m, 2));
+        const auto second = asciiNumber(group(m, 3));
         if (!first || !second)
             continue;
         const auto [day, month] = ordered(*first, *second, true);
-        add(m.range(), resolve(day, month, std::nullopt, std::nullopt), false);
+        add(m.range(), resolve(day, month, std::nullopt, weekdayOf(group(m, 1))), false);
+    }
+    for (const core::RegexMatch& m : shared().dotted.allMatches(text)) {
+        const auto day = asciiNumber(group(m, 2));
+        const auto month = asciiNumber(group(m, 3));
+        if (day && month)
+            add(m.range(), resolve(*day, *month, std::nullopt, weekdayOf(group(m, 1))), false);
+    }
+    for (const core::RegexMatch& m : shared().dottedBare.allMatches(text)) {
+        const auto day = asciiNumber(group(m, 2));
+        const auto month = asciiNumber(group(m, 3));
+        if (!day || !month || !hasTimeBeside(text, m.range()))
+            continue;
+        add(m.range(), resolve(*day, *month, std::nullopt, weekdayOf(group(m, 1))), false);
     }
     return hits;
 }

@@ -8,6 +8,7 @@
 #include "imageimport/extraction/LinePreparation.h"
 #include "imageimport/extraction/LineScanner.h"
 #include "imageimport/extraction/LinkRepair.h"
+#include "imageimport/extraction/PatternSupport.h"
 #include "imageimport/extraction/PlaceFinder.h"
 #include "imageimport/extraction/TitleCleanup.h"
 #include "model/MeetingLink.h"
@@ -51,12 +52,16 @@ QString capitalizedWords(const QString& text) {
 
 // On a page of columns side by side (an event's page beside a sidebar of other
 // events) the event is its heading's: the lines of the column of the tallest line,
-// none on a page of one column.
+// none on a page of one column. A line across the whole page (a newsletter's masthead,
+// a site's bar) heads no column, however tall.
 std::vector<bool> headingColumnLines(const std::vector<RecognizedLine>& lines) {
-    const auto tallest = std::max_element(lines.cbegin(), lines.cend(),
-                                          [](const RecognizedLine& a, const RecognizedLine& b) { return a.height < b.height; });
-    if (tallest == lines.cend() ||
-        std::all_of(lines.cbegin(), lines.cend(), [&](const RecognizedLine& line) { return line.column == tallest->column; }))
+    const RecognizedLine* tallest = nullptr;
+    for (const RecognizedLine& line : lines) {
+        if (line.column != 0 && (!tallest || line.height > tallest->height))
+            tallest = &line;
+    }
+    if (!tallest || std::all_of(lines.cbegin(), lines.cend(),
+                                [&](const RecognizedLine& line) { return line.column == tallest->column; }))
         return {};
     std::vector<bool> own;
     own.reserve(lines.size());
@@ -97,10 +102,25 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
     const LineScanner scanner(m_context, detector);
     std::vector<DateHit> dates;
     std::vector<TimeHit> times;
+    std::vector<TimeHit> weekdayRangeTimes;
+    bool serviceHoursAbove = false;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        LineHits hits = scanner.scan(texts[i], static_cast<int>(i));
+        LineHits hits = scanner.scan(texts[i], static_cast<int>(i), serviceHoursAbove);
+        serviceHoursAbove = hits.servesHours;
         dates.insert(dates.end(), hits.dates.begin(), hits.dates.end());
-        times.insert(times.end(), hits.times.begin(), hits.times.end());
+        for (const TimeHit& time : hits.times) {
+            const bool inARange =
+                std::any_of(hits.weekdayRanges.cbegin(), hits.weekdayRanges.cend(),
+                            [&](core::TextRange range) { return patterns::overlaps(range, time.range); });
+            (inARange ? weekdayRangeTimes : times).push_back(time);
+        }
+    }
+    // Days and hours beside no date at all are a shop's or an office's, not an event's.
+    if (!dates.empty()) {
+        times.insert(times.end(), weekdayRangeTimes.cbegin(), weekdayRangeTimes.cend());
+        std::stable_sort(times.begin(), times.end(), [](const TimeHit& a, const TimeHit& b) {
+            return a.line != b.line ? a.line < b.line : a.range.location < b.range.location;
+        });
     }
     if (dates.empty())
         dates = scanner.detectorDates(texts);

@@ -20,10 +20,15 @@ struct FactPatterns {
         uR"(\b(?:duration|length|lasts?|for)\s*:?\s*(\d+(?:\.\d+)?)\s*(minutes?|mins?|hours?|hrs?|h)\b)"_s,
         patterns::kCaseInsensitive);
     // The number is taken whole: "$1200" is never "$120", nor "1250.00 EUR" "250.00
-    // EUR". A number that goes on in a way no amount does ("€1.250,00") gives no
-    // amount rather than a wrong one.
+    // EUR". Euros are written the European way too, a comma before the cents and
+    // full stops between thousands ("35,00 €", "EUR 35,00", "1.234,56 EUR"). A number
+    // that goes on in a way no amount does ("1.250.00 EUR") gives no amount rather
+    // than a wrong one.
     core::Regex amount = patterns::compile(
-        uR"((?:[£$€]\s?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d{2})?(?![.,]?\d)|(?<![\d.,])(?:\d{1,3}(?:,\d{3})+|\d+)\.\d{2}\s?(?:GBP|USD|EUR)))"_s,
+        uR"((?:[£$€]\s?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d{2})?(?![.,]?\d))"_s
+        uR"(|(?<![\d.,])(?:\d{1,3}(?:,\d{3})+|\d+)\.\d{2}\s?(?:GBP|USD|EUR))"_s
+        uR"(|(?:€|\bEUR)\s?(?:\d{1,3}(?:\.\d{3})+|\d+),\d{2}(?![.,]?\d))"_s
+        uR"(|(?<![\d.,])(?:\d{1,3}(?:\.\d{3})+|\d+),\d{2}\s?(?:€|EUR\b)))"_s,
         patterns::kCaseInsensitive);
     core::Regex amountContext =
         patterns::compile(uR"(\b(due|total|amount|balance|pay|owed|charge)\b)"_s, patterns::kCaseInsensitive);

@@ -18,6 +18,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace imageimport {
 namespace {
 
+// A column's heading stands out from its text by at least this much. Rows are measured
+// by their tallest word, which has a capital or an ascender in nearly every row.
+constexpr double kOwnHeadingInUsualHeights = 1.2;
+
 qsizetype wordCount(const QString& text) { return text.split(u' ', Qt::SkipEmptyParts).size(); }
 
 void addRange(std::vector<core::TextRange>& ranges, qsizetype at, qsizetype length) {
@@ -61,6 +65,7 @@ HeadingFinder::Residual HeadingFinder::residual(const QString& text, const std::
     for (const TimeHit& hit : hits.times)
         ranges.push_back(hit.range);
     ranges.insert(ranges.end(), hits.openingHours.cbegin(), hits.openingHours.cend());
+    ranges.insert(ranges.end(), hits.weekdayRanges.cbegin(), hits.weekdayRanges.cend());
     for (const core::RegexMatch& match : FactFinders::amountRe().allMatches(text))
         ranges.push_back(match.range());
     if (m_detector) {
@@ -119,6 +124,33 @@ const core::Regex& journeyRe() {
     return re;
 }
 
+// Whether the segment ends with a question mark right after the rest taken from it.
+bool asksAtItsEnd(const QString& segment, const QString& rest) {
+    const QString trimmed = core::chars::trimmedBlanks(segment);
+    return !rest.isEmpty() && !rest.endsWith(u'?') && trimmed.endsWith(u'?') &&
+           core::chars::trimmedBlanks(trimmed.chopped(1)).endsWith(rest);
+}
+
+// The column the date stands in when that column has a heading of its own, a line
+// taller than the column's usual text: a newsletter's article, an event's page beside
+// a sidebar. The masthead across the page, however tall, names the page, not the
+// event. None on a page of one column.
+std::optional<int> headedColumn(const std::vector<RecognizedLine>& lines, std::optional<int> dateLine) {
+    if (!dateLine || *dateLine < 0 || static_cast<size_t>(*dateLine) >= lines.size())
+        return std::nullopt;
+    const int column = lines[static_cast<size_t>(*dateLine)].column;
+    if (column == 0)
+        return std::nullopt;
+    std::vector<double> heights;
+    for (const RecognizedLine& line : lines) {
+        if (line.column == column)
+            heights.push_back(line.height);
+    }
+    std::sort(heights.begin(), heights.end());
+    const double usual = heights[heights.size() / 2];
+    return heights.back() >= kOwnHeadingInUsualHeights * usual ? std::optional(column) : std::nullopt;
+}
+
 }  // namespace
 
 bool HeadingFinder::isLabelledRow(const QString& line, const std::vector<Residual>& rests) {
@@ -173,9 +205,13 @@ std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>&
         std::max_element(lines.cbegin(), lines.cend(), [](const RecognizedLine& a, const RecognizedLine& b) {
             return a.height < b.height;
         })->height;
+    const std::optional<int> column = headedColumn(lines, dateLine);
     std::optional<QString> held;
+    bool heldAsks = false;
     double heldScore = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (column && lines[i].column != *column)
+            continue;
         const Position at{static_cast<int>(i), maxHeight > 0 ? std::optional(lines[i].height / maxHeight) : std::nullopt,
                           dateLine};
         const QString text = withStrayGapsClosed(lines[i].text);
@@ -192,6 +228,10 @@ std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>&
                 continue;
             if (address && (segment.contains(address->text) || address->text.contains(segment)))
                 continue;
+            // The town under an addressee's street, which the address finder may not have
+            // joined to it: no bill is paid to "10437 Berlin".
+            if (PlaceFinder::isPostcodeLine(segment))
+                continue;
             if (rest.text.isEmpty() || wordCount(rest.text) == 0 || !core::chars::containsLetter(rest.text))
                 continue;
             const double total = score(rest, segment, at, labelledRow && !rest.hadTokens, address.has_value());
@@ -199,12 +239,14 @@ std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>&
             if (!held || total > heldScore) {
                 held = rest.text;
                 heldScore = total;
+                heldAsks = k + 1 == segments.size() && asksAtItsEnd(segment, rest.text);
             }
         }
     }
     if (!held)
         return std::nullopt;
-    return TitleCleanup::titleCaseIfShouting(*held);
+    // "Who Killed Mr. Boddy?": a question that ends its line is the title whole.
+    return TitleCleanup::titleCaseIfShouting(*held) + (heldAsks ? u"?"_s : QString());
 }
 
 QString HeadingFinder::reminderTitle(const Trigger& trigger, const QString& heading, const QStringList& lines,
@@ -229,7 +271,11 @@ QString HeadingFinder::reminderTitle(const Trigger& trigger, const QString& head
     std::vector<core::TextRange> amounts;
     for (const core::RegexMatch& match : FactFinders::amountRe().allMatches(rest))
         amounts.push_back(match.range());
-    const QString residual = TitleCleanup::cleanResidual(LinePreparation::blank(rest, amounts));
+    QString residual = TitleCleanup::cleanResidual(LinePreparation::blank(rest, amounts));
+    // "Please pay by 28 December": a courtesy names no one to pay.
+    static const core::Regex courtesy = patterns::compile(uR"(^(?:please|kindly)$)"_s, patterns::kCaseInsensitive);
+    if (courtesy.matches(residual))
+        residual.clear();
 
     const QString object = !residual.isEmpty() && wordCount(residual) <= 6 ? residual : heading;
     if (!verb)

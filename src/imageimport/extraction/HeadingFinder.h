@@ -42,7 +42,9 @@ public:
     Residual residual(const QString& text, const std::optional<Found>& address, const std::optional<Venue>& venue) const;
 
     // The segment that reads most like a title: short, large, near the top and near the
-    // date, not boilerplate, a link or an address. Text in capitals comes back title-cased.
+    // date, not boilerplate, a link, an address or a postcode and town. Text in capitals
+    // comes back title-cased; a question that ends its line keeps its "?". Where the
+    // date stands in a column with a heading of its own, the title is that column's.
     std::optional<QString> heading(const std::vector<RecognizedLine>& lines, std::optional<int> dateLine,
                                    const std::optional<Found>& address, const std::optional<Venue>& venue) const;
 

@@ -24,18 +24,28 @@ LineScanner::LineScanner(const ExtractionContext& context, const platform::DataD
       m_parser{context.now, context.calendar, 3600, {}, context.monthFirst},
       m_detector(detector) {}
 
-LineHits LineScanner::scan(const QString& line, int index) const {
+LineHits LineScanner::scan(const QString& line, int index, bool underServiceHours) const {
     LineHits hits;
     hits.dates = m_dates.scanDates(line, index);
     std::vector<core::TextRange> taken;
     for (const DateHit& hit : hits.dates)
         taken.push_back(hit.range);
-    hits.openingHours = TimeScanner::openingHours(line);
-    taken.insert(taken.end(), hits.openingHours.cbegin(), hits.openingHours.cend());
+    // Days and hours are a service's only where one is named, on the line or in the
+    // heading above it: "Sat - Sun 10am - 4pm" under a fair's date is the fair's.
+    const bool namesAService = TimeScanner::namesAService(line);
+    if (namesAService || underServiceHours) {
+        hits.openingHours = underServiceHours ? TimeScanner::hoursRows(line) : TimeScanner::openingHours(line);
+        taken.insert(taken.end(), hits.openingHours.cbegin(), hits.openingHours.cend());
+        hits.servesHours = namesAService || !hits.openingHours.empty();
+    } else {
+        hits.weekdayRanges = TimeScanner::openingHours(line);
+    }
     // Read with its stroke-like 1s mended; the mended line keeps every character's place.
     hits.times = TimeScanner::scanTimes(TimeScanner::withOnesInTimes(line), index, taken);
     for (const TimeHit& hit : hits.times)
         taken.push_back(hit.range);
+    // The days of a range are no day of their own: "Sat" there is not next Saturday.
+    taken.insert(taken.end(), hits.weekdayRanges.cbegin(), hits.weekdayRanges.cend());
 
     // Blanking keeps the length, so the parser's ranges hold for the line as well.
     const auto parsed = m_parser.parse(LinePreparation::blank(line, taken));

@@ -20,9 +20,15 @@ namespace imageimport {
 struct LineHits {
     std::vector<DateHit> dates;
     std::vector<TimeHit> times;
-    // Opening hours ("Mon–Fri 8:00–18:00"): read, so that none of their times is an
-    // event's and nothing else is read in them.
+    // A service's opening hours ("Hotline Mon–Fri 8:00–18:00"): read, so that none of
+    // their times is an event's and nothing else is read in them.
     std::vector<core::TextRange> openingHours;
+    // Weekday ranges with their times that no service claims ("Sat - Sun 10am - 4pm"):
+    // the event's own hours, whose times are among `times`; a picture without any
+    // date gives a shop's hours so, and drops those times.
+    std::vector<core::TextRange> weekdayRanges;
+    // The line names a service or gives its hours: a table of hours may go on below.
+    bool servesHours = false;
 };
 
 class LineScanner {
@@ -31,8 +37,9 @@ public:
     LineScanner(const ExtractionContext& context, const platform::DataDetector* detector);
 
     // Pattern hits first. The parser adds a worded day only to a line without a written
-    // date, and a time only to a line without a pattern time.
-    LineHits scan(const QString& line, int index) const;
+    // date, and a time only to a line without a pattern time. `underServiceHours`: the
+    // line above named a service or gave its hours ("Opening hours", then a row per day).
+    LineHits scan(const QString& line, int index, bool underServiceHours = false) const;
 
     // The last resort for days: what the date detector reads in the lines, when it reads
     // a word or a slash and a valid calendar day. Every hit counts as relative.

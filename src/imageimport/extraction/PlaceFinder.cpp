@@ -59,6 +59,15 @@ QStringList placeWordsOf(const QString& segment) {
 
 const core::Regex& PlaceFinder::venueRe() { return shared().venue; }
 
+bool PlaceFinder::isPostcodeLine(const QString& text) {
+    const QString trimmed = core::chars::trimmedOf(text, u" ,.");
+    // "2027 Winter Tour" leads with its year.
+    const auto year = patterns::asciiNumber(trimmed.left(4));
+    if (year && *year >= 1900 && *year < 2100 && (trimmed.size() == 4 || trimmed[4].isSpace()))
+        return false;
+    return shared().postcodeLine.matches(trimmed);
+}
+
 std::optional<Found> PlaceFinder::findAddress(const QStringList& lines, const platform::DataDetector* detector) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringList segments = LinePreparation::segments(lines[i]);

@@ -35,6 +35,10 @@ public:
 
     // A whole segment "at ..." or "live at ..."; group 1 is the name.
     static const core::Regex& venueRe();
+    // A postcode and its town, or a postcode alone ("10437 Berlin", "Oxford OX1 2AB"):
+    // the end of an address, never what a picture is about. A year leading a line
+    // ("2027 Winter Tour") is no postcode.
+    static bool isPostcodeLine(const QString& text);
 };
 
 }  // namespace imageimport

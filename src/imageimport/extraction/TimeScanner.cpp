@@ -28,6 +28,16 @@ QString openingHoursPattern() {
     return uR"(\b)"_s + day + to + day + uR"([\s,:]*+(?:from\s++)?)"_s + times + more;
 }
 
+// A day or a range of days at a line's start and a time range after it: one row of a
+// table of hours ("Sat 7:00 - 13:00", "Sa 9–14") under its heading.
+QString hoursRowPattern() {
+    const QString day =
+        uR"((?:mon(?:day)?|tue(?:s(?:day)?)?|wed(?:nesday)?|thu(?:r(?:s(?:day)?)?)?|fri(?:day)?|sat(?:urday)?|sun(?:day)?|mo|di|mi|do|fr|sa|so)\.?(?!\p{L}))"_s;
+    const QString to = uR"(\s*+(?:-|–|—|to|until|till|through|thru)\s*+)"_s;
+    const QString time = uR"(\d{1,2}(?:[:.h]\d{2})?\s*+(?:a\.?m\.?|p\.?m\.?)?)"_s;
+    return uR"(^\s*+)"_s + day + u"(?:"_s + to + day + uR"()?[\s,:]*+(?:from\s++)?)"_s + time + to + time;
+}
+
 struct TimePatterns {
     core::Regex range24 = patterns::compile(
         uR"((?<![\d:.])\b([01]?\d|2[0-3])[:h]([0-5]\d)\s*(?:-|–|—|to|until|till)\s*([01]?\d|2[0-3])[:h]([0-5]\d)\b)"_s,
@@ -44,6 +54,15 @@ struct TimePatterns {
         patterns::kCaseInsensitive);
     core::Regex noon = patterns::compile(uR"(\b(noon|midday)\b)"_s, patterns::kCaseInsensitive);
     core::Regex openingHours = patterns::compile(openingHoursPattern(), patterns::kCaseInsensitive);
+    core::Regex hoursRow = patterns::compile(hoursRowPattern(), patterns::kCaseInsensitive);
+    // Who is open or answers in the hours beside it: a hotline, an office, a shop.
+    core::Regex service = patterns::compile(
+        uR"(\b(?:hotline|helpline|call\s+(?:us|centre|center)|contact\s+us|phone|telephone|tel|lines?\s+(?:are\s+)?open|)"
+        uR"((?:office|opening|open|business|service|support|visiting|surgery|consulting|reception|shop|store|counter|desk)\s+hours|)"
+        uR"(hours\s+of\s+(?:business|operation)|open(?:ing)?\s+times|customer\s+(?:services?|care|support)|box\s+office|)"
+        uR"(reception|we(?:'|’)?re\s+open|öffnungszeiten|sprechzeiten|servicezeiten|geschäftszeiten|kundenservice|)"
+        uR"(erreichbar|geöffnet)\b)"_s,
+        patterns::kCaseInsensitive);
     // A word shaped like a time whose 1s may have been read as strokes: an hour, then a
     // minute after a colon or a full stop, then a meridiem, each but the hour optional.
     core::Regex strokeTime = patterns::compile(
@@ -169,6 +188,19 @@ std::vector<core::TextRange> TimeScanner::openingHours(const QString& text) {
     std::vector<core::TextRange> ranges;
     for (const core::RegexMatch& m : shared().openingHours.allMatches(text))
         ranges.push_back(m.range());
+    return ranges;
+}
+
+bool TimeScanner::namesAService(const QString& text) {
+    return shared().service.matches(text);
+}
+
+std::vector<core::TextRange> TimeScanner::hoursRows(const QString& text) {
+    std::vector<core::TextRange> ranges = openingHours(text);
+    if (const auto row = shared().hoursRow.firstMatch(text);
+        row && std::none_of(ranges.cbegin(), ranges.cend(),
+                            [&](core::TextRange range) { return patterns::overlaps(range, row->range()); }))
+        ranges.insert(ranges.begin(), row->range());
     return ranges;
 }
 

@@ -24,10 +24,17 @@ public:
     // character stays where it was, so ranges found in the result hold in the text.
     static QString withOnesInTimes(const QString& text);
 
-    // Where the line gives opening hours, a weekday range with its time ranges
-    // ("Hotline Mon–Fri 8:00–18:00", "Monday to Friday, 9am - 5pm", "Mo–Fr 08:00–20:00,
-    // Sa 09:00–14:00"): when a service is open, never when an event is.
+    // Where the line gives a weekday range with its time ranges ("Hotline Mon–Fri
+    // 8:00–18:00", "Monday to Friday, 9am - 5pm", "Mo–Fr 08:00–20:00, Sa 09:00–14:00"):
+    // a service's opening hours where a service is named, else perhaps an event's own
+    // days and hours ("Sat - Sun 10am - 4pm" under the fair's date).
     static std::vector<core::TextRange> openingHours(const QString& text);
+    // The line's weekday ranges with their times and a row of a table of hours at its
+    // start ("Sat 7:00 - 13:00"): what a line under a heading of opening hours gives.
+    static std::vector<core::TextRange> hoursRows(const QString& text);
+    // Whether the line names a service whose hours it gives ("Hotline", "Call us",
+    // "Lines open", "office hours", "Öffnungszeiten").
+    static bool namesAService(const QString& text);
 
     // Labels of times that come before the main event ("Doors", "Boarding" ...).
     static const QSet<QString>& secondaryLabels();

@@ -1,4 +1,5 @@
 #include "imageimport/extraction/CandidateBuilder.h"
+#include "imageimport/extraction/LineScanner.h"
 
 #include "ExtractionTestSupport.h"
 
@@ -184,6 +185,55 @@ TEST(CandidateScoring, WhereThePreferredLinesHoldADayTheBestIsTheirs) {
     const auto bare = CandidateBuilder(context()).buildCandidates({date(1, 0, day(2025, 6, 14))}, {time(4, 0, 9, 14)},
                                                                   blankLines(10), own);
     EXPECT_EQ(bare[0].day, day(2025, 6, 14));
+}
+
+// The hits of each line as the extraction reads them, today being Tuesday 10 June 2025, 10:30.
+struct Scanned {
+    std::vector<DateHit> dates;
+    std::vector<TimeHit> times;
+};
+
+Scanned scanned(const QStringList& lines) {
+    const imageimport::LineScanner scanner(context(), nullptr);
+    Scanned all;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto hits = scanner.scan(lines[i], static_cast<int>(i));
+        all.dates.insert(all.dates.end(), hits.dates.cbegin(), hits.dates.cend());
+        all.times.insert(all.times.end(), hits.times.cbegin(), hits.times.cend());
+    }
+    return all;
+}
+
+TEST(Timestamps, AMomentAlreadyPastWithNothingButTheWordsOfAStamp) {
+    const QStringList lines{u"10:02  5G 82%"_s, u"Today 10:02"_s, u"Sent: Tuesday, 10 June 2025 09:41"_s,
+                            u"Yesterday at 21:15"_s, u"10/06/2025 10:14"_s, u"Datum: 09.06.2025"_s,
+                            // Not yet, a range, a time with other words, a bare time below the top.
+                            u"Today 11:00"_s, u"9:00 - 13:00"_s, u"Doors 09:00"_s, u"10:15"_s,
+                            u"Friday 13 June 19:30"_s, u"at 09:30"_s};
+    const Scanned hits = scanned(lines);
+    EXPECT_EQ(CandidateBuilder(context()).timestampLines(hits.dates, hits.times, lines), (QSet<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(Timestamps, AMessagesOwnMomentIsNeitherTheProposalNorTheDayOfAnotherLinesTime) {
+    const QStringList sms{u"Today 10:02"_s, u"Your table is booked"_s, u"for 19:30"_s, u"See you then!"_s,
+                          u"Friday 13 June"_s};
+    const Scanned hits = scanned(sms);
+    const auto found = CandidateBuilder(context()).buildCandidates(hits.dates, hits.times, sms);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].start(calendar()), at(2025, 6, 13, 19, 30));
+
+    const QStringList receipt{u"HOMESTORE"_s, u"10/06/2025 10:14"_s, u"Kettle 24.99"_s, u"Return by 09/07/2025"_s};
+    const Scanned bought = scanned(receipt);
+    const auto kept = CandidateBuilder(context()).buildCandidates(bought.dates, bought.times, receipt);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept[0].day, day(2025, 7, 9));
+    EXPECT_EQ(kept[0].hour, std::nullopt);
+
+    // With no other day the stamp is all there is, and stays.
+    const QStringList alone{u"Today 10:02"_s, u"Running late, sorry"_s};
+    const Scanned only = scanned(alone);
+    EXPECT_EQ(CandidateBuilder(context()).buildCandidates(only.dates, only.times, alone)[0].start(calendar()),
+              at(2025, 6, 10, 10, 2));
 }
 
 }  // namespace

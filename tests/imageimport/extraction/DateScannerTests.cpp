@@ -134,6 +134,35 @@ TEST(DatePatterns, EarlierPatternsWinOverlapsAndHitsKeepPatternOrder) {
     EXPECT_EQ(days(scan(u"14/7 or 2025-08-01"_s)), (std::vector{day(2025, 8, 1), day(2025, 7, 14)}));
 }
 
+// Today is Tuesday 10 June 2025: 22 December is a Monday this year, a Tuesday the next.
+TEST(DatePatterns, ADayAndMonthWithFullStopsIsTheNextSuchDay) {
+    for (const QString& line : {u"22.12."_s, u"Fri 22.12. at 15:30"_s, u"Fr, 22.12. um 15:30 Uhr"_s,
+                                u"22.12 at 19:00"_s, u"Sa. 22.12 · 18:00"_s}) {
+        const auto hits = scan(line);
+        ASSERT_EQ(hits.size(), 1u) << line.toStdString();
+        // The weekday disagrees with the date: the date stands.
+        EXPECT_EQ(hits[0].day, day(2025, 12, 22)) << line.toStdString();
+        EXPECT_FALSE(hits[0].explicitYear) << line.toStdString();
+    }
+    EXPECT_EQ(scan(u"Fri 22.12. at 15:30"_s)[0].range, (core::TextRange{0, 10}));
+    // A weekday one of the two years has chooses that year.
+    EXPECT_EQ(days(scan(u"Tue 22.12. at 15:30"_s)), std::vector{day(2026, 12, 22)});
+    EXPECT_EQ(days(scan(u"Di, 22.12."_s)), std::vector{day(2026, 12, 22)});
+    EXPECT_EQ(days(scan(u"am 3.4. um 19 Uhr"_s)), std::vector{day(2026, 4, 3)});
+    // A weekday both years could have chooses the year: 14 June 2026 is a Sunday.
+    EXPECT_EQ(days(scan(u"So 14.6."_s)), std::vector{day(2026, 6, 14)});
+    EXPECT_EQ(days(scan(u"Sunday 14/6"_s)), std::vector{day(2026, 6, 14)});
+    // A year written after them makes them the numeric date they were.
+    EXPECT_EQ(days(scan(u"22.12.2025 15:30"_s)), std::vector{day(2025, 12, 22)});
+}
+
+TEST(DatePatterns, NumbersWithAFullStopAreNoDateWithoutATimeOfTheirOwn) {
+    for (const QString& line : {u"22.12"_s, u"Tickets 10.12 each"_s, u"Total 10.12 € at 19:00"_s,
+                                u"10.11 EUR, doors 19:00"_s, u"Meet at 8.05, bus 10:00"_s, u"8.10 - 9.11"_s,
+                                u"Doors 7.10pm, show 20:00"_s, u"Section 3.4.1"_s, u"1.234,56 € due 19:00"_s})
+        EXPECT_TRUE(scan(line).empty()) << line.toStdString();
+}
+
 TEST(DatePatterns, TextWithoutDatesAndDigitsOfOtherScripts) {
     EXPECT_TRUE(scan(u"Jazz night at the Blue Room"_s).empty());
     EXPECT_TRUE(scan(QString()).empty());

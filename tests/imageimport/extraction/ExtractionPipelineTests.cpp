@@ -236,4 +236,90 @@ TEST(ExtractionPipeline, TheHeadingsColumnGivesTheDate) {
     EXPECT_EQ(extract(oneColumn).dates[0].start(extractiontest::calendar()), at(2026, 1, 10, 11));
 }
 
+// A newsletter: the masthead across both columns, a sentence of the left column with a
+// date in it, and the concert in the right column under a heading of its own.
+TEST(ExtractionPipeline, ANewslettersEventIsTheColumnWithAHeadingNotTheMasthead) {
+    const std::vector<RecognizedLine> page{{u"THE PARISH POST"_s, 0.05, 0},
+                                           {u"Winter issue"_s, 0.017, 0},
+                                           {u"Christmas Concert"_s, 0.03, 1},
+                                           {u"Wednesday 17 December"_s, 0.019, 1},
+                                           {u"7:30pm"_s, 0.019, 1},
+                                           {u"St Mary's Church"_s, 0.019, 1},
+                                           {u"The council met on Thursday"_s, 0.016, 2},
+                                           {u"2 December 2027 to discuss"_s, 0.016, 2},
+                                           {u"the new bus timetable."_s, 0.016, 2}};
+    const ImageExtraction found = extract(page);
+    ASSERT_FALSE(found.dates.empty());
+    EXPECT_EQ(found.dates[0].start(extractiontest::calendar()), at(2025, 12, 17, 19, 30));
+    EXPECT_EQ(found.title, u"Christmas Concert"_s);
+}
+
+TEST(ExtractionPipeline, AWeekdayRangeBesideTheEventsDateIsItsTime) {
+    const ImageExtraction fair = extract({{u"Winter Craft Fair"_s, 0.06},
+                                          {u"Saturday 9 January 2027"_s, 0.03},
+                                          {u"Sat - Sun 10am - 4pm"_s, 0.03},
+                                          {u"Old Corn Exchange"_s, 0.02}});
+    ASSERT_FALSE(fair.dates.empty());
+    EXPECT_EQ(fair.dates[0].start(extractiontest::calendar()), at(2027, 1, 9, 10));
+    EXPECT_EQ(fair.dates[0].end(extractiontest::calendar()), at(2027, 1, 9, 16));
+    EXPECT_EQ(fair.title, u"Winter Craft Fair"_s);
+
+    const ImageExtraction camp =
+        extract({{u"Kids Summer Camp"_s, 0.06}, {u"Monday to Friday, 9am - 3pm"_s, 0.03}, {u"6 July 2027"_s, 0.03}});
+    ASSERT_FALSE(camp.dates.empty());
+    EXPECT_EQ(camp.dates[0].start(extractiontest::calendar()), at(2027, 7, 6, 9));
+
+    // A service's hours stay out of it, on their line or under their heading.
+    const ImageExtraction talk = extract({{u"Climate Talk"_s, 0.06},
+                                          {u"Tuesday 19 January 2027"_s, 0.03},
+                                          {u"Box office open Mon - Sat 10am - 6pm"_s, 0.02}});
+    ASSERT_FALSE(talk.dates.empty());
+    EXPECT_EQ(talk.dates[0].hour, std::nullopt);
+}
+
+TEST(ExtractionPipeline, HoursWithoutAnyDateAreAShopsAndProposeNothing) {
+    for (const auto& sign :
+         {body({u"Bakery Sonne"_s, u"Opening hours"_s, u"Mon - Fri 7:00 - 18:00"_s, u"Sat 7:00 - 13:00"_s}),
+          body({u"Bakery Sonne"_s, u"Mon - Fri 7:00 - 18:00"_s})})
+        EXPECT_TRUE(extract(sign).dates.empty()) << sign[1].text.toStdString();
+}
+
+// Tuesday 10 June 2025 is today; 22 December 2025 is a Monday, 22 December 2026 a
+// Tuesday. A weekday neither has is never a day of its own: not the next Friday.
+TEST(ExtractionPipeline, ADottedDayAndMonthIsTheDayAWeekdayBesideItDisagreesWith) {
+    const ImageExtraction found = extract({{u"Adventssingen"_s, 0.05}, {u"Fri 22.12. at 15:30"_s, 0.03}});
+    ASSERT_FALSE(found.dates.empty());
+    EXPECT_EQ(found.dates[0].start(extractiontest::calendar()), at(2025, 12, 22, 15, 30));
+    EXPECT_EQ(found.dates.size(), 1u);
+    EXPECT_EQ(found.title, u"Adventssingen"_s);
+    EXPECT_EQ(extract({{u"Adventssingen"_s, 0.05}, {u"Tue 22.12 at 15:30"_s, 0.03}})
+                  .dates[0]
+                  .start(extractiontest::calendar()),
+              at(2026, 12, 22, 15, 30));
+}
+
+TEST(ExtractionPipeline, AQuestionThatEndsItsLineIsTheTitleWhole) {
+    EXPECT_EQ(extract({{u"Who Killed Mr. Boddy?"_s, 0.06}, {u"Saturday 14 June, 7pm"_s, 0.03}}).title,
+              u"Who Killed Mr. Boddy?"_s);
+    EXPECT_EQ(extract({{u"WANT TO LEARN SALSA?"_s, 0.06}, {u"Friday 13 June 6:30pm"_s, 0.03}}).title,
+              u"Want to Learn Salsa?"_s);
+    // Not where other words follow it on the line.
+    EXPECT_EQ(extract({{u"Quiz Night? Yes Please"_s, 0.06}, {u"Friday 13 June 8pm"_s, 0.03}}).title,
+              u"Quiz Night? Yes Please"_s);
+}
+
+TEST(ExtractionPipeline, AnInvoicesPayeeIsNeverThePostcodeAndItsEuropeanAmountIsFound) {
+    const ImageExtraction found = extract({{u"Stadtwerke Nord"_s, 0.04},
+                                           {u"Anna Schmidt"_s, 0.02},
+                                           {u"Lindenstraße 7"_s, 0.02},
+                                           {u"10437 Berlin"_s, 0.02},
+                                           {u"Total due  1.234,56 €"_s, 0.02},
+                                           {u"Pay by 28.12.2025"_s, 0.02}});
+    EXPECT_EQ(found.kind, ImageExtraction::Kind::reminder);
+    EXPECT_EQ(found.amount, u"1.234,56€"_s);
+    EXPECT_EQ(found.title, u"Pay stadtwerke nord (1.234,56€)"_s);
+    ASSERT_FALSE(found.dates.empty());
+    EXPECT_EQ(found.dates[0].day, day(2025, 12, 28));
+}
+
 }  // namespace

@@ -87,14 +87,29 @@ TEST(Amount, SignsAndCodesWithSpacesRemoved) {
     EXPECT_EQ(amountIn(u"25 GBP"_s), std::nullopt);
 }
 
+TEST(Amount, EurosWrittenTheEuropeanWay) {
+    EXPECT_EQ(amountIn(u"Amount: 35,00 EUR"_s), u"35,00EUR"_s);
+    EXPECT_EQ(amountIn(u"Fine: EUR 35,00"_s), u"EUR35,00"_s);
+    EXPECT_EQ(amountIn(u"35,00 €"_s), u"35,00€"_s);
+    EXPECT_EQ(amountIn(u"Total 1.234,56 €"_s), u"1.234,56€"_s);
+    EXPECT_EQ(amountIn(u"€1.250,00"_s), u"€1.250,00"_s);
+    EXPECT_EQ(amountIn(u"Summe 12.345.678,90 EUR"_s), u"12.345.678,90EUR"_s);
+    // Neither a count with a comma nor a code inside a word.
+    EXPECT_EQ(amountIn(u"Items 35,00"_s), std::nullopt);
+    EXPECT_EQ(amountIn(u"35,0 €"_s), std::nullopt);
+    EXPECT_EQ(amountIn(u"Amateur 35,00"_s), std::nullopt);
+    EXPECT_EQ(amountIn(u"35,00 EUROPA"_s), std::nullopt);
+    EXPECT_EQ(FactFinders::findAmount({u"Parking  4,50 €"_s, u"Amount due  35,00 EUR"_s}), u"35,00EUR"_s);
+}
+
 TEST(Amount, TheWholeNumberIsTaken) {
     EXPECT_EQ(amountIn(u"Deposit $1200 due"_s), u"$1200"_s);
     EXPECT_EQ(amountIn(u"£1500.00"_s), u"£1500.00"_s);
     EXPECT_EQ(amountIn(u"1250.00 EUR"_s), u"1250.00EUR"_s);
     EXPECT_EQ(amountIn(u"£12,345,678.90"_s), u"£12,345,678.90"_s);
     // A number that goes on like no amount gives none rather than a piece of it.
-    EXPECT_EQ(amountIn(u"€1.250,00"_s), std::nullopt);
     EXPECT_EQ(amountIn(u"1.250.00 EUR"_s), std::nullopt);
+    EXPECT_EQ(amountIn(u"1,250,00 €"_s), std::nullopt);
     EXPECT_EQ(amountIn(u"£12.5"_s), std::nullopt);
     // Punctuation after an amount ends it.
     EXPECT_EQ(amountIn(u"Pay £25, now."_s), u"£25"_s);

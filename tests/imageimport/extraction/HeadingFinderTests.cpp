@@ -134,6 +134,17 @@ TEST_F(Headings, AReminderTitleIsAVerbAndWhatIsDue) {
     // No verb without pay, submit or renew wording or an amount.
     EXPECT_EQ(reminder(u"Deadline"_s, {u"Deadline 30 June"_s}, u"Grant Application"_s), u"Grant Application"_s);
     EXPECT_EQ(reminder(u"Due"_s, {u"Due 30 June: £12.00"_s}, QString(), u"£12.00"_s), u"Pay"_s);
+    // A courtesy before the deadline names no payee: the heading does.
+    EXPECT_EQ(reminder(u"pay by"_s, {u"Please pay by 28.12.2025"_s}, u"Stadtwerke Nord"_s), u"Pay stadtwerke nord"_s);
+}
+
+TEST_F(Headings, APostcodeAndTownIsNeverTheHeading) {
+    EXPECT_EQ(heading({{u"10437 Berlin"_s, 0.05}, {u"Stadtwerke Nord"_s, 0.03}}), u"Stadtwerke Nord"_s);
+    EXPECT_EQ(heading({{u"Oxford OX1 2AB"_s, 0.05}, {u"Harbour Dental"_s, 0.03}}), u"Harbour Dental"_s);
+    // A year leading a line is no postcode.
+    EXPECT_TRUE(heading({{u"2027 Winter Tour"_s, 0.05}, {u"Tickets on sale"_s, 0.03}})
+                    .value_or(QString())
+                    .contains(u"Winter Tour"_s));
 }
 
 TEST_F(Headings, AWordyReminderLineGivesWayToTheHeading) {

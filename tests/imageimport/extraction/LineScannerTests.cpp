@@ -13,7 +13,9 @@ using extractiontest::day;
 
 namespace {
 
-LineHits scan(const QString& line) { return LineScanner(extractiontest::context(), nullptr).scan(line, 3); }
+LineHits scan(const QString& line, bool underServiceHours = false) {
+    return LineScanner(extractiontest::context(), nullptr).scan(line, 3, underServiceHours);
+}
 
 TEST(LineScanning, TheParserReadsWhatThePatternsLeft) {
     const LineHits hits = scan(u"Opening night tomorrow 19:30"_s);
@@ -67,6 +69,45 @@ TEST(LineScanning, OpeningHoursGiveNoTimeAndNoDay) {
     const LineHits talk = scan(u"Talk at 19:30 · box office Mon-Sat 10:00-18:00"_s);
     ASSERT_EQ(talk.times.size(), 1u);
     EXPECT_EQ(talk.times[0].hour, 19);
+}
+
+TEST(LineScanning, AWeekdayRangeNoServiceClaimsGivesItsTimesButNoDay) {
+    for (const QString& line :
+         {u"Sat - Sun 10am - 4pm"_s, u"Monday to Friday, 9am - 4pm"_s, u"Fri – Sun 10:00 – 16:00"_s}) {
+        const LineHits hits = scan(line);
+        ASSERT_EQ(hits.times.size(), 1u) << line.toStdString();
+        EXPECT_EQ(hits.times[0].hour, 10 - (line.startsWith(u"Mon"_s) ? 1 : 0)) << line.toStdString();
+        EXPECT_EQ(hits.times[0].endHour, 16) << line.toStdString();
+        // "Sat" or "Monday" in the range is no day of its own.
+        EXPECT_TRUE(hits.dates.empty()) << line.toStdString();
+        EXPECT_TRUE(hits.openingHours.empty()) << line.toStdString();
+        EXPECT_EQ(hits.weekdayRanges.size(), 1u) << line.toStdString();
+        EXPECT_FALSE(hits.servesHours) << line.toStdString();
+    }
+    for (const QString& line : {u"Box office open Mon - Sat 10am - 6pm"_s, u"Our office hours: Mon-Thu 9am - 1pm"_s,
+                                u"Kundenservice Mo–Fr 8–20 Uhr"_s, u"Customer care Monday to Friday, 9am - 5pm"_s}) {
+        const LineHits hits = scan(line);
+        EXPECT_TRUE(hits.times.empty()) << line.toStdString();
+        EXPECT_TRUE(hits.servesHours) << line.toStdString();
+    }
+}
+
+TEST(LineScanning, RowsUnderAHeadingOfOpeningHoursAreTheServicesToo) {
+    EXPECT_TRUE(scan(u"Opening hours"_s).servesHours);
+    EXPECT_TRUE(scan(u"Öffnungszeiten:"_s).servesHours);
+    EXPECT_FALSE(scan(u"Winter Craft Fair"_s).servesHours);
+    for (const QString& row : {u"Mon - Fri 7:00 - 18:00"_s, u"Sat 7:00 - 13:00"_s, u"Sa 9–14"_s}) {
+        const LineHits under = scan(row, true);
+        EXPECT_TRUE(under.times.empty()) << row.toStdString();
+        EXPECT_TRUE(under.dates.empty()) << row.toStdString();
+        EXPECT_TRUE(under.servesHours) << row.toStdString();
+    }
+    // Where the table ends, so does the service: a line of other text reads as ever.
+    const LineHits after = scan(u"Concert 19:30"_s, true);
+    ASSERT_EQ(after.times.size(), 1u);
+    EXPECT_FALSE(after.servesHours);
+    // Away from such a heading a single day with its hours is an event's.
+    EXPECT_EQ(scan(u"Sat 7:00 - 13:00"_s).times.size(), 1u);
 }
 
 TEST(LineScanning, AWordedTimeInANameIsNoTime) {
