@@ -124,6 +124,12 @@ const core::Regex& journeyRe() {
     return re;
 }
 
+// "Please" of "Please pay by 28 December": a courtesy names nothing, no payee either.
+bool isCourtesy(const QString& text) {
+    static const core::Regex courtesy = patterns::compile(uR"(^(?:please|kindly)$)"_s, patterns::kCaseInsensitive);
+    return courtesy.matches(text);
+}
+
 // Whether the segment ends with a question mark right after the rest taken from it.
 bool asksAtItsEnd(const QString& segment, const QString& rest) {
     const QString trimmed = core::chars::trimmedBlanks(segment);
@@ -232,7 +238,8 @@ std::optional<QString> HeadingFinder::heading(const std::vector<RecognizedLine>&
             // joined to it: no bill is paid to "10437 Berlin".
             if (PlaceFinder::isPostcodeLine(segment))
                 continue;
-            if (rest.text.isEmpty() || wordCount(rest.text) == 0 || !core::chars::containsLetter(rest.text))
+            if (rest.text.isEmpty() || wordCount(rest.text) == 0 || !core::chars::containsLetter(rest.text) ||
+                isCourtesy(rest.text))
                 continue;
             const double total = score(rest, segment, at, labelledRow && !rest.hadTokens, address.has_value());
             // On equal scores the earlier segment stays.
@@ -272,9 +279,7 @@ QString HeadingFinder::reminderTitle(const Trigger& trigger, const QString& head
     for (const core::RegexMatch& match : FactFinders::amountRe().allMatches(rest))
         amounts.push_back(match.range());
     QString residual = TitleCleanup::cleanResidual(LinePreparation::blank(rest, amounts));
-    // "Please pay by 28 December": a courtesy names no one to pay.
-    static const core::Regex courtesy = patterns::compile(uR"(^(?:please|kindly)$)"_s, patterns::kCaseInsensitive);
-    if (courtesy.matches(residual))
+    if (isCourtesy(residual))
         residual.clear();
 
     const QString object = !residual.isEmpty() && wordCount(residual) <= 6 ? residual : heading;

@@ -314,7 +314,7 @@ TEST(ExtractionPipeline, AnInvoicesPayeeIsNeverThePostcodeAndItsEuropeanAmountIs
                                            {u"Lindenstraße 7"_s, 0.02},
                                            {u"10437 Berlin"_s, 0.02},
                                            {u"Total due  1.234,56 €"_s, 0.02},
-                                           {u"Pay by 28.12.2025"_s, 0.02}});
+                                           {u"Please pay by 28.12.2025"_s, 0.02}});
     EXPECT_EQ(found.kind, ImageExtraction::Kind::reminder);
     EXPECT_EQ(found.amount, u"1.234,56€"_s);
     EXPECT_EQ(found.title, u"Pay stadtwerke nord (1.234,56€)"_s);
