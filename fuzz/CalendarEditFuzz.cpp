@@ -138,10 +138,14 @@ bool balanced(const QByteArray& text) {
     return open.isEmpty();
 }
 
-// Each file parses; where the file the run began with was balanced, each is. (An item put back is put back as it
-// was, whatever it held.)
-void expectWellFormed(const QHash<QString, QByteArray>& after, bool balancedInput) {
-    for (const QByteArray& text : after) {
+// Each file written parses; where the file the run began with was balanced, each is. (An item put back is put back
+// as it was, whatever it held.)
+void expectWellFormed(const QHash<QString, QByteArray>& before, const QHash<QString, QByteArray>& after,
+                      bool balancedInput) {
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        const QByteArray& text = it.value();
+        if (before.contains(it.key()) && before.value(it.key()) == text)
+            continue;
         if (balancedInput && !balanced(text))
             failed("a BEGIN without its END, or an END without its BEGIN", text);
         icalcomponent* root = icalparser_parse_string(text.constData());
@@ -196,7 +200,7 @@ void change(platform::vdir::VdirEventStore& store, const QString& identifier, bo
         return;
     }
     const QHash<QString, QByteArray> after = files();
-    expectWellFormed(after, balancedInput);
+    expectWellFormed(before, after, balancedInput);
     if (touched)
         expectKept(before, after, kStamps + *touched);
     Undoable undoable{{}, before, after};
@@ -273,7 +277,7 @@ void undoLast(platform::vdir::VdirEventStore& store, bool balancedInput, char ou
             failed("an undo that did nothing changed a file");
         return;
     }
-    expectWellFormed(after, balancedInput);
+    expectWellFormed(beforeUndo, after, balancedInput);
     if (written == 0) {
         if (after != undoable.before)
             failed("an undo with nothing written since did not give every file back as it was",

@@ -190,9 +190,11 @@ const Kind kDelete{"delete", u"personal"_s, [](CalendarStore& store) {
                    }};
 const Kind kComplete{"completing a reminder", u"caldav/errands"_s, [](CalendarStore& store) {
                          ASSERT_TRUE(testsupport::waitUntil([&] { return !store.reminders().empty(); }));
+                         QString passport;
                          for (const model::ODReminder& reminder : store.reminders())
                              if (reminder.title == u"Renew passport"_s)
-                                 store.completeReminder(reminder.id);
+                                 passport = reminder.id;
+                         store.completeReminder(passport);
                      }};
 
 // What the user sees.
