@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -347,6 +348,66 @@ double processCpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
+
+// The calling thread's processor time, in milliseconds: unlike the wall clock, a busy machine does not lengthen it.
+double threadCpuMs() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+}
+
+// One title changed through the store in a folder of 50,000 files as a server syncs them (an invitation's text on
+// every event, zone definitions on 30 %, a busy day of 300 today), as a save from the editor makes it: the main
+// thread's own processor time in update() (`main_cpu_ms`, the time is the wall clock), and the processor time of
+// every thread in the two seconds after it, while the folder watch reports the write (`after_cpu_ms`: a rescan of
+// the folders would show there).
+void BM_SaveOneTitleAmong50000SyncedFiles(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString root = dir.path() + QStringLiteral("/calendars");
+    bench::generateVdir(root, core::Date::now(), bench::syncedShape(50000));
+    platform::FakePrivacy privacy;
+    platform::vdir::VdirEventStore ek(privacy, root);
+    store::CalendarStore calendarStore(ek);
+    std::vector<double> mainCpu;
+    std::vector<double> afterCpu;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A single timed event of today's, as the agenda shows it.
+        const core::Date today = core::Calendar().startOfDay(core::Date::now());
+        std::optional<model::ODEvent> target;
+        for (const model::ODEvent& e : calendarStore.events())
+            if (!e.isAllDay && !e.isRecurring && e.start >= today) {
+                target = e;
+                break;
+            }
+        if (!target) {
+            state.SkipWithError("no event to edit");
+            return;
+        }
+        model::EventDraft draft = model::EventDraft::fromEvent(*target);
+        draft.title = QStringLiteral("Edited %1").arg(++round);
+        state.ResumeTiming();
+        const double before = threadCpuMs();
+        calendarStore.update(target->id, draft, model::EditSpan::thisEvent);
+        mainCpu.push_back(threadCpuMs() - before);
+        state.PauseTiming();
+        const double processBefore = processCpuSeconds();
+        QEventLoop after;
+        QTimer::singleShot(2000, &after, &QEventLoop::quit);
+        after.exec();
+        afterCpu.push_back((processCpuSeconds() - processBefore) * 1e3);
+        state.ResumeTiming();
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0 : values[values.size() / 2];
+    };
+    state.counters["main_cpu_ms"] = median(mainCpu);
+    state.counters["after_cpu_ms"] = median(afterCpu);
+    state.counters["events"] = static_cast<double>(calendarStore.events().size());
+}
+BENCHMARK(BM_SaveOneTitleAmong50000SyncedFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What any reader of a calendar file does at least: open it, read it to its end and close it (five system calls),
 // then have libical parse it into a tree, freed at once.

@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <iterator>
+
 namespace bench {
 
 namespace {
@@ -41,6 +44,31 @@ const char* const kCollections[] = {"personal", "work", "family", "acme/team", "
 const char* const kTitles[] = {"Standup",       "Planning", "Lunch with Sam",     "Dentist", "1:1",
                                "Design review", "Gym",      "Call with the bank", "Release", "Retro"};
 
+// The bodies of invitations, each a few hundred bytes as servers send them; a third name a meeting's link.
+const char* const kInvitations[] = {
+    "Hi all,\n\nLet's go over where the release stands and what is left before it ships. Agenda:\n- open items\n"
+    "- risks and who looks at them\n- next steps\n\nPlease add anything you want to raise to the notes beforehand.",
+    "Join the meeting: https://zoom.us/j/9845512201?pwd=cTZkRk5hU2xRTk5lWWRPdz09\nMeeting ID: 984 551 2201\n"
+    "Passcode: 582913\n\nOne tap mobile: +14086380968,,9845512201# US\n\nJoin by phone: +1 408 638 0968 US",
+    "Weekly sync of the team. Notes from last week are in the shared folder; bring the numbers for your area.\n\n"
+    "If you cannot make it, please send an update in writing so that we can go through it in the meeting.",
+    "________________________________________________________________________________\nMicrosoft Teams meeting\n"
+    "Join on your computer, mobile app or room device\nhttps://teams.microsoft.com/l/meetup-join/19%3ameeting_"
+    "NjM4ZDc2YzQtYjE0OS00ZDEzLWE5MjEtYjQ3MzMyN2Y3ZmI1%40thread.v2/0\nMeeting ID: 271 884 912 330\nPasscode: Xr7qWq",
+    "Reminder: the appointment is at the usual place. Bring the papers you got last time and arrive ten minutes "
+    "early. To move or cancel it, reply to this message at least a day before.",
+    "Quarterly review with the department. We will look at the results of the quarter, the budget for the next one "
+    "and the hiring plan.\n\nJoin: https://meet.google.com/xkr-pqwe-mzt\nOr dial: +1 252-578-1142 PIN: 901 223 114#",
+};
+
+// A content line folded at 75 octets, as the format has it (never inside a UTF-8 sequence: the texts are ASCII).
+QByteArray folded(const QByteArray& line) {
+    QByteArray out;
+    for (qsizetype at = 0; at < line.size(); at += at == 0 ? 75 : 74)
+        out += (at == 0 ? QByteArray() : QByteArray(" ")) + line.mid(at, at == 0 ? 75 : 74) + "\r\n";
+    return out;
+}
+
 QString stamp(const QDateTime& local, bool utc) {
     return local.toString(QStringLiteral("yyyyMMdd'T'HHmmss")) + (utc ? QStringLiteral("Z") : QString());
 }
@@ -65,17 +93,29 @@ int generateVdir(const QString& root, core::Date around, const VdirShape& shape)
 
     const QDateTime centre = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(around.secondsSince1970()), Qt::UTC);
     int written = 0;
+    const int busyFrom = shape.files - std::clamp(shape.busyDay, 0, shape.files);
+    const QDate localDay = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(around.secondsSince1970())).date();
     for (int i = 0; i < shape.files; ++i) {
+        const bool busy = i >= busyFrom;
         const double kind = random.generateDouble();
-        const bool allDay = kind < shape.allDay;
+        const bool allDay = !busy && kind < shape.allDay;
         const bool zoned = !allDay && random.generateDouble() < shape.withTimeZone;
-        const bool weekly = random.generateDouble() < shape.weekly;
-        const Zone& zone = kZones[random.bounded(3)];
+        const bool weekly = !busy && random.generateDouble() < shape.weekly;
+        // A busy day's events are in the zones of the system's database, where they are placed in its local day.
+        const Zone& zone = kZones[random.bounded(busy ? 2 : 3)];
 
-        const qint64 dayOffset = static_cast<qint64>(random.bounded(730)) - 365;
-        const int hour = 7 + static_cast<int>(random.bounded(12));
-        const int minute = static_cast<int>(random.bounded(4)) * 15;
-        const QDateTime start(centre.date().addDays(dayOffset), QTime(hour, minute), Qt::UTC);
+        QDateTime start;
+        if (busy) {
+            // Starting every few minutes from early to late in the local day, overlapping as such a day's do.
+            const int at = 6 * 60 + (i - busyFrom) * (15 * 60) / shape.busyDay;
+            const QDateTime local(localDay, QTime(at / 60, at % 60));
+            start = zoned ? local.toTimeZone(QTimeZone(zone.tzid)) : local.toUTC();
+        } else {
+            const qint64 dayOffset = static_cast<qint64>(random.bounded(730)) - 365;
+            const int hour = 7 + static_cast<int>(random.bounded(12));
+            const int minute = static_cast<int>(random.bounded(4)) * 15;
+            start = QDateTime(centre.date().addDays(dayOffset), QTime(hour, minute), Qt::UTC);
+        }
         const QDateTime end = start.addSecs(1800 * (1 + static_cast<int>(random.bounded(4))));
 
         const QString uid =
@@ -98,7 +138,13 @@ int generateVdir(const QString& root, core::Date around, const VdirShape& shape)
             text += random.bounded(2) ? "RRULE:FREQ=WEEKLY\r\n" : "RRULE:FREQ=WEEKLY;COUNT=20\r\n";
         if (random.bounded(3) == 0)
             text += "LOCATION:Room " + QByteArray::number(random.bounded(40)) + "\r\n";
-        text += "DESCRIPTION:Generated event with a few words of notes\\, to be realistic in size.\r\n";
+        if (shape.invitations) {
+            QByteArray body = kInvitations[random.bounded(static_cast<quint32>(std::size(kInvitations)))];
+            body.replace(",", "\\,").replace(";", "\\;").replace("\n", "\\n");
+            text += folded("DESCRIPTION:" + body);
+        } else {
+            text += "DESCRIPTION:Generated event with a few words of notes\\, to be realistic in size.\r\n";
+        }
         if (random.bounded(4) == 0) {
             text += "ORGANIZER;CN=Organizer:mailto:organizer@example.com\r\n";
             text += "ATTENDEE;CN=Alex;PARTSTAT=ACCEPTED:mailto:alex@example.com\r\n";

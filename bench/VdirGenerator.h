@@ -12,7 +12,18 @@ struct VdirShape {
     double weekly = 0.10;        // a weekly rule
     double allDay = 0.05;
     quint32 randomSeed = 42;
+    // Descriptions as invitations sent through a server carry them, several lines long, a third with a meeting link,
+    // instead of one short line.
+    bool invitations = false;
+    // Events of their own on the day of `around`, over its waking hours: a busy day.
+    int busyDay = 0;
 };
+
+// The folders calendars synced from a server make: an invitation's text on every event, zone definitions on 30 % and
+// a busy day of 300 events today.
+inline VdirShape syncedShape(int files) {
+    return {.files = files, .withTimeZone = 0.32, .invitations = true, .busyDay = 300};
+}
 
 // Writes a vdir of `shape.files` one-event files under `root`, spread over a year either side of `around`, in
 // five collections (two of them in an account folder). Returns the number of files written.

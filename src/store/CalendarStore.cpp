@@ -343,9 +343,16 @@ bool CalendarStore::reloadChangedEvents(const LoadSource& from, const LoadSource
     if (!changed || (mostChanges >= 0 && changed->size() > mostChanges))
         return false;
     const QSet<QString> identifiers(changed->begin(), changed->end());
+    // A save changes one item among tens of thousands of events: comparing each event's identifier with a few costs
+    // far less than hashing it.
+    constexpr qsizetype kFewChanges = 8;
+    const std::function<bool(const model::ODEvent&)> isChanged = [&](const model::ODEvent& e) {
+        return changed->size() <= kFewChanges ? changed->contains(e.eventIdentifier)
+                                              : identifiers.contains(e.eventIdentifier);
+    };
     std::vector<model::ODEvent> earlier;
     for (const model::ODEvent& e : *m_events)
-        if (identifiers.contains(e.eventIdentifier))
+        if (isChanged(e))
             earlier.push_back(e);
     std::vector<model::ODEvent> added = readEvents(m_loadedRange, earlier, &identifiers);
     // Whether an all-day event of a read-only calendar is shown depends on the other events of its day.
@@ -353,10 +360,15 @@ bool CalendarStore::reloadChangedEvents(const LoadSource& from, const LoadSource
     if (std::any_of(earlier.begin(), earlier.end(), isAllDay) || std::any_of(added.begin(), added.end(), isAllDay))
         return false;
     ++m_eventsGeneration;
-    std::vector<model::ODEvent> kept = takeEvents();
-    std::erase_if(kept, [&](const model::ODEvent& e) { return identifiers.contains(e.eventIdentifier); });
-    replaceEvents(
-        std::make_shared<std::vector<model::ODEvent>>(ordering::mergeArranged(std::move(kept), std::move(added))));
+    if (m_rangeRead || m_events.use_count() > 1) {
+        std::vector<model::ODEvent> kept = takeEvents();
+        std::erase_if(kept, isChanged);
+        replaceEvents(std::make_shared<std::vector<model::ODEvent>>(
+            ordering::mergeArranged(std::move(kept), std::move(added))));
+    } else {
+        // No read holds the list: it is changed where it lies, not made anew with every event moved into it.
+        ordering::replaceArranged(*m_events, isChanged, std::move(added));
+    }
     emit eventsChanged();
     // Reminders are read on a worker; the items that changed may be among them.
     if (m_reminderAccess == model::AccessStatus::fullAccess)

@@ -90,6 +90,38 @@ std::vector<model::ODEvent> mergeArrangedCopying(const std::vector<model::ODEven
     return mergedWith(first.begin(), first.end(), first.size(), std::move(second));
 }
 
+void replaceArranged(std::vector<model::ODEvent>& list, const std::function<bool(const model::ODEvent&)>& isGone,
+                     std::vector<model::ODEvent> added) {
+    std::vector<size_t> gone;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (isGone(list[i]))
+            gone.push_back(i);
+    const auto samePlace = [](const model::ODEvent& a, const model::ODEvent& b) {
+        return a.id == b.id && !arrangedBefore(a, b) && !arrangedBefore(b, a);
+    };
+    if (gone.size() == added.size() &&
+        std::equal(gone.begin(), gone.end(), added.begin(), [&](size_t at, const model::ODEvent& e) {
+            return samePlace(list[at], e);
+        })) {
+        for (size_t i = 0; i < gone.size(); ++i)
+            list[gone[i]] = std::move(added[i]);
+        return;
+    }
+    // Each one put in its place moves the events after it: beyond a few, one pass over all of them costs less.
+    constexpr size_t kMostPutInPlace = 8;
+    if (added.size() > kMostPutInPlace) {
+        std::erase_if(list, isGone);
+        list = mergeArranged(std::move(list), std::move(added));
+        return;
+    }
+    if (!gone.empty()) {
+        const auto kept = std::remove_if(list.begin() + static_cast<std::ptrdiff_t>(gone.front()), list.end(), isGone);
+        list.erase(kept, list.end());
+    }
+    for (model::ODEvent& event : added)
+        list.insert(std::upper_bound(list.begin(), list.end(), event, arrangedBefore), std::move(event));
+}
+
 void sortDayEvents(std::vector<model::ODEvent>& events) {
     std::stable_sort(events.begin(), events.end(), [](const model::ODEvent& a, const model::ODEvent& b) {
         if (a.isAllDay != b.isAllDay)

@@ -5,6 +5,7 @@
 #include "model/ODEvent.h"
 #include "model/ODReminder.h"
 
+#include <functional>
 #include <vector>
 
 namespace store {
@@ -26,6 +27,12 @@ std::vector<model::ODEvent> mergeArranged(std::vector<model::ODEvent> first, std
 // The same, copying the first list's events and leaving that list as it is.
 std::vector<model::ODEvent> mergeArrangedCopying(const std::vector<model::ODEvent>& first,
                                                  std::vector<model::ODEvent> second);
+// Takes the events `isGone` picks out of the arranged `list` and merges `added` (arranged) into what is left, as
+// mergeArranged would, but in place: an event that stays where it was takes its old one's place, and a few others
+// are put where they go, so that a change of one event among tens of thousands moves none of the rest. An event
+// that takes its old one's place keeps it among the events of its start and kind.
+void replaceArranged(std::vector<model::ODEvent>& list, const std::function<bool(const model::ODEvent&)>& isGone,
+                     std::vector<model::ODEvent> added);
 
 // All-day first, then by start.
 void sortDayEvents(std::vector<model::ODEvent>& events);

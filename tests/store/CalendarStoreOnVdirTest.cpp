@@ -8,6 +8,8 @@
 #include "core/Clock.h"
 #include "model/CalendarStoreError.h"
 #include "platform/eventstore/vdir/IcsItemCut.h"
+#include "platform/eventstore/vdir/VdirFileWrites.h"
+#include "platform/eventstore/vdir/VdirLayout.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 #include "platform/privacy/FakePrivacy.h"
 #include "store/CalendarStore.h"
@@ -139,6 +141,41 @@ TEST_F(CalendarStoreOnVdir, AFileEditedOutsideTheAppShowsWithinASecond) {
     EXPECT_TRUE(named(u"Standup"_s).empty());
 }
 
+// A save is read back from the file it wrote: listing every folder again after it cost a worker a second at 50,000
+// files. A file a sync tool writes while the save is written still shows, as one written at any other time.
+TEST_F(CalendarStoreOnVdir, TheAppsOwnSaveListsNoFolderAndAFileSyncedMeanwhileStillShows) {
+    write(u"work/dentist.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:dentist"_s, u"SUMMARY:Dentist"_s,
+                                      u"DTSTART:20260311T140000Z"_s, u"DTEND:20260311T143000Z"_s, u"END:VEVENT"_s}));
+    open();
+    ASSERT_EQ(named(u"Dentist"_s).size(), 1u);
+    const model::ODEvent dentist = named(u"Dentist"_s).front();
+    bool synced = false;
+    platform::vdir::setWriteStepHookForTesting([&] {
+        if (std::exchange(synced, true))
+            return;
+        write(u"work/.lunch.ics.tmp"_s, ics({u"BEGIN:VEVENT"_s, u"UID:lunch"_s, u"SUMMARY:Lunch"_s,
+                                             u"DTSTART:20260311T110000Z"_s, u"DTEND:20260311T120000Z"_s,
+                                             u"END:VEVENT"_s}));
+        QFile::rename(vdir.path(u"work/.lunch.ics.tmp"_s), vdir.path(u"work/lunch.ics"_s));
+    });
+    const quint64 listed = platform::vdir::folderListings();
+    EventDraft draft = EventDraft::fromEvent(dentist);
+    draft.title = u"Dentist moved"_s;
+    store->update(dentist.id, draft, EditSpan::thisEvent);
+    platform::vdir::setWriteStepHookForTesting({});
+    ASSERT_TRUE(synced);
+    EXPECT_EQ(named(u"Dentist moved"_s).size(), 1u) << "shown as soon as it is saved";
+
+    QSignalSpy notices(ek.get(), &platform::EventStore::changed);
+    ASSERT_TRUE(reloadOnNextNotice(notices)) << "the synced file is reported";
+    EXPECT_EQ(named(u"Lunch"_s).size(), 1u);
+    EXPECT_EQ(named(u"Dentist moved"_s).size(), 1u);
+    // Whatever else the watch reported of the save has come by now.
+    testsupport::spinEventLoop(300);
+    EXPECT_EQ(platform::vdir::folderListings(), listed);
+    EXPECT_TRUE(publishesWhatAFreshReadGives(*store, root));
+}
+
 // The popover reloads on every opening: over unchanged files that must cost
 // nothing, yet whatever did change since is published by the same reload.
 TEST_F(CalendarStoreOnVdir, AReloadPublishesAgainOnlyWhatChanged) {
@@ -219,6 +256,8 @@ TEST_F(CalendarStoreOnVdir, ChangesRepublishWhatAFreshReadOfTheFilesGives) {
     write(u"work/beta.ics"_s, timed(u"beta"_s, u"Beta"_s, u"20260311T090000Z"_s));
     write(u"work/holiday.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:holiday"_s, u"SUMMARY:Holiday"_s,
                                       u"DTSTART;VALUE=DATE:20260312"_s, u"END:VEVENT"_s}));
+    write(u"work/yoga.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:yoga"_s, u"SUMMARY:Yoga"_s, u"DTSTART:20260302T090000Z"_s,
+                                   u"DURATION:PT1H"_s, u"RRULE:FREQ=WEEKLY;COUNT=12"_s, u"END:VEVENT"_s}));
     open();
     const auto sameAsAFreshRead = [&] { return publishesWhatAFreshReadGives(*store, root); };
     ASSERT_TRUE(sameAsAFreshRead());
@@ -248,6 +287,16 @@ TEST_F(CalendarStoreOnVdir, ChangesRepublishWhatAFreshReadOfTheFilesGives) {
     EXPECT_TRUE(sameAsAFreshRead());
     EXPECT_EQ(named(u"Lunch"_s).size(), 1u);
     EXPECT_EQ(named(u"Lunch"_s).front().id, lunch.id);
+
+    // Every occurrence of a series moved at once, among the others of their starts.
+    const auto yoga = named(u"Yoga"_s);
+    ASSERT_GT(yoga.size(), 8u);
+    EventDraft later = EventDraft::fromEvent(yoga.front());
+    later.start = later.start + 1800;
+    later.end = later.end + 1800;
+    store->update(yoga.front().id, later, EditSpan::futureEvents);
+    EXPECT_TRUE(sameAsAFreshRead());
+    EXPECT_EQ(named(u"Yoga"_s).size(), yoga.size());
 }
 
 // A calendar file of many events is edited one item at a time, its other bytes left as they are. Each kind of edit

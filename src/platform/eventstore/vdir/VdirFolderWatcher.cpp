@@ -1,5 +1,6 @@
 #include "platform/eventstore/vdir/VdirFolderWatcher.h"
 #include "platform/eventstore/vdir/VdirFileSystem.h"
+#include "platform/eventstore/vdir/VdirLayout.h"
 
 #include <QFile>
 #include <QSet>
@@ -14,8 +15,8 @@ namespace platform::vdir {
 
 namespace {
 
-constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_ATTRIB |
-                           IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t kEntryChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr uint32_t kMask = kEntryChanges | IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
 }  // namespace
 
@@ -89,6 +90,12 @@ void VdirFolderWatcher::readEvents() {
             // Hidden files are the temporary files of writers; the rename that follows is what counts. A hidden folder
             // counts: the calendars' folder made where there was none may lie below it (~/.local, in a new home).
             if (event->len > 0 && event->name[0] == '.' && !(event->mask & IN_ISDIR))
+                continue;
+            // A file's contents or attributes count only where a scan reads them. A file written before it has a name
+            // (O_TMPFILE), as the app's own saves are, is filled and closed under "#<inode>", which no folder lists:
+            // taken for a change of the folder's metadata, each save rescanned every folder.
+            if (event->len > 0 && !(event->mask & (kEntryChanges | IN_ISDIR)) &&
+                !isReadFileName(decodedPath(QByteArray(event->name))))
                 continue;
             relevant = true;
             const auto folder = m_watches.constFind(event->wd);

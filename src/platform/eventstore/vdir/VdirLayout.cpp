@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace platform::vdir {
@@ -168,8 +169,11 @@ constexpr size_t kStatChunk = 256;
 // `before`: this folder in the scan before, if it was a collection. Its files keep their answers to whether they may
 // be written only while it was and is writable: its items are read-only anyway while it is not, and a read-only
 // mount, which moves no file's status time, makes it so.
+std::atomic<quint64> listings{0};
+
 FolderListing listFolder(const QString& path, const VdirCollectionFolder* before = nullptr,
                          NewFiles newFiles = NewFiles::lookedAt) {
+    listings.fetch_add(1, std::memory_order_relaxed);
     FolderListing listing;
     listing.writable = folderIsWritable(path);
     const QByteArray native = nativePath(path);
@@ -265,6 +269,14 @@ bool folderIsReadable(const QString& path) {
 
 bool isItemFileName(const QString& fileName) {
     return !fileName.startsWith(QLatin1Char('.')) && fileName.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
+}
+bool isReadFileName(const QString& fileName) {
+    return isItemFileName(fileName) || fileName == QLatin1String("displayname") || fileName == QLatin1String("color") ||
+           fileName == QLatin1String("owner") || fileName == QLatin1String("components");
+}
+
+quint64 folderListings() {
+    return listings.load(std::memory_order_relaxed);
 }
 
 VdirScannedFile scannedFileFrom(const QString& name, const QString& path, const struct stat& st, bool locked) {

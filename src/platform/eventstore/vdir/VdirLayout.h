@@ -67,6 +67,11 @@ VdirScan scanVdir(const QString& root, const VdirScan* before = nullptr, NewFile
 // Whether scanVdir() reads a file of that name as an item file (a visible .ics file); the others of a collection's
 // folder are its metadata or nothing of ours.
 bool isItemFileName(const QString& fileName);
+// Whether scanVdir() reads what a plain file of that name holds: an item file, or a folder's metadata (its name,
+// colour, owner, the kinds of item it is for). A file of another name may still be a link to a folder.
+bool isReadFileName(const QString& fileName);
+// How many folders scanVdir() has listed so far, on any thread.
+quint64 folderListings();
 
 // One file as scanVdir() would find it in its folder; nullopt when the scan would not list it (gone, hidden, not a
 // plain .ics file).
