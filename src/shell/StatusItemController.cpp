@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -45,6 +46,8 @@ constexpr int kMaxHeightRounds = 4;
 constexpr qint64 kDeactivationClickMs = 400;
 // Once the popover has closed and the screens it left are gone.
 constexpr int kGiveBackAfterClosingMs = 2000;
+// Once a read's events are shown and what it fetched is freed on a worker.
+constexpr int kGiveBackAfterReadMs = 3000;
 
 // Panels scale the icon to their own height, often above 16 pixels: a second,
 // doubled image keeps it sharp there.
@@ -86,6 +89,14 @@ StatusItemController::StatusItemController(AppEnvironment& environment, platform
 
     AppSettings& settings = m_env.settings;
     connect(&m_env.store, &store::CalendarStore::eventsChanged, this, &StatusItemController::updateButton);
+    // A read of the calendars (the first one, a sync's) leaves what it made and freed meanwhile on the heaps of the
+    // threads that read, which the system does not get back while the app rests. Handed back off the main thread:
+    // going through every heap holds the thread that does it for milliseconds at tens of thousands of events.
+    m_giveBackAfterRead.setSingleShot(true);
+    m_giveBackAfterRead.setInterval(kGiveBackAfterReadMs);
+    connect(&m_giveBackAfterRead, &QTimer::timeout, this,
+            [] { QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory); });
+    connect(&m_env.store, &store::CalendarStore::eventsChanged, &m_giveBackAfterRead, qOverload<>(&QTimer::start));
     connect(&settings, &AppSettings::menuBarDisplayModeChanged, this, &StatusItemController::updateButton);
     connect(&settings, &AppSettings::dateFormatChanged, this, &StatusItemController::updateButton);
     connect(&settings, &AppSettings::showMeetingCountdownChanged, this, &StatusItemController::updateButton);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -75,6 +76,8 @@ private:
     const platform::SystemAppearance& m_desktop;
     PopoverPanel* m_panel;
     core::ClockTimer m_minuteTimer;
+    // Runs out a moment after the store last published its events.
+    QTimer m_giveBackAfterRead;
     bool m_isApplyingHeight = false;
     bool m_monitoring = false;
     // The panel took the keyboard during this opening: only then does losing
