@@ -11,15 +11,16 @@ QString appBinary() {
     return qEnvironmentVariable("ORBITDAY_BENCH_BINARY", QStringLiteral(ORBITDAY_APP_BINARY));
 }
 
-QString prepareHomeWith(int events) {
-    const QString name = QStringLiteral("home-%1").arg(events);
-    static QSet<int> prepared;
-    if (!prepared.contains(events)) {
+QString prepareHomeWith(int events, bool synced) {
+    const QString name = QStringLiteral("home-%1").arg(events) + (synced ? QStringLiteral("-synced") : QString());
+    static QSet<QString> prepared;
+    if (!prepared.contains(name)) {
         testsupport::AppDriver app(appBinary(), name);
         app.grantCalendarAccess();
         if (events > 0)
-            generateVdir(app.calendarRoot(), core::Date::now(), {.files = events});
-        prepared.insert(events);
+            generateVdir(app.calendarRoot(), core::Date::now(),
+                         synced ? syncedShape(events) : VdirShape{.files = events});
+        prepared.insert(name);
     }
     return name;
 }

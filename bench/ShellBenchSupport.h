@@ -14,8 +14,9 @@ inline constexpr int kManyEvents = 50000;
 // The application's binary; ORBITDAY_BENCH_BINARY runs another build, to compare two.
 QString appBinary();
 // A HOME with calendar access granted and `events` events (files) around today,
-// made once per run; its name for AppDriver.
-QString prepareHomeWith(int events);
+// made once per run; its name for AppDriver. `synced`: as a server's calendars are, with an invitation's text on
+// every event, zone definitions on 30 % and a busy day of 300 events today (VdirGenerator.h).
+QString prepareHomeWith(int events, bool synced = false);
 // Waits until the tray item names the next event, where there are events: the item
 // comes before the calendars are read.
 bool eventsRead(testsupport::AppDriver& app, bool withEvents);

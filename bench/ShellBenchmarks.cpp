@@ -230,11 +230,12 @@ double processorMsSince(const QHash<QString, double>& before, qint64 pid) {
 
 // The resident memory 5 s and 60 s after launch with nothing opened, then, after the popover has been opened and
 // closed once, how often the application wakes in a minute of rest (and how often the machine took it off a
-// processor meanwhile) and the processor time it takes in it; with no events, 5,000 and 50,000. One iteration takes two minutes: run it with
+// processor meanwhile) and the processor time it takes in it; with no events, 5,000 and 50,000 (and 50,000 as a server
+// syncs them, `synced`). One iteration takes two minutes: run it with
 // --benchmark_repetitions=5 for medians.
 void BM_AtRest(benchmark::State& state) {
     const bool withEvents = state.range(0) != 0;
-    const QString home = prepareHomeWith(static_cast<int>(state.range(0)));
+    const QString home = prepareHomeWith(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         AppDriver app(binary(), home);
         QElapsedTimer sinceLaunch;
@@ -269,7 +270,14 @@ void BM_AtRest(benchmark::State& state) {
         app.stop();
     }
 }
-BENCHMARK(BM_AtRest)->Arg(0)->Arg(kEvents)->Arg(kManyEvents)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_AtRest)
+    ->Args({0, 0})
+    ->Args({kEvents, 0})
+    ->Args({kManyEvents, 0})
+    ->Args({kManyEvents, 1})
+    ->ArgNames({"events", "synced"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // The probe logs every gap of the main thread over 10 ms (StallProbe.cpp) to a file, ORBITDAY_STALL_LOG when it names
 // one; the run marks its steps there before it sends each step's input, so that each gap is counted in the step it
@@ -362,9 +370,18 @@ QImage panelShot(const AppDriver& app) {
 }
 
 // A sync bringing `files` events into a calendar of their own, as sync tools write them: each file written under a
-// hidden name elsewhere and renamed into place. Returns the paths written.
+// hidden name elsewhere and renamed into place. Returns the paths written. One of them is an all-day event today, at
+// the top of today's agenda: the others may all fall below what a busy day's agenda shows.
 QStringList syncIn(const QString& calendarRoot, const QString& staging, int files) {
-    bench::generateVdir(staging, core::Date::now(), {.files = files, .randomSeed = 7});
+    bench::generateVdir(staging, core::Date::now(), {.files = files - 1, .randomSeed = 7});
+    const QDate today = QDate::currentDate();
+    QFile day(staging + QStringLiteral("/personal/synced-day.ics"));
+    if (day.open(QIODevice::WriteOnly))
+        day.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orbitday//bench//EN\r\nBEGIN:VEVENT\r\n"
+                  "UID:synced-day@generated.example\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Synced day\r\n"
+                  "DTSTART;VALUE=DATE:" + today.toString(QStringLiteral("yyyyMMdd")).toUtf8() +
+                  "\r\nDTEND;VALUE=DATE:" + today.addDays(1).toString(QStringLiteral("yyyyMMdd")).toUtf8() +
+                  "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     const QString folder = calendarRoot + QStringLiteral("/synced");
     QDir().mkpath(folder);
     QFile name(folder + QStringLiteral("/displayname"));
@@ -381,16 +398,18 @@ QStringList syncIn(const QString& calendarRoot, const QString& staging, int file
     return written;
 }
 
-// The longest the main thread went without turning its event loop, with no events, 5,000 and 50,000, in each step of
-// a run: launch until the tray names the next event; the popover opened; five months switched into days not loaded
-// yet; the event editor closed back to today's agenda (made anew, with every row of a busy day); quick add closed
-// the same way; 10,000 files synced in while the popover shows; the same files deleted. Timed by a 10 ms timer
-// preloaded into the application (StallProbe.cpp); `longest_stall_ms` is the longest of all.
+// The longest the main thread went without turning its event loop, with no events, 5,000 and 50,000 (and 50,000 as a
+// server syncs them: `synced`, an invitation's text on every event, zone definitions on 30 %, a busy day of 300 today),
+// in each step of a run: launch until the tray names the next event; the popover opened; five months switched into
+// days not loaded yet; today's next event opened in the editor; the editor closed back to today's agenda (made anew,
+// with every row of a busy day); quick add closed the same way; 10,000 files synced in while the popover shows; the
+// same files deleted. Timed by a 10 ms timer preloaded into the application (StallProbe.cpp); `longest_stall_ms` is
+// the longest of all.
 void BM_LongestMainThreadStall(benchmark::State& state) {
     constexpr std::uint32_t kRight = 0xff53;
     constexpr int kSyncedFiles = 10000;
     const int events = static_cast<int>(state.range(0));
-    const QString home = prepareHomeWith(events);
+    const QString home = prepareHomeWith(events, state.range(1) != 0);
     QTemporaryDir probeDir;
     const QString probe = probeDir.filePath(QStringLiteral("stall"));
     const bool logNamed = qEnvironmentVariableIsSet("ORBITDAY_STALL_LOG");
@@ -435,6 +454,7 @@ void BM_LongestMainThreadStall(benchmark::State& state) {
 
         if (events > 0) {
             // Return opens today's next event in the editor; Escape goes back to the day.
+            log.mark("editor opened");
             app.chord({Keys::returnKey});
             waitForNewPanel(app, app.screenshot(month), 10000);
             const QImage editor = panelShot(app);
@@ -484,7 +504,14 @@ void BM_LongestMainThreadStall(benchmark::State& state) {
         app.stop();
     }
 }
-BENCHMARK(BM_LongestMainThreadStall)->Arg(0)->Arg(kEvents)->Arg(kManyEvents)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongestMainThreadStall)
+    ->Args({0, 0})
+    ->Args({kEvents, 0})
+    ->Args({kManyEvents, 0})
+    ->Args({kManyEvents, 1})
+    ->ArgNames({"events", "synced"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

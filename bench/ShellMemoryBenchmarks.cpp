@@ -157,9 +157,13 @@ std::optional<qint64> openScreenshotToReview(AppDriver& app, const QImage& revie
 
 // The resident memory at rest, with the popover open, 200 s after it was closed, and 200 s after an image was read
 // and the popover closed again; the image reader's, while the popover is open, and whether it is still there after.
+// With no events, 5,000 and 50,000, and 50,000 as a server syncs them (`synced`: an invitation's text on every event,
+// zone definitions on 30 %, a busy day of 300 today).
 void BM_MemoryAfterUse(benchmark::State& state) {
     const int events = static_cast<int>(state.range(0));
-    const QString home = bench::prepareHomeWith(events);
+    const bool synced = state.range(1) != 0;
+    const QString home = bench::prepareHomeWith(events, synced);
+    const QString kept = QString::number(events) + (synced ? QStringLiteral("-synced") : QString());
     const std::optional<QImage>& review = reviewOfTheScreenshot();
     if (!review) {
         state.SkipWithError("the screenshot's review did not show");
@@ -175,7 +179,7 @@ void BM_MemoryAfterUse(benchmark::State& state) {
         }
         testsupport::spinEventLoop(static_cast<int>(std::max<qint64>(0, kAtRestMs - sinceLaunch.elapsed())));
         state.counters["rss_rest_MiB"] = mebibytes(app.residentKiB());
-        keepMemoryMap(app, QStringLiteral("rest-%1").arg(events));
+        keepMemoryMap(app, QStringLiteral("rest-%1").arg(kept));
 
         app.chord({Keys::controlL, Keys::altL, 'c'});
         if (!app.waitForPanel()) {
@@ -184,12 +188,12 @@ void BM_MemoryAfterUse(benchmark::State& state) {
         }
         testsupport::spinEventLoop(5000);
         state.counters["rss_open_MiB"] = mebibytes(app.residentKiB());
-        keepMemoryMap(app, QStringLiteral("open-%1").arg(events));
+        keepMemoryMap(app, QStringLiteral("open-%1").arg(kept));
         state.counters["reader_rss_open_MiB"] = mebibytes(childrenResidentKiB(app.pid()));
         closePopover(app);
         testsupport::spinEventLoop(afterClosingMs());
         state.counters["rss_200s_after_opening_MiB"] = mebibytes(app.residentKiB());
-        keepMemoryMap(app, QStringLiteral("after-opening-%1").arg(events));
+        keepMemoryMap(app, QStringLiteral("after-opening-%1").arg(kept));
 
         if (!openScreenshotToReview(app, *review)) {
             state.SkipWithError("the screenshot's review did not show");
@@ -200,12 +204,19 @@ void BM_MemoryAfterUse(benchmark::State& state) {
         closePopover(app);
         testsupport::spinEventLoop(afterClosingMs());
         state.counters["rss_200s_after_import_MiB"] = mebibytes(app.residentKiB());
-        keepMemoryMap(app, QStringLiteral("after-import-%1").arg(events));
+        keepMemoryMap(app, QStringLiteral("after-import-%1").arg(kept));
         state.counters["processes_200s_after_import"] = static_cast<double>(testsupport::childProcesses(app.pid()).size());
         app.stop();
     }
 }
-BENCHMARK(BM_MemoryAfterUse)->Arg(0)->Arg(bench::kEvents)->Arg(bench::kManyEvents)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_MemoryAfterUse)
+    ->Args({0, 0})
+    ->Args({bench::kEvents, 0})
+    ->Args({bench::kManyEvents, 0})
+    ->Args({bench::kManyEvents, 1})
+    ->ArgNames({"events", "synced"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // A Qt program that shows an icon in the tray and nothing else, at rest: the floor the application is measured against.
 void BM_BareQtTrayAtRest(benchmark::State& state) {

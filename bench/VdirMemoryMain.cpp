@@ -1,17 +1,21 @@
 // The resident memory of a process that holds a calendar folder open, as the app does, with the events of its
 // window; after rescanning the unchanged folder, as each change the folder watcher reports does; and after
-// re-reading every file again and again, as "Refresh now" does.
+// re-reading every file again and again, as "Refresh now" does; then with the store's window of events beside it, as
+// the app holds them.
 //   vdir_memory <folder> [re-reads]
 // Prints one line of key=value pairs; bench_vdir runs it on generated folders of several sizes.
 #include "core/Calendar.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 #include "platform/privacy/FakePrivacy.h"
+#include "store/CalendarStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
 #include <cstdio>
+
+#include <malloc.h>
 
 namespace {
 
@@ -54,8 +58,16 @@ int main(int argc, char** argv) {
         occurrences = store.events(windowStart, windowEnd, std::nullopt).size();
         afterRereads = residentKiB();
     }
+    // The app's own copy of the window's events, as the screens read them.
+    const store::CalendarStore window(store);
+    const long withWindow = residentKiB();
+    // What the reads freed, handed back: what is left is what the store and the window hold.
+    malloc_trim(0);
+    const long trimmed = residentKiB();
     std::printf("items=%zu occurrences=%zu rss_before_kib=%ld rss_kib=%ld rss_after_rescans_kib=%ld "
-                "rss_after_rereads_kib=%ld\n",
-                store.catalog().items().size(), occurrences, before, opened, rescanned, afterRereads);
+                "rss_after_rereads_kib=%ld rss_with_window_kib=%ld rss_with_window_trimmed_kib=%ld window_events=%zu "
+                "event_value_bytes=%zu\n",
+                store.catalog().items().size(), occurrences, before, opened, rescanned, afterRereads, withWindow,
+                trimmed, window.events().size(), sizeof(model::ODEvent));
     return 0;
 }
