@@ -135,6 +135,16 @@ QuickCreateView::QuickCreateView(app::AppEnvironment& environment, QWidget* pare
     connect(m_model, &QuickCreateModel::flashIDChanged, this, &QuickCreateView::showDay);
     connect(m_model, &QuickCreateModel::errorTextChanged, this, &QuickCreateView::showError);
     connect(m_model, &QuickCreateModel::openCardChanged, this, &QuickCreateView::showPopover);
+    // Brought up again on this screen with its line kept (its hot key once more while it
+    // shows, a second launch), the line takes the keyboard with the caret after what it
+    // holds: the keyboard may have been on a card and the caret at the line's start, and
+    // what is typed next would go in front of the line.
+    connect(&m_env.appState, &app::AppState::isPopoverOpenChanged, this, [this](bool open) {
+        if (!open || !isVisible() || m_model->openCard())
+            return;
+        m_field->setFocus(Qt::OtherFocusReason);
+        m_field->end(false);
+    });
     showText();
     showError();
 }

@@ -5,6 +5,10 @@
 #include "imageimport/flow/ImageImportSession.h"
 #include "platform/singleinstance/InstanceMessage.h"
 #include "platform/statusitem/FakeStatusItem.h"
+#include "popover/PopoverRootView.h"
+#include "quickadd/QuickCreateView.h"
+#include "quickadd/QuickInputField.h"
+#include "design/widgets/KeycapButton.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/AppDelegate.h"
 #include "shell/PopoverGeometry.h"
@@ -20,7 +24,9 @@
 #include "StoreTestSupport.h"
 #include "TestImages.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -305,6 +311,31 @@ TEST_F(Shell, AMeetingAboutToStartShowsItsCardUnderTheTrayItemAndTheJoinKeyJoins
     press(HotKeyAction::joinMeeting);
     EXPECT_EQ(workspace.opened, QList<QUrl>{review.url.value()});
     EXPECT_FALSE(card.isShowingCard());
+}
+
+// Quick add's hot key pressed again while its line is kept: the caret left at the line's
+// start and the keyboard on the Add button went unnoticed, and "Lunch 1pm" typed next went
+// in front of "Lunch tomorrow".
+TEST_F(Shell, TheQuickAddHotKeyAgainPutsTheKeyboardAfterTheKeptLine) {
+    launch();
+    press(HotKeyAction::quickCreate);
+    ASSERT_TRUE(showing());
+    QApplication::setActiveWindow(&panel());
+    auto* root = qobject_cast<popover::PopoverRootView*>(panel().root());
+    ASSERT_NE(root, nullptr);
+    auto* quick = qobject_cast<quickadd::QuickCreateView*>(root->screen());
+    ASSERT_NE(quick, nullptr);
+    QLineEdit* line = quick->field();
+    QTest::keyClicks(line, u"Lunch tomorrow"_s);
+    line->home(false);
+    quick->addButton()->setFocus(Qt::TabFocusReason);
+
+    press(HotKeyAction::quickCreate);
+    EXPECT_EQ(root->screen(), quick) << "the same screen, its line kept";
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(line->cursorPosition(), line->text().size());
+    QTest::keyClicks(QApplication::focusWidget(), u" 1pm"_s);
+    EXPECT_EQ(quick->model().text(), u"Lunch tomorrow 1pm"_s);
 }
 
 TEST_F(Shell, FilesHandedOverStartAnImport) {
