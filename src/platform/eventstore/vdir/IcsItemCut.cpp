@@ -241,9 +241,18 @@ std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByt
         at.push_back(begin - before);
         before += size;
     }
+    // Between components, and between the calendar's own lines outside them, which another program may have
+    // written after a component: the item goes back after them where it stood so.
     QSet<qsizetype> seams;
-    for (const IcsOutline::Part& part : outline->components)
+    qsizetype gap = 0;
+    for (const IcsOutline::Part& part : outline->components) {
+        for (qsizetype pos = gap; pos < part.begin; pos = nextLine(file, pos, part.begin))
+            seams << pos;
         seams << part.begin << part.end;
+        gap = part.end;
+    }
+    for (qsizetype pos = gap; pos < file.size(); pos = nextLine(file, pos, file.size()))
+        seams << pos;
     const bool inPlace = at.size() == pieces.size() &&
                          std::all_of(at.begin(), at.end(), [&](qsizetype offset) { return seams.contains(offset); });
     if (!inPlace)
