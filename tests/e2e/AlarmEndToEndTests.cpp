@@ -6,6 +6,7 @@
 #include "core/TimeZone.h"
 
 #include "AppDriver.h"
+#include "AppFixture.h"
 #include "EventLoop.h"
 
 #include <QDBusConnection>
@@ -32,20 +33,7 @@ namespace {
 
 constexpr int kNoticeTimeoutMs = 60000;
 
-void keep(const QImage& image, const QString& name) {
-    const QString folder = qEnvironmentVariable("ORBITDAY_E2E_SCREENSHOTS");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + u'/' + name + u".png"_s);
-}
-
-// A fixed-offset zone in which it is late morning now, so that an event a minute or two from now is today.
-QByteArray lateMorningZone() {
-    const int utcHour = QDateTime::currentDateTimeUtc().time().hour();
-    const int offset = ((11 - utcHour) + 36) % 24 - 12;
-    if (offset == 0)
-        return "Etc/GMT";
-    return (offset > 0 ? "Etc/GMT-" : "Etc/GMT+") + QByteArray::number(std::abs(offset));
-}
+using e2e::keep;
 
 // dunst, with a rule of the test's: a click on a notice titled "Design review" is its "join" action.
 class Dunst {
@@ -159,20 +147,8 @@ QByteArray alarmMinuteBefore() {
     return "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT1M\r\nEND:VALARM";
 }
 
-class AlarmEndToEnd : public ::testing::Test {
+class AlarmEndToEnd : public e2e::AppFixture {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server";
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "needs a session bus";
-        app.setTimeZone(zone);
-        app.grantCalendarAccess();
-    }
-    void TearDown() override {
-        const QString errors = app.stop();
-        EXPECT_FALSE(errors.contains(u"ERROR"_s, Qt::CaseInsensitive)) << errors.toStdString();
-        if (HasFailure())
-            std::cerr << "The application wrote:\n" << errors.toStdString();
-    }
 
     QString timeText(const QDateTime& moment) const {
         const auto tz = core::TimeZone::withIdentifier(QString::fromLatin1(zone));
@@ -180,9 +156,6 @@ protected:
                                               core::DateFormat::Style::None, core::DateFormat::Style::Short,
                                               tz.value_or(core::TimeZone::utc()));
     }
-
-    QByteArray zone = lateMorningZone();
-    AppDriver app{QStringLiteral(ORBITDAY_APP_BINARY)};
 };
 
 TEST_F(AlarmEndToEnd, AnAlarmShowsOneNoticeAtItsMomentWhoseClickOpensThePopoverAndWhoseJoinOpensTheLink) {

@@ -9,6 +9,7 @@
 #include "state/Preferences.h"
 
 #include "AppDriver.h"
+#include "AppFixture.h"
 #include "EventLoop.h"
 #include "TestEnvironment.h"
 
@@ -33,16 +34,7 @@ using Keys = testsupport::AppDriver::Keys;
 
 namespace {
 
-// A fixed-offset zone in which it is late morning now, so that an event two
-// hours from now is still today whenever the test runs.
-QByteArray lateMorningZone() {
-    const int utcHour = QDateTime::currentDateTimeUtc().time().hour();
-    const int offset = ((11 - utcHour) + 36) % 24 - 12;
-    if (offset == 0)
-        return "Etc/GMT";
-    // The Etc zones count the other way round: Etc/GMT-3 is three hours ahead.
-    return (offset > 0 ? "Etc/GMT-" : "Etc/GMT+") + QByteArray::number(std::abs(offset));
-}
+using e2e::keep;
 
 QColor expected(const design::DynamicColor& token, bool dark) {
     const core::Color c = token.resolve(design::Appearance{dark, false, false});
@@ -90,26 +82,9 @@ int calendarMarks(const QImage& image) {
     return count;
 }
 
-void keep(const QImage& image, const QString& name) {
-    const QString folder = qEnvironmentVariable("ORBITDAY_E2E_SCREENSHOTS");
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        image.save(folder + u'/' + name + u".png"_s);
-}
 
-class AppEndToEnd : public ::testing::Test {
+class AppEndToEnd : public e2e::AppFixture {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "needs an X server";
-        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) << "needs a session bus";
-        app.setTimeZone(zone);
-        app.grantCalendarAccess();
-    }
-    void TearDown() override {
-        const QString errors = app.stop();
-        EXPECT_FALSE(errors.contains(u"ERROR"_s, Qt::CaseInsensitive)) << errors.toStdString();
-        if (HasFailure())
-            std::cerr << "The application wrote:\n" << errors.toStdString();
-    }
 
     // The panel's picture once it shows what the test waits for. Drawing takes its time,
     // the more so on a busy machine: rather than guess how long, look again until the
@@ -168,9 +143,6 @@ protected:
             },
             kDrawingTimeoutMs);
     }
-
-    QByteArray zone = lateMorningZone();
-    AppDriver app{QStringLiteral(ORBITDAY_APP_BINARY)};
 };
 
 // An event row's accent bar: the top of the first column that holds a
