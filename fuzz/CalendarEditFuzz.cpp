@@ -52,19 +52,6 @@ Folder* folder = nullptr;
     std::abort();
 }
 
-// Each file cut after its last END:VCALENDAR line.
-QHash<QString, QByteArray> withoutTrailers(QHash<QString, QByteArray> texts) {
-    for (QByteArray& text : texts) {
-        const qsizetype end = text.lastIndexOf("END:VCALENDAR");
-        if (end < 0)
-            continue;
-        const qsizetype lineEnd = text.indexOf('\n', end);
-        if (lineEnd >= 0)
-            text.truncate(lineEnd + 1);
-    }
-    return texts;
-}
-
 // The .ics files of the calendars, by path under the root.
 QHash<QString, QByteArray> files() {
     QHash<QString, QByteArray> all;
@@ -292,9 +279,7 @@ void undoLast(platform::vdir::VdirEventStore& store, bool balancedInput, char ou
     }
     expectWellFormed(beforeUndo, after, balancedInput);
     if (written == 0) {
-        // Bytes after a file's END:VCALENDAR belong to no item: a split of a series writes the file without them,
-        // and an undo puts items back, so such bytes are not asked of it.
-        if (withoutTrailers(after) != withoutTrailers(undoable.before))
+        if (after != undoable.before)
             failed("an undo with nothing written since did not give every file back as it was",
                    QByteArrayList(after.values()).join("\n=====\n") + "\n===== was =====\n" +
                        QByteArrayList(undoable.before.values()).join("\n=====\n"));

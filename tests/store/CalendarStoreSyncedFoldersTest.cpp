@@ -6,6 +6,7 @@
 #include "StoreTestSupport.h"
 #include "core/Clock.h"
 #include "model/CalendarStoreError.h"
+#include "platform/eventstore/vdir/IcsItemCut.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 #include "platform/privacy/FakePrivacy.h"
 #include "store/CalendarStore.h"
@@ -14,6 +15,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <functional>
@@ -551,6 +553,98 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
 
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Exported 299"_s).empty(); }));
+    }
+}
+
+// Bytes another program left around a file's calendar belong to no item and say nothing libical reads, yet they are
+// that program's: a change of any item of the file, the split of a series included, writes them back where they
+// stood, and its undo gives the file back byte for byte.
+TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndItsUndo) {
+    const QStringList series{u"BEGIN:VEVENT"_s,
+                             u"UID:planning-31"_s,
+                             u"DTSTAMP:20260301T080000Z"_s,
+                             u"SUMMARY:Planning"_s,
+                             u"DTSTART;TZID=Europe/Berlin:20260304T090000"_s,
+                             u"DTEND;TZID=Europe/Berlin:20260304T093000"_s,
+                             u"RRULE:FREQ=WEEKLY;COUNT=6"_s,
+                             u"END:VEVENT"_s,
+                             u"BEGIN:VEVENT"_s,
+                             u"UID:planning-31"_s,
+                             u"DTSTAMP:20260301T080000Z"_s,
+                             u"RECURRENCE-ID;TZID=Europe/Berlin:20260401T090000"_s,
+                             u"SUMMARY:Planning moved"_s,
+                             u"LOCATION:Room 9"_s,
+                             u"DTSTART;TZID=Europe/Berlin:20260401T140000"_s,
+                             u"DTEND;TZID=Europe/Berlin:20260401T143000"_s,
+                             u"END:VEVENT"_s};
+    const QStringList retro{u"BEGIN:VEVENT"_s, u"UID:retro-5e1d@example.com"_s, u"SUMMARY:Retro"_s,
+                            u"DTSTART:20260312T150000Z"_s, u"DTEND:20260312T160000Z"_s, u"END:VEVENT"_s};
+    const QByteArray after = "\r\n% exported by an older program\r\n!";
+    const struct {
+        QString path;
+        QByteArray text;
+        bool cut;  // each item edited on its own, else the whole file
+    } cases[] = {
+        {u"caldav/work/3f9a0c.ics"_s, ics(series + retro) + after, true},
+        {u"personal/planning-31.ics"_s, "\r\n" + ics(series + retro) + after, true},
+        {u"personal/planning-31.ics"_s, "\r\n" + ics(series + retro) + after, false},
+        {u"caldav/work/5e2b.ics"_s, "\r\n" + ics(series) + after, true},
+    };
+    for (const auto& [path, text, cut] : cases) {
+        SCOPED_TRACE(path.toStdString() + (cut ? "" : ", whole"));
+        platform::vdir::setItemCutsForTesting(cut);
+        const auto cutsBack = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
+        syncWrite(path, text);
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning moved"_s).size() == 1; }));
+        const auto before = files();
+        const auto keptAround = [&] {
+            const QByteArray now = file(path);
+            return now.startsWith(text.left(text.indexOf("BEGIN:VCALENDAR"))) &&
+                   now.endsWith(QByteArray("END:VCALENDAR\r\n" + after));
+        };
+
+        // The third occurrence and those after it retitled: the series is split in two files.
+        const model::ODEvent third = named(u"Planning"_s)[2];
+        EventDraft retitled = EventDraft::fromEvent(third);
+        retitled.title = u"Planning v2"_s;
+        store->update(third.id, retitled, EditSpan::futureEvents, EventDraft::fromEvent(third));
+        EXPECT_EQ(named(u"Planning v2"_s).size(), 3u);
+        EXPECT_TRUE(keptAround()) << file(path).toStdString();
+        EXPECT_EQ(store->undo(), std::nullopt);
+        EXPECT_EQ(files(), before);
+
+        if (named(u"Retro"_s).size() == 1) {
+            const auto renameRetro = [&] {
+                const model::ODEvent event = named(u"Retro"_s).front();
+                EventDraft renamed = EventDraft::fromEvent(event);
+                renamed.title = u"Sprint retro"_s;
+                store->update(event.id, renamed, EditSpan::thisEvent, EventDraft::fromEvent(event));
+            };
+            renameRetro();
+            EXPECT_TRUE(keptAround()) << file(path).toStdString();
+            EXPECT_EQ(store->undo(), std::nullopt);
+            EXPECT_EQ(files(), before);
+
+            store->deleteEvent(named(u"Retro"_s).front().id, EditSpan::thisEvent);
+            EXPECT_TRUE(keptAround()) << file(path).toStdString();
+            EXPECT_EQ(store->undo(), std::nullopt);
+            EXPECT_EQ(files(), before);
+
+            // Another program's change to the other item in between: the undo keeps it, and the bytes where they
+            // were.
+            renameRetro();
+            QByteArray synced = file(path);
+            synced.replace("SUMMARY:Planning moved\r\n", "SUMMARY:Planning moved again\r\n");
+            syncWrite(path, synced);
+            ASSERT_TRUE(showsSoon([&] { return named(u"Planning moved again"_s).size() == 1; }));
+            EXPECT_EQ(store->undo(), std::nullopt);
+            QByteArray expected = before.value(path);
+            expected.replace("SUMMARY:Planning moved\r\n", "SUMMARY:Planning moved again\r\n");
+            EXPECT_EQ(file(path), expected);
+        }
+
+        QFile::remove(vdir.path(path));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).empty() && named(u"Retro"_s).empty(); }));
     }
 }
 

@@ -244,15 +244,17 @@ std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByt
     // Between components, and between the calendar's own lines outside them, which another program may have
     // written after a component: the item goes back after them where it stood so.
     QSet<qsizetype> seams;
-    qsizetype gap = 0;
+    qsizetype gap = outline->bodyBegin;
     for (const IcsOutline::Part& part : outline->components) {
         for (qsizetype pos = gap; pos < part.begin; pos = nextLine(file, pos, part.begin))
             seams << pos;
         seams << part.begin << part.end;
         gap = part.end;
     }
-    for (qsizetype pos = gap; pos < file.size(); pos = nextLine(file, pos, file.size()))
+    // Not past the calendar's END line: what follows it is no part of the calendar.
+    for (qsizetype pos = gap; pos < outline->endLine; pos = nextLine(file, pos, outline->endLine))
         seams << pos;
+    seams << outline->endLine;
     const bool inPlace = at.size() == pieces.size() &&
                          std::all_of(at.begin(), at.end(), [&](qsizetype offset) { return seams.contains(offset); });
     if (!inPlace)

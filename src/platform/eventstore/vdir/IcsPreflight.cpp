@@ -173,12 +173,19 @@ std::optional<IcsOutline> outlineCalendar(const QByteArray& text) {
         const bool begins = !continued && length >= 6 && qstrnicmp(line, "BEGIN:", 6) == 0;
         const bool ends = !continued && length >= 4 && qstrnicmp(line, "END:", 4) == 0;
         if (ended) {
-            // Anything but blank lines after the calendar: not one plain calendar.
-            if (!QByteArrayView(line, length).trimmed().isEmpty())
+            // libical passes over lines after the calendar, unless one begins or ends a component (a second
+            // calendar, or one read as more of the first) or continues the calendar's END line.
+            if (begins || ends || (continued && pos == outline.end))
                 return std::nullopt;
         } else if (open.empty()) {
-            if (!begins || qstrnicmp(line + 6, "VCALENDAR", 9) != 0)
+            // Before the calendar, too, libical passes over whatever begins or ends no component.
+            if (ends || (begins && qstrnicmp(line + 6, "VCALENDAR", 9) != 0))
                 return std::nullopt;
+            if (!begins) {
+                pos = end;
+                continue;
+            }
+            outline.bodyBegin = end;
             outline.frame.append(line, length);
             open.push_back(QByteArrayView(line + 6, length - 6).trimmed());
         } else if (begins) {
@@ -193,6 +200,8 @@ std::optional<IcsOutline> outlineCalendar(const QByteArray& text) {
             open.pop_back();
             if (open.empty()) {
                 ended = true;
+                outline.endLine = pos;
+                outline.end = end;
             } else if (open.size() == 1) {
                 outline.components.back().end = end;
             }

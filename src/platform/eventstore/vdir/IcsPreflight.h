@@ -38,8 +38,8 @@ IcsPreflight preflightIcs(const QByteArray& data);
 // Whether a CR alone ends each line of the text: its first line break is a CR that no LF follows.
 bool breaksLinesWithCr(QByteArrayView text);
 
-// Where the parts of a text that is one plain calendar lie: BEGIN:VCALENDAR on the first line, nothing but blank
-// lines after its END.
+// Where the parts of a text that is one plain calendar lie: before its BEGIN:VCALENDAR line and after its END only
+// lines that libical passes over (no BEGIN or END line), bytes another program left there, which no component owns.
 struct IcsOutline {
     // One component of the calendar, from its BEGIN line to the end of its END line.
     struct Part {
@@ -49,6 +49,9 @@ struct IcsOutline {
     };
     QByteArray frame;  // the calendar's own lines, BEGIN:VCALENDAR first, without its END
     std::vector<Part> components;
+    qsizetype bodyBegin = 0;  // where the line after the calendar's BEGIN line begins
+    qsizetype endLine = 0;    // where the calendar's END line begins
+    qsizetype end = 0;        // and where it ends: what follows is the file's, not the calendar's
     // Every END line names the component its BEGIN line opened.
     bool namesMatch = true;
 };

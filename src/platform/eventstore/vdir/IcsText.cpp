@@ -149,6 +149,31 @@ QByteArray readableRest(const QByteArray& name, const QByteArray& rest) {
     return rest.left(colon) + ';' + kKeptUntil + '=' + rule->until + ':' + rule->withoutUntil;
 }
 
+// The lines where the text's calendar begins and ends: its first BEGIN:VCALENDAR line, and the END line that closes
+// it; {-1, -1} where there is no such pair.
+std::pair<qsizetype, qsizetype> calendarLines(const QList<ContentLine>& lines) {
+    const auto valueOf = [](const QByteArray& logical) {
+        const qsizetype colon = valueStart(logical);
+        return colon < 0 ? QByteArray() : logical.mid(colon + 1).trimmed().toUpper();
+    };
+    qsizetype begins = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray name = propertyName(lines[i].logical);
+        if (begins < 0) {
+            if (name == "BEGIN" && valueOf(lines[i].logical) == "VCALENDAR") {
+                begins = i;
+                depth = 1;
+            }
+        } else if (name == "BEGIN") {
+            ++depth;
+        } else if (name == "END" && --depth == 0) {
+            return {begins, i};
+        }
+    }
+    return {-1, -1};
+}
+
 }  // namespace
 
 qsizetype propertyNameEnd(QByteArrayView line) {
@@ -217,6 +242,15 @@ IcsKeptLines::IcsKeptLines(const QByteArray& original) {
             found = knownNames.insert(name, icalproperty_string_to_kind(name.constData()) != ICAL_NO_PROPERTY);
         return *found;
     };
+    const auto [calendarBegins, calendarEnds] = calendarLines(lines);
+    if (calendarEnds >= 0) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i < calendarBegins)
+                m_beforeCalendar += lines[i].physical;
+            else if (i > calendarEnds)
+                m_afterCalendar += lines[i].physical;
+        }
+    }
     m_physical.reserve(static_cast<size_t>(lines.size()));
     for (const ContentLine& line : lines) {
         const auto number = static_cast<qsizetype>(m_physical.size());
@@ -229,7 +263,10 @@ IcsKeptLines::IcsKeptLines(const QByteArray& original) {
         const QByteArray& logical = line.logical;
         const qsizetype nameEnd = propertyNameEnd(logical);
         const QByteArray name = logical.left(nameEnd);
-        if (nameEnd == 0 || valueStart(logical) < 0 || isComponentBoundary(name.toUpper())) {
+        // Outside the calendar libical reads nothing but the start of another component (which makes the file no
+        // one calendar, and refused); those lines are written back as they are.
+        const bool outside = calendarEnds >= 0 && (number < calendarBegins || number > calendarEnds);
+        if (outside || nameEnd == 0 || valueStart(logical) < 0 || isComponentBoundary(name.toUpper())) {
             m_marked += foldContentLine(logical);
             continue;
         }
@@ -308,6 +345,20 @@ QByteArray IcsKeptLines::newLine(const QByteArray& logical) const {
 }
 
 QByteArray IcsKeptLines::write(icalcomponent* root) const {
+    return m_byteOrderMark ? kByteOrderMark.toByteArray() + body(root) : body(root);
+}
+
+QByteArray IcsKeptLines::writeFile(icalcomponent* root) const {
+    QByteArray out;
+    if (m_byteOrderMark)
+        out += kByteOrderMark.toByteArray();
+    out += m_beforeCalendar;
+    out += body(root);
+    out += m_afterCalendar;
+    return out;
+}
+
+QByteArray IcsKeptLines::body(icalcomponent* root) const {
     const QList<ContentLine> lines = writtenLines(root);
     // Each line's component (by the order it begins in), and the names an edit wrote a line of in each: an empty
     // line of the file gives way to a value written under its name since, which readers would otherwise take second.
@@ -331,8 +382,6 @@ QByteArray IcsKeptLines::write(icalcomponent* root) const {
         }
     }
     QByteArray out;
-    if (m_byteOrderMark)
-        out += kByteOrderMark.toByteArray();
     for (qsizetype i = 0; i < lines.size();) {
         const MarkedLine first = unmarked(lines[i].logical);
         if (first.line >= 0 && m_emptyNames.contains(first.line) && propertyName(first.logical) == kEmptyProperty &&

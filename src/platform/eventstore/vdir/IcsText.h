@@ -32,8 +32,12 @@ public:
     bool losesLines() const { return m_losesLines; }
     // The tree (parsed from marked(), or made of copies of its components) as text, free of the marks.
     QByteArray write(icalcomponent* root) const;
+    // The tree parsed from marked() as the file it was read from: with what the file holds before its calendar
+    // begins and after it ends, byte for byte. libical passes over such bytes, and no component owns them.
+    QByteArray writeFile(icalcomponent* root) const;
 
 private:
+    QByteArray body(icalcomponent* root) const;
     QByteArray newLine(const QByteArray& logical) const;
     // What libical writes of the line in a copy of its component, made when first asked.
     const QByteArray& copiedForm(qsizetype line) const;
@@ -45,6 +49,8 @@ private:
     std::vector<std::pair<qsizetype, qsizetype>> m_markedSpans;  // of each, where it stands in m_marked and its size
     QHash<qsizetype, QByteArray> m_emptyNames;  // of them, those without a value: their names, upper-cased
     mutable QHash<qsizetype, QByteArray> m_copied;
+    QByteArray m_beforeCalendar;  // the file's bytes before its BEGIN:VCALENDAR line
+    QByteArray m_afterCalendar;   // and after the END line that closes it
     QByteArray m_lineBreak = "\r\n";  // as the file ends its lines: CR LF, LF alone or CR alone
     bool m_byteOrderMark = false;     // the file begins with one
     bool m_losesLines = false;

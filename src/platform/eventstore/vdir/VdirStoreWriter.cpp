@@ -238,7 +238,7 @@ void VdirStoreWriter::stage(OpenFile& file, bool keepFile) {
         m_toShow.emplace_back(file.path, std::nullopt);
         return;
     }
-    QByteArray text = file.kept.write(file.tree.get());
+    QByteArray text = file.kept.writeFile(file.tree.get());
     if (file.cut) {
         std::optional<IcsItemCut::Put> put = file.cut->putBack(text);
         if (!put) {
@@ -662,6 +662,7 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         IcsItemPresence presence;
         std::optional<IcsItemCut> cut;
         bool put = false;  // `result` goes where the item is, or was
+        bool whole = false;  // `result` is the whole file
         std::optional<QByteArray> result;
         QByteArray placement;
     };
@@ -717,6 +718,17 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         } else {
             if (!plan.presence.item) {
                 return changedElsewhere;
+            }
+            // A file copied whole before and after the change, untouched since: it goes back whole, every byte
+            // another program wrote outside the item's components (which a rewrite of the whole file may respell)
+            // included.
+            if (change.before && change.before->placement.isEmpty() && change.written->placement.isEmpty() &&
+                change.before->place == plan.path && plan.now->content == change.written->content) {
+                plan.put = true;
+                plan.whole = true;
+                plan.result = change.before->content;
+                plans.push_back(std::move(plan));
+                continue;
             }
             // A file of many items that cannot be cut was copied whole: its item alone is compared.
             const QByteArray nowItem = plan.cut ? plan.cut->calendar() : itemOnly(plan.now->content, plan.uid);
@@ -787,7 +799,10 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
             continue;
         }
         std::optional<QByteArray> text;
-        if (!plan.now) {
+        if (plan.whole) {
+            text = *plan.result;
+            m_files.stageReplace(plan.path, *text, plan.now->etag);
+        } else if (!plan.now) {
             if (!plan.result) {
                 continue;
             }

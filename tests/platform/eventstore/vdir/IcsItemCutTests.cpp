@@ -25,7 +25,10 @@ TEST(IcsItemCut, aFileThatCouldReadOtherwiseThanItIsCutIsLeftWhole) {
 
     const std::vector<std::pair<const char*, QByteArray>> whole{
         {"a second calendar after the first", calendar(event("a") + event("b")) + calendar(event("c"))},
-        {"text before the calendar", "junk\r\n" + calendar(event("a") + event("b"))},
+        {"a component after the calendar", calendar(event("a") + event("b")) + event("c")},
+        {"an END after the calendar", calendar(event("a") + event("b")) + "END:VEVENT\r\n"},
+        {"a line continuing the calendar's END", calendar(event("a") + event("b")) + " X\r\n"},
+        {"an END before the calendar", "END:VEVENT\r\n" + calendar(event("a") + event("b"))},
         {"no end", calendar(event("a") + event("b")).chopped(15)},
         {"an END under another name", calendar(event("a").replace("END:VEVENT", "END:VTODO") + event("b"))},
         {"an escaped UID", calendar(event("a\\,b") + event("b"))},
@@ -97,4 +100,31 @@ TEST(IcsItemCut, aCopiedItemGoesBackWhereItStoodOrElseAfterTheLastComponent) {
     EXPECT_EQ(IcsItemCut::restore(without, cut->calendar(), "9999999+5,x"),
               calendar(berlin + event("b") + event("c") + event("d") + series + overridden))
         << "a place that reads as no place";
+}
+
+// Lines another program left before the calendar or after its END, which libical passes over, belong to no component:
+// an item edited, taken out or put back leaves them where they are, and never goes among them.
+TEST(IcsItemCut, whatAFileHoldsAroundItsCalendarStaysAroundIt) {
+    const QByteArray before = "\r\n% exported by an older program\r\n";
+    const QByteArray after = "\r\nX-TRAILER:1\r\n!";
+    const QByteArray file = before + calendar(event("b") + event("a") + event("c")) + after;
+    const std::optional<IcsItemCut> cut = IcsItemCut::of(file, "a");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->calendar(), calendar(event("a")));
+
+    const std::optional<IcsItemCut::Put> put = cut->putBack(calendar(event("a", "SUMMARY:Edited\r\n")));
+    ASSERT_TRUE(put);
+    EXPECT_EQ(put->file, before + calendar(event("b") + event("a", "SUMMARY:Edited\r\n") + event("c")) + after);
+
+    const QByteArray without = before + calendar(event("b") + event("c")) + after;
+    EXPECT_EQ(IcsItemCut::restore(without, cut->calendar(), cut->place()), file);
+    const QByteArray changed = before + calendar(event("b", "SUMMARY:Longer now\r\n") + event("c")) + after;
+    EXPECT_EQ(IcsItemCut::restore(changed, cut->calendar(), cut->place()),
+              before + calendar(event("b", "SUMMARY:Longer now\r\n") + event("c") + event("a")) + after);
+    // Where the item stood is in the lines after the calendar now: it goes after the last component instead.
+    const QByteArray shorter = before + calendar(event("c")) + "\r\n\r\n\r\n\r\n" + after;
+    const QByteArray place = QByteArray::number(shorter.indexOf("END:VCALENDAR") + 17) + "+" +
+                             QByteArray::number(event("a").size());
+    EXPECT_EQ(IcsItemCut::restore(shorter, cut->calendar(), place),
+              before + calendar(event("c") + event("a")) + "\r\n\r\n\r\n\r\n" + after);
 }
