@@ -92,12 +92,20 @@ void EventCandidateExtractor::prepare() const {
 
 ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLine>& recognized) const {
     const platform::DataDetector* detector = m_detector.get();
-    const std::vector<RecognizedLine> prepared = LinePreparation::prepare(recognized);
+    std::vector<RecognizedLine> prepared = LinePreparation::prepare(recognized);
+    QStringList read;
+    read.reserve(static_cast<qsizetype>(prepared.size()));
+    for (const RecognizedLine& line : prepared)
+        read.append(line.text);
+    // What was read is kept whole; a phone's status bar is left out of what is looked
+    // for, since its clock is when the screenshot was taken.
+    const QString joined = read.join(u'\n');
+    std::erase_if(prepared, [](const RecognizedLine& line) { return line.statusBar; });
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(prepared.size()));
     for (const RecognizedLine& line : prepared)
         texts.append(line.text);
-    const QString joined = texts.join(u'\n');
+    const QString searched = texts.join(u'\n');
 
     const LineScanner scanner(m_context, detector);
     std::vector<DateHit> dates;
@@ -127,7 +135,7 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
 
     ImageExtraction result;
     result.recognizedText = joined;
-    result.duration = FactFinders::findDuration(joined);
+    result.duration = FactFinders::findDuration(searched);
     // The links are read from the text with wrapped links joined, the misreadings of
     // meeting links mended and links that may be cut left out; the recognised text and
     // the notes keep what was read.
@@ -178,7 +186,7 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
             result.title = heading;
             if (!heading.isEmpty()) {
                 // "Appointment at Smile Dental Clinic", but never "Appointment at Blood test".
-                const auto noun = TitleCleanup::appointmentNoun(joined);
+                const auto noun = TitleCleanup::appointmentNoun(searched);
                 const bool namesAPlace = PlaceFinder::findPlaceLine({heading}) || result.location == heading;
                 if (noun && namesAPlace && !heading.toLower().contains(*noun))
                     result.title = capitalizedWords(*noun) + u" at "_s + heading;

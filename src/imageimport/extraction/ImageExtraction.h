@@ -26,6 +26,10 @@ struct RecognizedLine {
     // Whether the row runs to the right edge of the text it stands in: a link too long
     // for its row was cut there and goes on at the start of the next row.
     bool reachesRightEdge = false;
+    // The row is a phone's status bar with its clock: when the screenshot was taken,
+    // never when anything happens. Its text stays in what was read, but no date, time,
+    // title or place is taken from it.
+    bool statusBar = false;
 
     bool operator==(const RecognizedLine&) const = default;
 };

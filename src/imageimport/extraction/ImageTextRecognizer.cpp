@@ -56,29 +56,21 @@ void markRightEdges(std::vector<RecognizedLine>& lines, const std::vector<QRectF
     }
 }
 
-}  // namespace
-
-RecognizedRows ImageTextRecognizer::recognize(const platform::TextRecognizer& recognizer,
-                                              const platform::LoadedImage& image, std::stop_token stop) {
-    platform::RecognitionResult result = recognizer.recognize(image, std::move(stop));
-    if (const auto* error = std::get_if<platform::RecognitionError>(&result))
-        return *error;
-    std::vector<platform::TextPiece> kept;
-    for (platform::TextPiece& piece : std::get<std::vector<platform::TextPiece>>(result)) {
-        // Kept as recognised, spaces and all, unless there is nothing but spaces and tabs.
-        if (std::any_of(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return c != u' ' && c != u'\t'; }) &&
-            !isStatusBarClock(piece, image))
-            kept.push_back(std::move(piece));
-    }
-    return rows(kept, image.height > 0 ? static_cast<double>(image.width) / image.height : 1.0);
-}
-
-std::vector<RecognizedLine> ImageTextRecognizer::rows(const std::vector<platform::TextPiece>& pieces, double aspect) {
+// The rows of `pieces` (see ImageTextRecognizer::rows); a row holding a piece marked in
+// `clocks` is the phone's status bar.
+std::vector<RecognizedLine> rowsOf(const std::vector<platform::TextPiece>& pieces, double aspect,
+                                   const std::vector<bool>& clocks) {
     std::vector<QRectF> boxes;
     boxes.reserve(pieces.size());
     for (const platform::TextPiece& piece : pieces)
         boxes.push_back(piece.box);
-    const std::vector<TextColumns::Place> places = TextColumns::of(boxes, aspect);
+    std::vector<bool> continuing;
+    continuing.reserve(pieces.size());
+    for (const platform::TextPiece& piece : pieces) {
+        const auto first = std::find_if(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return !c.isSpace(); });
+        continuing.push_back(first != piece.text.cend() && first->isLower());
+    }
+    const std::vector<TextColumns::Place> places = TextColumns::of(boxes, aspect, continuing);
     std::vector<size_t> sorted(pieces.size());
     std::iota(sorted.begin(), sorted.end(), size_t{0});
     // The origin is at the bottom: a higher middle is nearer the top of the image.
@@ -117,10 +109,35 @@ std::vector<RecognizedLine> ImageTextRecognizer::rows(const std::vector<platform
             box = box.isNull() ? pieces[i].box : box.united(pieces[i].box);
         }
         lines.push_back({texts.join(QStringLiteral("  ")), height, places[row.front()].column});
+        lines.back().statusBar =
+            std::any_of(row.cbegin(), row.cend(), [&](size_t i) { return i < clocks.size() && clocks[i]; });
         rowBoxes.push_back(box);
     }
     markRightEdges(lines, rowBoxes, aspect);
     return lines;
+}
+
+}  // namespace
+
+RecognizedRows ImageTextRecognizer::recognize(const platform::TextRecognizer& recognizer,
+                                              const platform::LoadedImage& image, std::stop_token stop) {
+    platform::RecognitionResult result = recognizer.recognize(image, std::move(stop));
+    if (const auto* error = std::get_if<platform::RecognitionError>(&result))
+        return *error;
+    std::vector<platform::TextPiece> kept;
+    std::vector<bool> clocks;
+    for (platform::TextPiece& piece : std::get<std::vector<platform::TextPiece>>(result)) {
+        // Kept as recognised, spaces and all, unless there is nothing but spaces and tabs.
+        if (std::any_of(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return c != u' ' && c != u'\t'; })) {
+            clocks.push_back(isStatusBarClock(piece, image));
+            kept.push_back(std::move(piece));
+        }
+    }
+    return rowsOf(kept, image.height > 0 ? static_cast<double>(image.width) / image.height : 1.0, clocks);
+}
+
+std::vector<RecognizedLine> ImageTextRecognizer::rows(const std::vector<platform::TextPiece>& pieces, double aspect) {
+    return rowsOf(pieces, aspect, {});
 }
 
 }  // namespace imageimport

@@ -16,6 +16,8 @@ public:
     ImageTextRecognizer() = delete;
 
     // Recognises the image and groups the pieces into rows; blank pieces are dropped.
+    // The row of a phone's clock alone at the top of a portrait screenshot is marked as
+    // its status bar.
     // No text is no failure: an empty list. Blocks while the engine reads: call it off
     // the main thread.
     // A requested stop ends it early with the rows read by then.

@@ -87,8 +87,10 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
     std::vector<RecognizedLine> lines;
     for (const RecognizedLine& line : recognized) {
         const QString text = core::chars::trimmedBlanks(line.text);
-        if (!text.isEmpty())
-            lines.push_back({text, line.height, line.column, line.reachesRightEdge});
+        if (!text.isEmpty()) {
+            lines.push_back(line);
+            lines.back().text = text;
+        }
     }
 
     std::vector<RecognizedLine> result;
@@ -99,8 +101,8 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
             break;
         }
         const RecognizedLine& value = lines[i + 1];
-        // A label and its value stand in one column.
-        const bool sameColumn = lines[i].column == value.column;
+        // A label and its value stand in one column, and neither is a phone's status bar.
+        const bool sameColumn = lines[i].column == value.column && !lines[i].statusBar && !value.statusBar;
         QStringList labels;
         for (const QString& word : core::chars::splitAtWhitespace(lines[i].text))
             labels.append(core::chars::trimmedOf(word.toUpper(), u":"));

@@ -26,6 +26,13 @@ constexpr double kMostTilt = 0.1;
 // Cells of one row stand off from the row's step by less than this share of their
 // height: a label's descenders against its value's capitals, and no more.
 constexpr double kLevelInHeights = 0.35;
+// A wrapped paragraph: at least this many rows from one left edge, most of them many
+// letters long, and some going on with a sentence the row above began. A table's
+// cells are as long as their words and each begins afresh: a label, a name, a value.
+constexpr int kParagraphRows = 4;
+constexpr double kLongRowInHeights = 8.0;
+constexpr double kLongRowsShare = 0.75;
+constexpr int kContinuingRows = 2;
 
 // A box in units of the image's height across and down, top down.
 struct Span {
@@ -48,7 +55,8 @@ struct Bands {
 
 class Cutter {
 public:
-    explicit Cutter(std::vector<Span> spans) : m_spans(std::move(spans)), m_places(m_spans.size()) {}
+    Cutter(std::vector<Span> spans, std::vector<bool> continuing)
+        : m_spans(std::move(spans)), m_continuing(std::move(continuing)), m_places(m_spans.size()) {}
 
     std::vector<TextColumns::Place> placed() {
         Members all(m_spans.size());
@@ -63,6 +71,11 @@ private:
             const Bands across = bandsOf(members);
             if (const auto sides = gutterSplit(members)) {
                 if (auto parts = barAtAnEnd(members, across, *sides)) {
+                    cut(std::move(parts->first), column);
+                    cut(std::move(parts->second), column);
+                    return;
+                }
+                if (auto parts = headOverOneSide(*sides)) {
                     cut(std::move(parts->first), column);
                     cut(std::move(parts->second), column);
                     return;
@@ -181,6 +194,61 @@ private:
         return std::nullopt;
     }
 
+    // A masthead at the top of one side, over that side's column alone: what stands
+    // wholly above the other side and clear of its own column below, when the columns
+    // under it are apart. It heads the page, not the column it happens to stand over.
+    std::optional<std::pair<Members, Members>> headOverOneSide(const std::pair<Members, Members>& sides) const {
+        for (const auto& [own, other] : {std::pair{&sides.first, &sides.second}, std::pair{&sides.second, &sides.first}}) {
+            double otherTop = 1e9;
+            for (const size_t i : *other)
+                otherTop = std::min(otherTop, m_spans[i].top);
+            Members head, rest;
+            double headBottom = -1e9, restTop = 1e9;
+            for (const size_t i : *own) {
+                if (m_spans[i].bottom < otherTop) {
+                    head.push_back(i);
+                    headBottom = std::max(headBottom, m_spans[i].bottom);
+                } else {
+                    rest.push_back(i);
+                    restTop = std::min(restTop, m_spans[i].top);
+                }
+            }
+            if (head.empty() || rest.empty() || restTop - headBottom < medianHeight(rest) ||
+                !apartAsColumns(rest, *other))
+                continue;
+            rest.insert(rest.end(), other->cbegin(), other->cend());
+            return std::pair{std::move(head), std::move(rest)};
+        }
+        return std::nullopt;
+    }
+
+    // Whether the members hold a wrapped paragraph: rows from one left edge, most of
+    // them long, some going on with the sentence of the row above.
+    bool holdsAParagraph(const Members& members) const {
+        if (m_continuing.empty())
+            return false;
+        std::vector<size_t> sorted(members);
+        std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return m_spans[a].left < m_spans[b].left; });
+        // Runs of members whose left edges stand within a text height of the run's first.
+        for (size_t from = 0; from < sorted.size();) {
+            const Span& first = m_spans[sorted[from]];
+            size_t to = from + 1;
+            while (to < sorted.size() && m_spans[sorted[to]].left - first.left <= first.height())
+                ++to;
+            int rows = 0, lengthy = 0, continuing = 0;
+            for (size_t k = from; k < to; ++k) {
+                const Span& span = m_spans[sorted[k]];
+                ++rows;
+                lengthy += span.right - span.left >= kLongRowInHeights * span.height() ? 1 : 0;
+                continuing += m_continuing[sorted[k]] ? 1 : 0;
+            }
+            if (rows >= kParagraphRows && lengthy >= kLongRowsShare * rows && continuing >= kContinuingRows)
+                return true;
+            from = to;
+        }
+        return false;
+    }
+
     // Rows, counted as runs of members whose spans down overlap.
     int rowsOf(Members members) const {
         return static_cast<int>(bandsOf(std::move(members)).bands.size());
@@ -193,6 +261,10 @@ private:
     bool apartAsColumns(const Members& one, const Members& other) const {
         if (rowsOf(one) < 2 || rowsOf(other) < 2)
             return false;
+        // Two columns set on one line pitch line up row by row as a table does; a
+        // column of wrapped prose is no table's.
+        if (holdsAParagraph(one) || holdsAParagraph(other))
+            return true;
         const Members& fewer = one.size() <= other.size() ? one : other;
         Members more = one.size() <= other.size() ? other : one;
         std::sort(more.begin(), more.end(), [&](size_t a, size_t b) { return m_spans[a].middle() < m_spans[b].middle(); });
@@ -239,6 +311,7 @@ private:
     }
 
     std::vector<Span> m_spans;
+    std::vector<bool> m_continuing;
     std::vector<TextColumns::Place> m_places;
     int m_columns = 0;
     int m_order = 0;
@@ -246,14 +319,15 @@ private:
 
 }  // namespace
 
-std::vector<TextColumns::Place> TextColumns::of(const std::vector<QRectF>& boxes, double aspect) {
+std::vector<TextColumns::Place> TextColumns::of(const std::vector<QRectF>& boxes, double aspect,
+                                                const std::vector<bool>& continuing) {
     std::vector<Span> spans;
     spans.reserve(boxes.size());
     for (const QRectF& box : boxes) {
         // The origin at the bottom: the box's y is its lower edge.
         spans.push_back({box.left() * aspect, box.right() * aspect, 1.0 - box.bottom(), 1.0 - box.top()});
     }
-    return Cutter(std::move(spans)).placed();
+    return Cutter(std::move(spans), continuing.size() == boxes.size() ? continuing : std::vector<bool>()).placed();
 }
 
 }  // namespace imageimport

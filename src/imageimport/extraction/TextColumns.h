@@ -12,7 +12,7 @@ namespace imageimport {
 // other events beside it are two columns, and the site's bar above both is a third.
 // Cells whose rows line up (a ticket's labels and values, a card's label and value
 // far apart, a toolbar's buttons) are rows of one column, as is a piece alone beside
-// a heading.
+// a heading. A masthead over one column only heads the page, not that column.
 class TextColumns {
 public:
     struct Place {
@@ -27,8 +27,12 @@ public:
     };
 
     // `boxes` are image-relative with the origin at the lower-left corner, as text
-    // pieces have them; `aspect` is the image's width over its height.
-    static std::vector<Place> of(const std::vector<QRectF>& boxes, double aspect);
+    // pieces have them; `aspect` is the image's width over its height. `continuing`,
+    // one per box or none, marks the pieces that go on with a sentence (they begin with
+    // a small letter): wrapped prose has them, a table's cells do not, so two columns
+    // of prose whose rows happen to line up are still told from a table.
+    static std::vector<Place> of(const std::vector<QRectF>& boxes, double aspect,
+                                 const std::vector<bool>& continuing = {});
 };
 
 }  // namespace imageimport

@@ -322,4 +322,23 @@ TEST(ExtractionPipeline, AnInvoicesPayeeIsNeverThePostcodeAndItsEuropeanAmountIs
     EXPECT_EQ(found.dates[0].day, day(2025, 12, 28));
 }
 
+// A phone's status bar is what the screenshot was taken at: kept in what was read,
+// never the proposal, with or without a day elsewhere, and never paired with one.
+TEST(ExtractionPipeline, APhonesStatusBarIsReadButNeverProposed) {
+    RecognizedLine bar{u"09:41  5G  82%"_s, 0.012};
+    bar.statusBar = true;
+    const ImageExtraction dated =
+        extract({bar, {u"Salon Nova"_s, 0.02}, {u"We have a slot on Friday 13 June"_s, 0.02}});
+    EXPECT_TRUE(dated.recognizedText.startsWith(u"09:41  5G  82%\n"_s));
+    ASSERT_FALSE(dated.dates.empty());
+    EXPECT_EQ(dated.dates[0].day, day(2025, 6, 13));
+    EXPECT_EQ(dated.dates[0].hour, std::nullopt);
+    EXPECT_EQ(dated.dates.size(), 1u);
+    EXPECT_FALSE(dated.title.contains(u"5G"_s));
+
+    const ImageExtraction undated = extract({bar, {u"Anna"_s, 0.02}, {u"Call me when you can"_s, 0.02}});
+    EXPECT_TRUE(undated.dates.empty());
+    EXPECT_TRUE(undated.notes.contains(u"09:41"_s));
+}
+
 }  // namespace

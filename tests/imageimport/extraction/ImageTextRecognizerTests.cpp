@@ -64,7 +64,8 @@ TEST(RecognizedRows, RowsOfAColumnAndOfTheSidebarBesideItAreNeverOneRow) {
     EXPECT_EQ(found[3].column, found[5].column);
 }
 
-TEST(RecognizedText, APhonesClockAloneAtTheTopOfAPortraitScreenshotIsLeftOut) {
+// The command line reads the clock too: it stays in the text, marked as the bar.
+TEST(RecognizedText, APhonesClockAloneAtTheTopOfAPortraitScreenshotIsKeptAsItsStatusBar) {
     platform::FakeTextRecognizer recognizer;
     recognizer.setResult(std::vector<TextPiece>{piece(u"9:41"_s, 0.08, 0.985, 0.012), piece(u"87%"_s, 0.85, 0.985, 0.012),
                                                 piece(u"Dinner at Nora's"_s, 0.1, 0.7, 0.03),
@@ -73,9 +74,12 @@ TEST(RecognizedText, APhonesClockAloneAtTheTopOfAPortraitScreenshotIsLeftOut) {
         const auto found = ImageTextRecognizer::recognize(recognizer, {width, height, {}}, {});
         return std::get<std::vector<RecognizedLine>>(found);
     };
+    RecognizedLine bar{u"9:41  87%"_s, 0.012};
+    bar.statusBar = true;
     EXPECT_EQ(lines(1170, 2532), (std::vector<RecognizedLine>{
-                                     {u"87%"_s, 0.012}, {u"Dinner at Nora's"_s, 0.03, 0, true}, {u"Sat 19:30"_s, 0.02, 0, true}}));
-    // A landscape screenshot has no phone's bar: its top line stays.
+                                     bar, {u"Dinner at Nora's"_s, 0.03, 0, true}, {u"Sat 19:30"_s, 0.02, 0, true}}));
+    // A landscape screenshot has no phone's bar: its top line is the picture's own.
+    EXPECT_FALSE(lines(1280, 800).front().statusBar);
     EXPECT_EQ(lines(1280, 800).front().text, u"9:41  87%"_s);
 
     // Below the bar, or with more than the clock, a time is the picture's own.

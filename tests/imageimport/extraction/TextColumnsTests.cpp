@@ -116,4 +116,58 @@ TEST(TextColumns, AGutterIsMeasuredInTextHeightsWhateverTheImagesShape) {
     EXPECT_EQ(TextColumns::of(stacks, 0.1)[0].column, TextColumns::of(stacks, 0.1)[1].column);
 }
 
+// A newsletter's two columns set on one line pitch: at the left a wrapped paragraph,
+// at the right an event's heading and its lines, row for row level with the paragraph.
+std::vector<QRectF> pitchedColumns(double top) {
+    std::vector<QRectF> page;
+    for (int row = 0; row < 6; ++row)
+        page.push_back(box(0.05, top + row * 0.03, row == 5 ? 0.20 : 0.26, 0.016));
+    page.push_back(box(0.55, top - 0.004, 0.20, 0.024));  // the heading
+    for (int row = 1; row < 5; ++row)
+        page.push_back(box(0.55, top + row * 0.03, row == 2 ? 0.06 : 0.18, 0.016));
+    return page;
+}
+
+TEST(TextColumns, ProseColumnsOnOneLinePitchAreColumnsWhereATablesCellsAreRows) {
+    const std::vector<QRectF> page = pitchedColumns(0.2);
+    // The paragraph's rows go on with its sentences: some begin with a small letter.
+    std::vector<bool> continuing(page.size(), false);
+    continuing[1] = continuing[2] = continuing[3] = true;
+    const std::vector<TextColumns::Place> places = TextColumns::of(page, 1.0, continuing);
+    for (size_t i = 1; i < 6; ++i)
+        EXPECT_EQ(places[i].column, places[0].column) << i;
+    for (size_t i = 7; i < page.size(); ++i)
+        EXPECT_EQ(places[i].column, places[6].column) << i;
+    EXPECT_NE(places[0].column, places[6].column);
+    // The same boxes as a table's cells, each beginning afresh (an invoice's items and
+    // their amounts), or with nothing known of their text, stay rows across.
+    EXPECT_EQ(columnsOf(page), std::vector<int>(page.size(), 0));
+    EXPECT_EQ(TextColumns::of(page, 1.0, std::vector<bool>(page.size(), false)), TextColumns::of(page, 1.0));
+    // Short cells that begin with small letters are no paragraph either.
+    std::vector<QRectF> labels;
+    for (int row = 0; row < 6; ++row) {
+        labels.push_back(box(0.05, 0.2 + row * 0.03, 0.06, 0.016));
+        labels.push_back(box(0.55, 0.2 + row * 0.03, 0.10, 0.016));
+    }
+    EXPECT_EQ(TextColumns::of(labels, 1.0, std::vector<bool>(labels.size(), true)), TextColumns::of(labels, 1.0));
+}
+
+TEST(TextColumns, AMastheadOverOneColumnHeadsThePageNotThatColumn) {
+    std::vector<QRectF> page = eventPage(0.05, 0.70);
+    for (QRectF& piece : page)
+        piece.translate(0, -0.2);
+    page.push_back(box(0.05, 0.05, 0.40, 0.06));   // the masthead, over the left column only
+    page.push_back(box(0.05, 0.13, 0.15, 0.015));  // its issue line
+    const std::vector<TextColumns::Place> places = TextColumns::of(page, 1.0);
+    EXPECT_EQ(places[8].column, 0);
+    EXPECT_EQ(places[9].column, 0);
+    EXPECT_LT(places[8].order, places[0].order);
+    EXPECT_LT(places[9].order, places[1].order);
+    EXPECT_NE(places[0].column, 0);
+    EXPECT_NE(places[0].column, places[1].column);
+    // Level with the other column's top, a heading stays its column's own.
+    const std::vector<TextColumns::Place> level = TextColumns::of(eventPage(0.05, 0.70), 1.0);
+    EXPECT_NE(level[0].column, 0);
+}
+
 }  // namespace
