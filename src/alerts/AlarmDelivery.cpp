@@ -27,7 +27,7 @@ struct ItemAlarms {
     std::optional<core::Date> next;
 };
 
-ItemAlarms alarmsOf(const std::vector<core::Date>& moments, const AlarmLedger& ledger, quint64 key, core::Date now,
+ItemAlarms alarmsOf(const model::SparseList<core::Date>& moments, const AlarmLedger& ledger, quint64 key, core::Date now,
                     bool open) {
     ItemAlarms result;
     const std::optional<core::Date> shownUntil = ledger.shownUntil(key);

@@ -110,6 +110,22 @@ namespace {
 core::Date keyDateOf(const platform::PlatformEvent& source) {
     return source.occurrenceDate.value_or(source.startDate.value_or(core::Date::now()));
 }
+SparseList<core::Date> alarmMomentsOf(const std::vector<platform::PlatformAlarm>& alarms, core::Date start) {
+    SparseList<core::Date> moments;
+    for (const auto& alarm : alarms)
+        if (alarm.shown)
+            moments.push_back(alarm.absoluteDate.value_or(start + alarm.relativeOffset));
+    return moments;
+}
+
+// Whether fromPlatform makes the same of both but for where they fall.
+bool differOnlyInPlace(const platform::PlatformEvent& a, const platform::PlatformEvent& b) {
+    return a.eventIdentifier == b.eventIdentifier && a.calendarItemIdentifier == b.calendarItemIdentifier &&
+           a.title == b.title && a.isAllDay == b.isAllDay && a.location == b.location && a.notes == b.notes &&
+           a.url == b.url && a.calendar == b.calendar && a.alarms == b.alarms && a.organizer == b.organizer &&
+           a.attendees == b.attendees && a.timeZone == b.timeZone && a.recurrenceRules == b.recurrenceRules;
+}
+
 }  // namespace
 
 QString ODEvent::identifierOf(const platform::PlatformEvent& source) {
@@ -147,11 +163,9 @@ ODEvent ODEvent::fromPlatform(const platform::PlatformEvent& source, const ODEve
     }
     event.isRecurring = source.hasRecurrenceRules();
     event.isDetached = source.isDetached;
-    for (const auto& alarm : source.alarms) {
+    for (const auto& alarm : source.alarms)
         event.alarmOffsets.push_back(alarm.relativeOffset);
-        if (alarm.shown)
-            event.alarmMoments.push_back(alarm.absoluteDate.value_or(event.start + alarm.relativeOffset));
-    }
+    event.alarmMoments = alarmMomentsOf(source.alarms, event.start);
     if (!source.alarms.empty())
         event.fixedAlert = source.alarms.front().absoluteDate;
     if (source.organizer) {
@@ -171,6 +185,20 @@ ODEvent ODEvent::fromPlatform(const platform::PlatformEvent& source, const ODEve
         recurrenceOptionFromRule(source.recurrenceRules.empty()
                                      ? std::nullopt
                                      : std::optional<platform::PlatformRecurrenceRule>(source.recurrenceRules.front()));
+    return event;
+}
+
+std::optional<ODEvent> ODEvent::fromOccurrenceOf(const platform::PlatformEvent& source,
+                                                 const platform::PlatformEvent& siblingSource, const ODEvent& sibling) {
+    if (!differOnlyInPlace(source, siblingSource))
+        return std::nullopt;
+    ODEvent event = sibling;
+    const core::Date keyDate = keyDateOf(source);
+    event.id = makeID(event.eventIdentifier, keyDate);
+    event.start = source.startDate.value_or(keyDate);
+    event.end = source.endDate.value_or(event.start);
+    event.isDetached = source.isDetached;
+    event.alarmMoments = alarmMomentsOf(source.alarms, event.start);
     return event;
 }
 

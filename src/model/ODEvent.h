@@ -6,6 +6,7 @@
 #include "model/MeetingLink.h"
 #include "model/ODAttendee.h"
 #include "model/RecurrenceOption.h"
+#include "model/Sparse.h"
 #include "platform/eventstore/PlatformTypes.h"
 
 #include <QHashFunctions>
@@ -27,32 +28,39 @@ struct ODEvent {
     QString title;
     core::Date start;
     core::Date end;
-    bool isAllDay = false;
     std::optional<QString> location;
     std::optional<QString> notes;
     std::optional<QUrl> url;
     QString calendarID;
     QString calendarTitle;
-    core::Color color;
-    bool isRecurring = false;
-    bool isDetached = false;
-    bool canEdit = false;
     std::vector<double> alarmOffsets;
     // When the first alarm is set to a fixed date rather than an offset: that date (its offset above says nothing).
     std::optional<core::Date> fixedAlert;
     std::vector<ODAttendee> attendees;
-    std::optional<ODAttendee> organizer;
+    SparseValue<ODAttendee> organizer;
     std::optional<MeetingLink> meeting;
     std::optional<core::TimeZone> timeZone;
-    RecurrenceOption recurrence = RecurrenceOption::none;
     // When the alarms to show of this occurrence fall (those for another program left out), in the item's order.
-    std::vector<core::Date> alarmMoments;
+    SparseList<core::Date> alarmMoments;
+    // The small fields last, together: the window holds tens of thousands of these.
+    core::Color color;
+    bool isAllDay = false;
+    bool isRecurring = false;
+    bool isDetached = false;
+    bool canEdit = false;
+    RecurrenceOption recurrence = RecurrenceOption::none;
 
     static ODEvent fromPlatform(const platform::PlatformEvent& event);
     // The same, taking the meeting link over from `earlier` (an earlier reading of the
     // occurrence, may be null) when it was found in the same texts: searching for it
     // costs most of a reading.
     static ODEvent fromPlatform(const platform::PlatformEvent& event, const ODEvent* earlier);
+    // What fromPlatform(event) gives, made from `sibling`, which fromPlatform made of `siblingSource`: another
+    // occurrence of the same series. When the two differ only in where they fall, the event shares the sibling's
+    // texts, people and meeting link instead of holding copies of its own; nullopt when they differ in more.
+    static std::optional<ODEvent> fromOccurrenceOf(const platform::PlatformEvent& event,
+                                                   const platform::PlatformEvent& siblingSource,
+                                                   const ODEvent& sibling);
     // The eventIdentifier and id fromPlatform() gives, without building the rest
     // (the meeting-link search among it).
     static QString identifierOf(const platform::PlatformEvent& event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Sparse.h"
+
 #include <QHashFunctions>
 
 #include <optional>
@@ -49,6 +51,15 @@ public:
         mix(values.size());
         for (const T& value : values) {
             add(value);
+        }
+        return *this;
+    }
+
+    template <typename T>
+    ValueHasher& add(const SparseValue<T>& value) {
+        mix(value.has_value() ? 1u : 0u);
+        if (value) {
+            add(*value);
         }
         return *this;
     }

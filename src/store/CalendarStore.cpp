@@ -2,9 +2,11 @@
 
 #include "store/EventOrdering.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <algorithm>
+#include <optional>
 
 namespace store {
 namespace {
@@ -58,6 +60,41 @@ bool isReadFor(const platform::PlatformEvent& event, const core::DateInterval& i
         return start < interval.end() && end > interval.start;
     return start >= interval.start && start < interval.end();
 }
+
+// Makes the events of one read as fromPlatform does, each occurrence of a series from the one made before it: they
+// differ only in where they fall, so each shares that one's texts, people and meeting link, where made anew it held
+// copies of its own and had its texts searched for a link again.
+class EventMaker {
+public:
+    explicit EventMaker(size_t expected) { m_events.reserve(expected); }
+
+    void add(const platform::PlatformEvent& source, const model::ODEvent* earlier = nullptr) {
+        if (!source.hasRecurrenceRules()) {
+            m_events.push_back(model::ODEvent::fromPlatform(source, earlier));
+            return;
+        }
+        const QString series = model::ODEvent::identifierOf(source);
+        if (const auto sibling = m_lastOfSeries.constFind(series); sibling != m_lastOfSeries.cend()) {
+            if (std::optional<model::ODEvent> made =
+                    model::ODEvent::fromOccurrenceOf(source, *sibling->source, m_events[sibling->index])) {
+                m_events.push_back(std::move(*made));
+                return;
+            }
+        }
+        m_events.push_back(model::ODEvent::fromPlatform(source, earlier));
+        m_lastOfSeries.insert(series, Made{&source, m_events.size() - 1});
+    }
+
+    std::vector<model::ODEvent> take() { return std::move(m_events); }
+
+private:
+    struct Made {
+        const platform::PlatformEvent* source = nullptr;
+        size_t index = 0;
+    };
+    std::vector<model::ODEvent> m_events;
+    QHash<QString, Made> m_lastOfSeries;
+};
 
 }  // namespace
 
@@ -255,11 +292,10 @@ namespace {
 
 // The events of a read in the background, made as a reload makes them.
 std::vector<model::ODEvent> madeEvents(const std::vector<platform::PlatformEvent>& fetched) {
-    std::vector<model::ODEvent> events;
-    events.reserve(fetched.size());
+    EventMaker events(fetched.size());
     for (const platform::PlatformEvent& e : fetched)
-        events.push_back(model::ODEvent::fromPlatform(e));
-    return ordering::arrangeFetchedEvents(std::move(events), core::Calendar());
+        events.add(e);
+    return ordering::arrangeFetchedEvents(events.take(), core::Calendar());
 }
 
 }  // namespace
@@ -437,10 +473,11 @@ void CalendarStore::readWantedRange() {
         m_ek.fetchEvents(start, end, calendarIDs), m_runner, m_rangeRead->merged,
         std::function([from = read.from, published = std::shared_ptr<const std::vector<model::ODEvent>>(m_events)](
                           const std::vector<platform::PlatformEvent>& fetched) {
-            std::vector<model::ODEvent> events;
+            EventMaker made(0);
             for (const platform::PlatformEvent& e : fetched)
                 if (!isReadFor(e, from))
-                    events.push_back(model::ODEvent::fromPlatform(e));
+                    made.add(e);
+            std::vector<model::ODEvent> events = made.take();
             if (events.empty())
                 return std::shared_ptr<std::vector<model::ODEvent>>();
             return std::make_shared<std::vector<model::ODEvent>>(ordering::mergeArrangedCopying(
@@ -521,14 +558,13 @@ std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& 
     earlierById.reserve(static_cast<qsizetype>(earlier.size()));
     for (const model::ODEvent& e : earlier)
         earlierById.insert(e.id, &e);
-    std::vector<model::ODEvent> events;
     const std::vector<platform::PlatformEvent> read =
         onlyEvents ? m_ek.eventsOfItems(interval.start, interval.end(), calendarIDs, *onlyEvents)
                    : m_ek.events(interval.start, interval.end(), calendarIDs);
+    EventMaker events(read.size());
     for (const auto& e : read)
-        events.push_back(model::ODEvent::fromPlatform(
-            e, earlierById.isEmpty() ? nullptr : earlierById.value(model::ODEvent::idOf(e))));
-    return ordering::arrangeFetchedEvents(std::move(events), core::Calendar());
+        events.add(e, earlierById.isEmpty() ? nullptr : earlierById.value(model::ODEvent::idOf(e)));
+    return ordering::arrangeFetchedEvents(events.take(), core::Calendar());
 }
 
 void CalendarStore::loadReminders() {

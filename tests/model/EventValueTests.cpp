@@ -165,6 +165,66 @@ TEST(EventConversion, CopiesCalendarAlarmsPeopleAndRule) {
     EXPECT_EQ(converted.timeZone, event.timeZone);
 }
 
+// The window makes each occurrence of a series from the one before it: what it makes must be what converting the
+// occurrence on its own gives, its alarms at its own moments, and an occurrence changed apart must be made anew.
+TEST(EventConversion, AnOccurrenceMadeFromAnotherOfItsSeriesIsWhatConvertingItGives) {
+    PlatformEvent first = sampleEvent();
+    first.recurrenceRules.push_back(platform::PlatformRecurrenceRule{});
+    first.location = QStringLiteral("Room 4");
+    first.notes = QStringLiteral("Agenda\nJoin: https://meet.google.com/xkr-pqwe-mzt");
+    first.alarms = {{-900, std::nullopt, true}, {0, core::Date(1'699'990'000), true}, {-60, std::nullopt, false}};
+    platform::PlatformParticipant organizer{QStringLiteral("Ana"), QUrl(QStringLiteral("mailto:ana@example.org")), 2,
+                                            false};
+    first.organizer = organizer;
+    first.attendees = {organizer, {std::nullopt, QUrl(QStringLiteral("mailto:bo@example.org")), 1, true}};
+    PlatformEvent second = first;
+    second.occurrenceDate = core::Date(1'700'604'800);
+    second.startDate = second.occurrenceDate;
+    second.endDate = core::Date(1'700'606'600);
+    const ODEvent sibling = ODEvent::fromPlatform(first);
+
+    const std::optional<ODEvent> made = ODEvent::fromOccurrenceOf(second, first, sibling);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(*made, ODEvent::fromPlatform(second));
+    EXPECT_EQ(made->id, QStringLiteral("EV1|1700604800"));
+    EXPECT_EQ(made->alarmMoments.toVector(),
+              (std::vector<core::Date>{core::Date(1'700'603'900), core::Date(1'699'990'000)}));
+    ASSERT_TRUE(made->meeting);
+    EXPECT_EQ(made->notes->constData(), sibling.notes->constData()) << "the texts are the sibling's, not copies";
+
+    PlatformEvent moved = second;  // changed apart only in its times: still made from the sibling
+    moved.isDetached = true;
+    moved.startDate = core::Date(1'700'608'400);
+    ASSERT_TRUE(ODEvent::fromOccurrenceOf(moved, first, sibling));
+    EXPECT_EQ(*ODEvent::fromOccurrenceOf(moved, first, sibling), ODEvent::fromPlatform(moved));
+
+    std::vector<PlatformEvent> changedApart(4, second);
+    changedApart[0].notes = QStringLiteral("No link now");
+    changedApart[1].title = QStringLiteral("Standup (moved room)");
+    changedApart[2].attendees[1].participantStatus = 3;
+    changedApart[3].alarms.pop_back();
+    for (const PlatformEvent& changed : changedApart)
+        EXPECT_FALSE(ODEvent::fromOccurrenceOf(changed, first, sibling));
+}
+
+TEST(EventValues, ACopysOrganizerAndAlarmMomentsAreItsOwn) {
+    PlatformEvent source = sampleEvent();
+    source.organizer = platform::PlatformParticipant{QStringLiteral("Ana"), QUrl(QStringLiteral("mailto:a@x.org")), 2,
+                                                     false};
+    source.alarms = {{-900, std::nullopt, true}};
+    const ODEvent original = ODEvent::fromPlatform(source);
+    ODEvent copy = original;
+    EXPECT_EQ(copy, original);
+    copy.organizer->name = QStringLiteral("Bo");
+    copy.alarmMoments.push_back(core::Date(1));
+    EXPECT_EQ(original.organizer->name, QStringLiteral("Ana"));
+    EXPECT_EQ(original.alarmMoments.size(), 1u);
+    EXPECT_NE(copy, original);
+    copy = ODEvent::fromPlatform(sampleEvent());
+    EXPECT_FALSE(copy.organizer);
+    EXPECT_TRUE(copy.alarmMoments.empty());
+}
+
 TEST(EventValues, EqualityAndHashCoverEveryField) {
     const ODEvent base = ODEvent::fromPlatform(sampleEvent());
     QSet<ODEvent> set{base};

@@ -299,6 +299,49 @@ TEST_F(CalendarStoreOnVdir, ChangesRepublishWhatAFreshReadOfTheFilesGives) {
     EXPECT_EQ(named(u"Yoga"_s).size(), yoga.size());
 }
 
+// The occurrences of a series are made from one another and share their texts: each must still show what converting
+// it on its own gives, an occurrence moved apart at its own time and one changed apart with its own texts.
+TEST_F(CalendarStoreOnVdir, EveryOccurrenceOfASeriesShowsWhatConvertingItOnItsOwnGives) {
+    const QStringList shared{u"SUMMARY:Review"_s, u"LOCATION:Room 4"_s,
+                             u"DESCRIPTION:Agenda\\nJoin: https://meet.google.com/xkr-pqwe-mzt"_s,
+                             u"ORGANIZER;CN=Ana:mailto:ana@example.org"_s,
+                             u"ATTENDEE;CN=Bo;PARTSTAT=ACCEPTED:mailto:bo@example.org"_s};
+    const QStringList alarm{u"BEGIN:VALARM"_s, u"ACTION:DISPLAY"_s, u"TRIGGER:-PT15M"_s, u"END:VALARM"_s};
+    write(u"work/review.ics"_s,
+          ics(QStringList{u"BEGIN:VEVENT"_s, u"UID:review"_s, u"DTSTART:20260302T130000Z"_s, u"DURATION:PT1H"_s,
+                          u"RRULE:FREQ=WEEKLY;COUNT=10"_s} +
+              shared + alarm +
+              QStringList{u"END:VEVENT"_s, u"BEGIN:VEVENT"_s, u"UID:review"_s,
+                          u"RECURRENCE-ID:20260309T130000Z"_s, u"DTSTART:20260309T150000Z"_s, u"DURATION:PT1H"_s} +
+              shared + alarm +
+              QStringList{u"END:VEVENT"_s, u"BEGIN:VEVENT"_s, u"UID:review"_s,
+                          u"RECURRENCE-ID:20260316T130000Z"_s, u"DTSTART:20260316T130000Z"_s, u"DURATION:PT1H"_s,
+                          u"SUMMARY:Review with the board"_s, u"END:VEVENT"_s}));
+    open();
+
+    std::vector<model::ODEvent> alone;
+    const core::DateInterval window = store->loadedRange();
+    for (const platform::PlatformEvent& e : ek->events(window.start, window.end(), std::nullopt))
+        alone.push_back(model::ODEvent::fromPlatform(e));
+    const auto byStartAndId = [](std::vector<model::ODEvent> events) {
+        std::sort(events.begin(), events.end(), [](const model::ODEvent& a, const model::ODEvent& b) {
+            return std::tie(a.start, a.id) < std::tie(b.start, b.id);
+        });
+        return events;
+    };
+    EXPECT_EQ(byStartAndId(store->events()), byStartAndId(alone));
+
+    const auto reviews = named(u"Review"_s);
+    ASSERT_EQ(reviews.size(), 8u);
+    EXPECT_EQ(named(u"Review with the board"_s).size(), 1u);
+    EXPECT_EQ(reviews[1].start, local(2026, 3, 9, 16, 0)) << "the occurrence moved apart keeps its own time";
+    EXPECT_EQ(reviews[1].alarmMoments.toVector(), std::vector<core::Date>{local(2026, 3, 9, 15, 45)});
+    for (const model::ODEvent& review : reviews) {
+        ASSERT_TRUE(review.meeting && review.organizer && review.notes);
+        EXPECT_EQ(review.notes->constData(), reviews[0].notes->constData()) << "one text for the series";
+    }
+}
+
 // A calendar file of many events is edited one item at a time, its other bytes left as they are. Each kind of edit
 // must come out as rewriting the whole file would: the same done in a second folder with whole rewrites, both
 // folders read afresh give the same events, and what each store publishes is what a fresh read of its files gives.
