@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -322,6 +323,174 @@ QString mended(const QString& word) {
     return opening + withZerosInIds(chosen ? *chosen : asRead);
 }
 
+// A Teams meeting's id is its GUID's text written in base64: every four characters stand
+// for three of that text, so a letter read in the wrong case, or a zero for an O, makes
+// bytes no GUID holds. The id shows its own misreading where a link's random letters
+// otherwise cannot.
+int base64Value(QChar c) {
+    if (c >= u'A' && c <= u'Z')
+        return c.unicode() - u'A';
+    if (c >= u'a' && c <= u'z')
+        return c.unicode() - u'a' + 26;
+    if (isAsciiDigit(c))
+        return c.unicode() - u'0' + 52;
+    if (c == u'+')
+        return 62;
+    if (c == u'/')
+        return 63;
+    return -1;
+}
+
+// The three bytes four characters stand for; none when one is not of the alphabet.
+std::optional<std::array<int, 3>> decodedGroup(QStringView group) {
+    int bits = 0;
+    for (const QChar c : group) {
+        const int value = base64Value(c);
+        if (value < 0)
+            return std::nullopt;
+        bits = (bits << 6) | value;
+    }
+    return std::array<int, 3>{(bits >> 16) & 0xff, (bits >> 8) & 0xff, bits & 0xff};
+}
+
+// What a GUID's text holds at `index`: a hyphen between its groups, small hexadecimal
+// digits elsewhere, and nothing after its 36 characters.
+bool fitsGuidText(int index, int byte) {
+    if (index == 8 || index == 13 || index == 18 || index == 23)
+        return byte == '-';
+    return index < 36 && ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f'));
+}
+
+bool groupFitsGuid(QStringView group, int firstByte) {
+    const auto bytes = decodedGroup(group);
+    if (!bytes)
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        if (!fitsGuidText(firstByte + k, (*bytes)[k]))
+            return false;
+    }
+    return true;
+}
+
+// The shapes recognition takes for one another in random letters and digits.
+QString lookAlikes(QChar c) {
+    static const std::array<std::pair<QChar, QStringView>, 20> shapes{{{u'0', u"Oo"}, {u'O', u"0"}, {u'o', u"0"},
+        {u'1', u"lI"}, {u'l', u"1I"}, {u'I', u"1l"}, {u'5', u"Ss"}, {u'S', u"5"}, {u's', u"5"}, {u'2', u"Zz"},
+        {u'Z', u"2"}, {u'z', u"2"}, {u'8', u"B"}, {u'B', u"8"}, {u'6', u"Gb"}, {u'G', u"6"}, {u'b', u"6"},
+        {u'9', u"gq"}, {u'g', u"9"}, {u'q', u"9"}}};
+    QString alike;
+    if (isAsciiLetter(c))
+        alike += c.isUpper() ? c.toLower() : c.toUpper();
+    for (const auto& [shape, others] : shapes) {
+        if (shape == c)
+            alike += others.toString();
+    }
+    return alike;
+}
+
+// The one way of reading a group of four otherwise that makes the GUID's text, in one
+// of its characters or else in two (a reading that changes less is likelier by far); none
+// where no way or more than one does.
+std::optional<QString> onlyGuidReading(QStringView group, int firstByte) {
+    for (const int changes : {1, 2}) {
+        std::optional<QString> found;
+        int ways = 0;
+        const auto consider = [&](const QString& reading) {
+            if (groupFitsGuid(reading, firstByte) && (!found || *found != reading)) {
+                found = reading;
+                ++ways;
+            }
+        };
+        for (int a = 0; a < 4; ++a) {
+            for (const QChar first : lookAlikes(group[a])) {
+                QString one = group.toString();
+                one[a] = first;
+                if (changes == 1) {
+                    consider(one);
+                    continue;
+                }
+                for (int b = a + 1; b < 4; ++b) {
+                    for (const QChar second : lookAlikes(group[b])) {
+                        QString two = one;
+                        two[b] = second;
+                        consider(two);
+                    }
+                }
+            }
+        }
+        if (ways > 0)
+            return ways == 1 ? found : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A Teams meeting's id, base64 of its GUID's text, mended group by group where only one
+// reading of a group makes that text; none when a group cannot be told.
+std::optional<QString> withTeamsIdMended(QString link) {
+    const QString lower = link.toLower();
+    if (!lower.contains(u"teams.microsoft.com/l/meetup-join/"_s) && !lower.contains(u"teams.live.com/l/meetup-join/"_s))
+        return link;
+    const qsizetype marker = lower.indexOf(u"meeting_"_s);
+    if (marker < 0)
+        return link;
+    const qsizetype start = marker + 8;
+    qsizetype end = start;
+    while (end < link.size() && base64Value(link[end]) >= 0)
+        ++end;
+    // Only whole groups: a cut id is told by what its service's links hold after it.
+    for (qsizetype at = start; at + 4 <= end; at += 4) {
+        const int firstByte = static_cast<int>((at - start) / 4 * 3);
+        const QStringView group = QStringView(link).mid(at, 4);
+        if (groupFitsGuid(group, firstByte))
+            continue;
+        const auto reading = onlyGuidReading(group, firstByte);
+        if (!reading)
+            return std::nullopt;
+        link.replace(at, 4, *reading);
+    }
+    return link;
+}
+
+// The GUIDs of a Teams link's context ("Tid", "Oid"), each between quotation marks
+// written as %22: an O read there is a zero and an l or I a one; a GUID that still holds
+// what no hexadecimal digit is was misread.
+std::optional<QString> withContextGuidsMended(QString link) {
+    const qsizetype context = link.indexOf(u"context="_s, 0, Qt::CaseInsensitive);
+    if (context < 0)
+        return link;
+    for (qsizetype at = link.indexOf(u"%22"_s, context, Qt::CaseInsensitive); at >= 0;
+         at = link.indexOf(u"%22"_s, at + 3, Qt::CaseInsensitive)) {
+        const qsizetype start = at + 3;
+        const qsizetype next = link.indexOf(u"%22"_s, start, Qt::CaseInsensitive);
+        if (next - start != 36)
+            continue;
+        QString guid = link.mid(start, 36);
+        bool shaped = true;
+        for (int i = 0; i < 36; ++i) {
+            const bool hyphenHere = i == 8 || i == 13 || i == 18 || i == 23;
+            shaped = shaped && (guid[i] == u'-') == hyphenHere;
+        }
+        if (!shaped)
+            continue;
+        for (QChar& c : guid) {
+            if (c == u'O' || c == u'o')
+                c = u'0';
+            else if (c == u'l' || c == u'I')
+                c = u'1';
+            else if (c != u'-' && !isHexDigit(c))
+                return std::nullopt;
+        }
+        link.replace(start, 36, guid);
+    }
+    return link;
+}
+
+// The link with its service's ids mended where their form tells the one reading.
+QString withIdsMended(const QString& word) {
+    const QString link = withTeamsIdMended(word).value_or(word);
+    return withContextGuidsMended(link).value_or(link);
+}
+
 enum class Repair { none, mend, mendAndLeaveOutCut };
 
 // The text with broken links joined, each link-like word mended as `repair` asks, and
@@ -378,7 +547,7 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 end = nextEnd;
             }
             if (repair != Repair::none)
-                word = mended(word);
+                word = withIdsMended(mended(word));
             if (repair == Repair::mendAndLeaveOutCut &&
                 (doubtful || LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(word)))))
                 word.fill(u' ');

@@ -187,6 +187,8 @@ struct Page {
     // Where the ink lies at the image's own size: the height of its text decides the
     // enlarging, and nothing after it asks again.
     recognition::PageLayout layout;
+    // The page's most common grey, its ground.
+    int ground = 255;
 };
 
 // The image as opaque RGB32, its transparent parts counting as white paper. A photo or
@@ -210,6 +212,7 @@ Page pageIn(QImage gray) {
     page.layout = recognition::PageLayout::of(page.gray);
     if (page.layout.isDark())
         page.gray.invertPixels();
+    page.ground = recognition::PageLayout::backgroundOf(page.gray);
     return page;
 }
 
@@ -278,12 +281,106 @@ std::vector<QRect> textLines(tesseract::TessBaseAPI& engine, const Page& page,
     return lines;
 }
 
+// A row beside a filled shape (a coloured button's light label and the dark address
+// on the page beside it) holds ink of both kinds: read as one, the shape's side decides
+// for the whole row and the other side comes back as garbage. The columns of `line`
+// that stand on such a shape, the rows just above and below the line dark there on the
+// page's light ground, each stretch at least as long as the line is high; none when no
+// stretch does, or when the shape is under all of the line.
+struct Fill {
+    std::vector<bool> columns;
+    int grey = 0;
+};
+
+Fill fillBeside(const Page& page, const QRect& line) {
+    const int ground = page.ground;
+    if (ground < 128)
+        return {};
+    const int strip = std::max(1, line.height() / 4);
+    const int above = line.top() - strip;
+    const int below = line.bottom() + strip;
+    if (above < 0 || below >= page.gray.height())
+        return {};
+    const int dark = ground - recognition::PageLayout::kInkContrast;
+    Fill fill;
+    fill.columns.assign(static_cast<size_t>(line.width()), false);
+    std::vector<int> fillGreys;
+    for (int x = 0; x < line.width(); ++x) {
+        int darkPixels = 0;
+        for (const int top : {above, line.bottom() + 1}) {
+            for (int y = top; y < top + strip; ++y)
+                darkPixels += page.gray.constScanLine(y)[line.left() + x] < dark ? 1 : 0;
+        }
+        fill.columns[static_cast<size_t>(x)] = darkPixels * 4 >= 2 * strip * 3;
+    }
+    // Stretches too short for a word are a neighbour's strokes reaching into the strips.
+    int filled = 0;
+    for (int x = 0; x < line.width();) {
+        int end = x;
+        while (end < line.width() && fill.columns[static_cast<size_t>(end)])
+            ++end;
+        if (end - x < line.height())
+            std::fill(fill.columns.begin() + x, fill.columns.begin() + end, false);
+        else
+            filled += end - x;
+        x = end + 1;
+    }
+    if (filled == 0 || filled * 10 >= line.width() * 9)
+        return {};
+    for (int x = 0; x < line.width(); ++x) {
+        if (!fill.columns[static_cast<size_t>(x)])
+            continue;
+        fillGreys.push_back(page.gray.constScanLine(above)[line.left() + x]);
+        fillGreys.push_back(page.gray.constScanLine(below)[line.left() + x]);
+    }
+    std::nth_element(fillGreys.begin(), fillGreys.begin() + static_cast<qsizetype>(fillGreys.size() / 2), fillGreys.end());
+    fill.grey = fillGreys[fillGreys.size() / 2];
+    // The shape's rounded or soft edge beside a stretch, mostly of its grey in the line's
+    // rows, is the shape's too: left as it is, it would be a stroke beside the text.
+    const auto mostlyFill = [&](int x) {
+        int alike = 0;
+        for (int y = line.top(); y <= line.bottom(); ++y)
+            alike += std::abs(page.gray.constScanLine(y)[line.left() + x] - fill.grey) < recognition::PageLayout::kInkContrast;
+        return alike * 2 > line.height();
+    };
+    const std::vector<bool> stretches = fill.columns;
+    for (int x = 0; x < line.width(); ++x) {
+        if (!stretches[static_cast<size_t>(x)] || (x > 0 && stretches[static_cast<size_t>(x - 1)]))
+            continue;
+        for (int edge = x - 1; edge >= std::max(0, x - line.height() / 2) && mostlyFill(edge); --edge)
+            fill.columns[static_cast<size_t>(edge)] = true;
+    }
+    for (int x = line.width() - 1; x >= 0; --x) {
+        if (!stretches[static_cast<size_t>(x)] || (x + 1 < line.width() && stretches[static_cast<size_t>(x + 1)]))
+            continue;
+        for (int edge = x + 1; edge <= std::min(line.width() - 1, x + line.height() / 2) && mostlyFill(edge); ++edge)
+            fill.columns[static_cast<size_t>(edge)] = true;
+    }
+    return fill;
+}
+
 // One line of the page as the only ink on a blank canvas a little larger than the
 // line: a neighbour's descenders never enter it. Light letters on a dark band (an
 // issuer's name on a ticket's coloured top) are turned dark on light: the page's
-// grey is chosen for most of the page, not for every part of it.
+// grey is chosen for most of the page, not for every part of it. Beside a filled
+// shape only the shape's part is turned, its fill to the page's white.
 QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin) {
     QImage canvas(line.width() + 2 * margin, line.height() + 2 * margin, QImage::Format_Grayscale8);
+    if (const Fill fill = fillBeside(page, line); !fill.columns.empty()) {
+        canvas.fill(255);
+        const int span = std::max(1, 255 - fill.grey);
+        for (int y = 0; y < line.height(); ++y) {
+            const uchar* from = page.gray.constScanLine(line.top() + y) + line.left();
+            uchar* to = canvas.scanLine(y + margin) + margin;
+            for (int x = 0; x < line.width(); ++x) {
+                const int grey = from[x];
+                to[x] = fill.columns[static_cast<size_t>(x)]
+                            ? static_cast<uchar>(255 - std::clamp((grey - fill.grey) * 255 / span, 0, 255))
+                            : static_cast<uchar>(grey);
+            }
+        }
+        return canvas;
+    }
     // Asked of the line with room round it: a lone bold letter's own box is mostly ink.
     const int room = line.height() / 2;
     const QRect around = line.adjusted(-room, -room, room, room).intersected(page.gray.rect());
@@ -458,7 +555,7 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
 // The boxes found there that no line of `lines` meets.
 std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page, const PageLines& lines) {
     const int ground = recognition::PageLayout::backgroundOf(page.gray);
-    Page blanked{page.gray.copy(), page.scale, {}};
+    Page blanked{page.gray.copy(), page.scale, {}, page.ground};
     const QRect all = blanked.gray.rect();
     for (const PageLine& line : lines) {
         const QRect box = line.box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);

@@ -124,9 +124,9 @@ TEST(LinkRepair, ALinkFilledToTheRightEdgeGoesOnWithWhatOnlyALinkHolds) {
                         u"Meeting number: 2634 118 9074"_s}),
               u"Join: https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e\nMeeting number: 2634 118 9074"_s);
     EXPECT_EQ(linkText({u">https://us02web.zoom.us/j/8512"_s, u"3456789"_s}), u"https://us02web.zoom.us/j/85123456789"_s);
-    EXPECT_EQ(linkText({u">https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY"_s, u">YjQ4Ny00%40thread"_s,
+    EXPECT_EQ(linkText({u">https://teams.microsoft.com/l/meetup-join/19%3ameeting_NDc"_s, u">3ODk0%40thread"_s,
                         u".v2/0"_s}),
-              u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmYYjQ4Ny00%40thread.v2/0"_s);
+              u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_NDc3ODk0%40thread.v2/0"_s);
     EXPECT_EQ(linkText({u">https://example.com/events/summer-"_s, u"party"_s}), u"https://example.com/events/summer-party"_s);
     // A row short of the edge ended where its writer ended it.
     EXPECT_EQ(linkText({u"https://example.com/a"_s, u"4f3e2d1c0b9a8f7e"_s}), u"https://example.com/a\n4f3e2d1c0b9a8f7e"_s);
@@ -177,6 +177,22 @@ TEST(LinkRepair, AnOReadForAZeroInAnIdIsMended) {
                                 u"https://example.com/room/1O1"_s, u"https://teams.microsoft.com/meet/x?p=Xk4O"_s,
                                 u"Room 1O1234 at 10:00"_s})
         EXPECT_EQ(repaired(kept), kept) << kept.toStdString();
+}
+
+TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReading) {
+    const QString teams = u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_"_s;
+    const QString context = u"%40thread.v2/0?context=%7b%22Tid%22%3a%22"_s;
+    // A Teams id is its GUID's text in base64: zeros read as O, a 5 as an S, a capital
+    // for a small letter, and an O read as a zero in the GUID after it.
+    EXPECT_EQ(linkText({teams + u"NDc3ODkOYTMtZME2Ni00ZDNhLTgOZWYtMWESY2M30GQ2ZWQ1"_s + context +
+                        u"cOffee12-3456-4789-abcd-0l23456789ab%22%7d"_s}),
+              teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
+                  u"c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s);
+    // Where two readings make a GUID ("Y2M3", "YzM3") or none does, the id stays as read.
+    for (const QString& kept : QStringList{teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5YZM3OGQ2ZWQ1%40thread.v2/0"_s,
+                                           teams + u"ZMYjQ4NjEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s,
+                                           teams + u"MjM5NTY3%40thread.v2/0"_s})
+        EXPECT_EQ(linkText({kept}), kept) << kept.toStdString();
 }
 
 TEST(LinkRepair, AMeetingsAddressWithoutASchemeIsOpenedOverHttps) {

@@ -95,6 +95,27 @@ TEST_F(Recognition, LightTextOnADarkGround) {
     EXPECT_EQ(texts(read(dark)), QStringList{u"Dark mode reading"_s});
 }
 
+// A calendar's card: a filled join button with its light label, and the meeting's address
+// in grey on the page beside it, on one row.
+TEST_F(Recognition, ARowBesideAFilledButtonIsReadOnBothSidesOfIt) {
+    for (const auto& [fill, size] : {std::pair{QColor(0x1a, 0x73, 0xe8), 15}, std::pair{QColor(0x5b, 0x5f, 0xc7), 14},
+                                     std::pair{QColor(0x0b, 0x5c, 0xff), 16}}) {
+        QImage image = textImage({{u"Weekly design review"_s, 24}}, {1000, 400}, QColor(0x3c, 0x40, 0x43), Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRect(60, 170, 270, 44), 6, 6);
+        }
+        testsupport::paintText(image, {84, 199}, u"Join with Google Meet"_s, size, Qt::white);
+        testsupport::paintText(image, {350, 199}, u"meet.google.com/xqz-abcd-efg"_s, size, QColor(0x70, 0x75, 0x7a));
+        const QString all = texts(read(image)).join(u' ');
+        EXPECT_TRUE(all.contains(u"Join with Google Meet"_s)) << all.toStdString();
+        EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s)) << all.toStdString();
+    }
+}
+
 TEST_F(Recognition, NoTextIsNoPiecesAndNoFailure) {
     EXPECT_TRUE(read(textImage({}, {640, 480})).empty());
     EXPECT_TRUE(read(textImage({}, {4, 4})).empty());
