@@ -151,10 +151,10 @@ struct ShownRoot {
     popover::PopoverRootView root;
 };
 
-// Back on the main screen from another (the editor, quick add): the root makes
-// the main screen anew (header, grid, the day's agenda of about 55 events, the
-// footer), lays it out and reports its height (argument 0), then also paints
-// it once (1).
+// Back on the main screen from another (the editor, quick add): the root shows
+// the main screen it kept again, started afresh (header, grid, the day's agenda
+// of about 55 events, the footer), lays it out and reports its height
+// (argument 0), then also paints it once (1).
 void BM_RouteBackToMain(benchmark::State& state) {
     BusyCalendar& c = busy();
     c.appState.setSelectedDate(c.clock.clock().now());
@@ -205,8 +205,8 @@ struct BusyDay {
     }
 };
 
-// Back on the main screen from quick add on a day of 300 events, until every row of the agenda is made: the
-// longest single turn of the event loop (what the user feels as a stall) and all turns together.
+// Back on the main screen from quick add on a day of 300 events, until every row of the agenda shows: the longest
+// single turn of the event loop (what the user feels as a stall) and all turns together.
 void BM_BusyDayBackToMain(benchmark::State& state) {
     static BusyDay day;
     ShownRoot shown(day);

@@ -401,8 +401,8 @@ QStringList syncIn(const QString& calendarRoot, const QString& staging, int file
 // The longest the main thread went without turning its event loop, with no events, 5,000 and 50,000 (and 50,000 as a
 // server syncs them: `synced`, an invitation's text on every event, zone definitions on 30 %, a busy day of 300 today),
 // in each step of a run: launch until the tray names the next event; the popover opened; five months switched into
-// days not loaded yet; today's next event opened in the editor; the editor closed back to today's agenda (made anew,
-// with every row of a busy day); quick add closed the same way; 10,000 files synced in while the popover shows; the
+// days not loaded yet; today's next event opened in the editor; the editor closed back to today's agenda (kept behind
+// the editor, with every row of a busy day); quick add closed the same way; 10,000 files synced in while the popover shows; the
 // same files deleted. Timed by a 10 ms timer preloaded into the application (StallProbe.cpp); `longest_stall_ms` is
 // the longest of all.
 void BM_LongestMainThreadStall(benchmark::State& state) {

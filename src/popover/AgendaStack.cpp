@@ -113,18 +113,30 @@ void AgendaStack::chainTabOrder() const {
             if (control->focusPolicy() & Qt::TabFocus)
                 stops.push_back(control);
     }
-    if (stops.empty())
+    if (stops.empty()) {
+        m_chained.clear();
         return;
+    }
     // The owner itself takes no focus: the stretch goes after the last stop before it, when there is one.
     const QWidget* window = m_owner.window();
     QWidget* before = m_owner.previousInFocusChain();
     while (before != &m_owner && before != window &&
            (m_owner.isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
         before = before->previousInFocusChain();
+    if (isChained(stops, before))
+        return;
     if (before != &m_owner && before != window)
         QWidget::setTabOrder(before, stops.front());
     for (size_t i = 1; i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
+    m_chained.assign(stops.begin(), stops.end());
+    m_chainedAfter = before;
+}
+
+bool AgendaStack::isChained(const std::vector<QWidget*>& stops, const QWidget* after) const {
+    return stops.size() == m_chained.size() && after == m_chainedAfter.data() &&
+           std::equal(stops.begin(), stops.end(), m_chained.begin(),
+                      [](const QWidget* stop, const QPointer<QWidget>& chained) { return stop == chained.data(); });
 }
 
 }  // namespace popover

@@ -452,6 +452,13 @@ void EventRowView::leaveEvent(QEvent* event) {
     QAbstractButton::leaveEvent(event);
 }
 
+void EventRowView::hideEvent(QHideEvent* event) {
+    // Hidden under the pointer (its click opened the editor, which the agenda is kept behind), the row would come
+    // back looking hovered where the pointer no longer is.
+    setHovering(false);
+    QAbstractButton::hideEvent(event);
+}
+
 void EventRowView::setHovering(bool hovering) {
     if (hovering == m_hovering)
         return;

@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -87,6 +89,12 @@ void PopoverMainView::showReminders(bool show) {
         m_reminders = new RemindersSectionView(m_env.store, m_env.reminderCompletions, m_env.workspace);
         m_agendaLayout->insertWidget(1, m_reminders);
     }
+}
+
+void PopoverMainView::startAfresh() {
+    m_agenda->setShowEarlier(false);
+    showReminders(m_env.settings.showReminders());
+    m_column->scrollArea()->verticalScrollBar()->setValue(0);
 }
 
 RemindersSectionView* PopoverMainView::reminders() const {

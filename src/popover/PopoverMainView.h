@@ -43,6 +43,10 @@ public:
     RemindersSectionView* reminders() const;
     PopoverFooterView* footer() const { return m_footer; }
     bool isMonitoringKeys() const { return m_keys != nullptr; }
+    // Puts back what a screen made anew starts with: the earlier events folded, the reminders collapsed, scrolled to
+    // the top. The root keeps this screen while another shows, so that coming back to a busy day redraws only what
+    // changed, and calls this before showing it again.
+    void startAfresh();
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

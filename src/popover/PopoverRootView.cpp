@@ -111,7 +111,7 @@ PopoverRootView::PopoverRootView(app::AppEnvironment& environment, QWidget* pare
     connect(&m_env.appState, &app::AppState::routeChanged, this, &PopoverRootView::showRoute);
     connect(&m_env.store, &store::CalendarStore::eventAccessChanged, this, &PopoverRootView::showRoute);
     m_shown = effectiveRoute(m_env.appState.route(), m_env.store);
-    m_screen = makeScreen(m_shown);
+    m_screen = screenFor(m_shown);
     m_toastModel->setOnMain(m_shown == app::PopoverRoute::main());
     stackOverlays();
     fitContent();
@@ -128,18 +128,30 @@ void PopoverRootView::showRoute() {
     // once that click is over.
     if (m_screen) {
         m_screen->hide();
-        m_screen->deleteLater();
+        if (m_screen != m_main)
+            m_screen->deleteLater();
     }
-    m_screen = makeScreen(route);
+    m_screen = screenFor(route);
     m_toastModel->setOnMain(route == app::PopoverRoute::main());
     stackOverlays();
     fitContent();
 }
 
+QWidget* PopoverRootView::screenFor(const app::PopoverRoute& route) {
+    if (route.kind() != Kind::main || !m_main)
+        return makeScreen(route);
+    m_main->startAfresh();
+    m_main->show();
+    return m_main;
+}
+
 QWidget* PopoverRootView::makeScreen(const app::PopoverRoute& route) {
     QWidget* screen = nullptr;
     switch (route.kind()) {
-        case Kind::main: screen = new PopoverMainView(m_env, app::Updater::shared(), this); break;
+        case Kind::main:
+            m_main = new PopoverMainView(m_env, app::Updater::shared(), this);
+            screen = m_main;
+            break;
         case Kind::onboarding: screen = new PermissionsView(m_env, this); break;
         case Kind::accessDenied: screen = new AccessDeniedView(m_env, this); break;
         case Kind::eventEdit:

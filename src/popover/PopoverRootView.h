@@ -17,12 +17,16 @@ class ImageDropTarget;
 
 namespace popover {
 
+class PopoverMainView;
 class UndoToast;
 class UndoToastModel;
 
 // The one widget the popover panel hosts. It shows the screen of the route,
 // corrected for calendar access (effectiveRoute), made anew whenever that
-// changes so that no screen keeps state from an earlier visit; holds it at the
+// changes so that no screen keeps state from an earlier visit. The main screen
+// alone is kept, hidden, while another shows, and starts afresh when it shows
+// again: made anew, a busy day's hundreds of rows went with every visit to the
+// editor and were made again after it, each a stall; holds it at the
 // popover's width and its natural height, and reports that height whenever it
 // changes so that the panel fits it. It draws the panel's surface, its rounded
 // corners (which clip every screen) and its border over everything, and floats
@@ -60,6 +64,8 @@ private:
 
     void showRoute();
     QWidget* makeScreen(const app::PopoverRoute& route);
+    // The kept main screen, started afresh, for the main route; otherwise a new screen.
+    QWidget* screenFor(const app::PopoverRoute& route);
     void fitContent();
     // Shows the toast as the model has it now, without motion.
     void updateToast();
@@ -72,6 +78,7 @@ private:
     app::AppEnvironment& m_env;
     app::PopoverRoute m_shown;
     QPointer<QWidget> m_screen;
+    QPointer<PopoverMainView> m_main;
     UndoToastModel* m_toastModel;
     UndoToast* m_toast;
     // 0 hidden … 1 in place.

@@ -351,8 +351,9 @@ void UpNextView::resizeEvent(QResizeEvent* event) {
 
 void UpNextView::showEvent(QShowEvent* event) {
     // The popover may have been closed for hours; within the minute it was drawn in, with nothing changed meanwhile,
-    // it shows what it was drawn with.
-    if (m_outOfDate || core::Date::now().startOfMinute() != m_now)
+    // it shows what it was drawn with. A change announced while hidden and not yet drawn (a save from the editor,
+    // which shows the agenda again in the same turn) is drawn now, before anything measures the agenda.
+    if (m_outOfDate || m_scheduled == Scheduled::redraw || core::Date::now().startOfMinute() != m_now)
         drawAnew();
     else
         scheduleTick();
@@ -374,6 +375,8 @@ void UpNextView::redraw() {
 }
 
 void UpNextView::drawAnew() {
+    // What was scheduled is done here; a turn already asked for finds nothing left to do.
+    m_scheduled = Scheduled::nothing;
     ++m_redraws;
     m_outOfDate = false;
     m_drawnAt = core::Date::now();
@@ -409,7 +412,10 @@ void UpNextView::scheduleLeftPieces() {
 
 void UpNextView::runScheduled() {
     const Scheduled what = std::exchange(m_scheduled, Scheduled::nothing);
-    m_fadeInEarlier = std::exchange(m_fadeInLeftPieces, false);
+    const bool fadeIn = std::exchange(m_fadeInLeftPieces, false);
+    if (what == Scheduled::nothing)
+        return;
+    m_fadeInEarlier = fadeIn;
     if (what == Scheduled::redraw)
         redraw();
     else if (isVisible())

@@ -1,20 +1,30 @@
+#include "EventLoop.h"
 #include "PopoverTestSupport.h"
 #include "Rendering.h"
 #include "ScreenEnvironment.h"
 #include "core/Clock.h"
+#include "design/widgets/CappedHeightView.h"
 #include "design/widgets/KeycapButton.h"
 #include "design/widgets/ODButton.h"
 #include "design/widgets/TextLine.h"
+#include "editor/EventEditView.h"
+#include "editor/EventEditorModel.h"
 #include "imageimport/review/ImageReviewModel.h"
 #include "popover/AccessDeniedView.h"
+#include "popover/EventRowView.h"
 #include "popover/PermissionsView.h"
 #include "popover/PopoverMainView.h"
 #include "popover/PopoverRootView.h"
+#include "popover/RemindersSectionView.h"
 #include "popover/UndoToast.h"
 #include "popover/UndoToastModel.h"
+#include "popover/UpNextView.h"
 #include "quickadd/QuickCreateView.h"
+#include "state/Updater.h"
 
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -119,6 +129,76 @@ TEST_F(Root, EveryChangeOfScreenMakesItAnewSoThatNothingOfAnEarlierVisitStays) {
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->isStillOff());
     EXPECT_TRUE(old.isNull()) << "the old screen is gone";
+}
+
+// The editor opened from a busy day and saved: the main screen was kept while the editor showed, so the rows of the
+// events the save left alone are the very widgets they were, and it comes back as a new one would, its earlier events
+// folded, its reminders collapsed, scrolled to its top, listening to the keys again.
+TEST_F(Root, TheMainScreenComesBackFromTheEditorAsANewOneWouldWithTheRowsOfUnchangedEventsKept) {
+    for (int hour = 9; hour < 11; ++hour)
+        store.create(model::EventDraft(u"Early "_s + QString::number(hour), local(2026, 3, 10, hour)));
+    for (int i = 0; i < 30; ++i)
+        store.create(model::EventDraft(u"Booking "_s + QString::number(i),
+                                       local(2026, 3, 10, 12).addingTimeInterval((i + 1) * 10 * 60.0)));
+    root();
+    settle();
+    auto* main = shown<popover::PopoverMainView>();
+    ASSERT_NE(main, nullptr);
+    const auto rows = [&] {
+        QHash<QString, popover::EventRowView*> byTitle;
+        for (popover::EventRowView* row : main->agenda()->findChildren<popover::EventRowView*>())
+            if (row->isVisibleTo(main))
+                byTitle.insert(row->input().event.title, row);
+        return byTitle;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows().size() == 30; }));
+    main->agenda()->setShowEarlier(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows().size() == 32; }));
+    const QPointer<popover::RemindersSectionView> reminders = main->reminders();
+    ASSERT_FALSE(reminders.isNull());
+    settle();
+    QScrollBar* scroll = main->column().scrollArea()->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    scroll->setValue(scroll->maximum());
+    const QHash<QString, popover::EventRowView*> before = rows();
+
+    appState.setRoute(PopoverRoute::eventEdit(before.value(u"Booking 7"_s)->input().event.id));
+    auto* editor = shown<editor::EventEditView>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(main->isMonitoringKeys());
+    editor->model().setTitle(u"Renamed booking"_s);
+    editor->model().save();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(shown<popover::PopoverMainView>(), main);
+    EXPECT_TRUE(main->isMonitoringKeys());
+    EXPECT_FALSE(main->agenda()->showsEarlier());
+    EXPECT_TRUE(reminders.isNull()) << "the reminders start collapsed in a section of their own";
+    EXPECT_NE(main->reminders(), nullptr);
+    EXPECT_EQ(scroll->value(), 0);
+    const QHash<QString, popover::EventRowView*> after = rows();
+    ASSERT_EQ(after.size(), 30);
+    EXPECT_TRUE(after.contains(u"Renamed booking"_s));
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (it.key() != u"Renamed booking"_s) {
+            EXPECT_EQ(it.value(), before.value(it.key())) << it.key().toStdString();
+        }
+    }
+
+    // Nothing of the earlier visit shows: pixel for pixel what a main screen made now draws.
+    popover::PopoverMainView fresh(environment, app::Updater::shared());
+    fresh.resize(PopoverRootView::kWidth, 680);
+    fresh.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return fresh.findChildren<popover::EventRowView*>().size() ==
+               main->findChildren<popover::EventRowView*>().size();
+    }));
+    settle();
+    for (const bool dark : {false, true})
+        EXPECT_EQ(testsupport::renderOnSurface(*main, PopoverRootView::kWidth, dark, u"root-main-after-editor"_s),
+                  testsupport::renderOnSurface(fresh, PopoverRootView::kWidth, dark, u"root-main-made-anew"_s))
+            << (dark ? "dark" : "light");
 }
 
 TEST_F(Root, TheHeightIsTheScreensOwnAndReportedOnceForEachChange) {

@@ -6,6 +6,7 @@
 #include "design/widgets/JoinButton.h"
 #include "design/widgets/ODButton.h"
 #include "design/widgets/Painting.h"
+#include "model/Drafts.h"
 #include "popover/AllDayPill.h"
 #include "popover/EmptyStateView.h"
 #include "popover/EventRowView.h"
@@ -254,6 +255,46 @@ TEST_F(UpNextScreen, HiddenTheAgendaWaitsForNoMinuteAndIsDrawnAgainOnlyWhenItSho
     EXPECT_EQ(view().redraws(), drawn + 1);
     clock.advance(40);
     EXPECT_EQ(view().redraws(), drawn + 2) << "the next minute turns it over";
+}
+
+// One event of a day longer than a turn makes is saved renamed and moved: the rows of the others stay the very widgets
+// they were, and the agenda shows what one drawn afresh shows, the event under its new name in its new place.
+TEST_F(UpNextScreen, ASaveOfOneEventLeavesEveryOtherRowInPlaceAndShowsWhatAFreshAgendaShows) {
+    for (int i = 0; i < 40; ++i)
+        add(u"Booking %1"_s.arg(i), local(2026, 3, 10, 12).addingTimeInterval((i + 1) * 10 * 60.0), 5);
+    const auto rows = [](UpNextView& agenda) { return shown<EventRowView>(agenda); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows(view()).size() == 40; }));
+    QHash<QString, EventRowView*> before;
+    for (EventRowView* row : rows(view()))
+        before.insert(row->input().event.id, row);
+
+    const model::ODEvent third = rows(view())[3]->input().event;
+    model::EventDraft draft = model::EventDraft::fromEvent(third);
+    draft.title = u"Moved booking"_s;
+    draft.start = third.start.addingTimeInterval(205 * 60.0);
+    draft.end = third.end.addingTimeInterval(205 * 60.0);
+    store.update(third.id, draft, model::EditSpan::thisEvent, model::EventDraft::fromEvent(third));
+    QCoreApplication::processEvents();
+
+    const QList<EventRowView*> after = rows(view());
+    ASSERT_EQ(after.size(), 40);
+    int kept = 0;
+    for (EventRowView* row : after) {
+        if (row->input().event.title != u"Moved booking"_s) {
+            EXPECT_EQ(before.value(row->input().event.id), row) << row->input().event.title.toStdString();
+            ++kept;
+        }
+    }
+    EXPECT_EQ(kept, 39);
+    EXPECT_EQ(rowTitles(view()).indexOf(u"Moved booking"_s), 23);
+
+    UpNextView fresh(store, appState, settings, workspace);
+    fresh.resize(364, fresh.heightForWidth(364));
+    fresh.show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows(fresh).size() == 40; }));
+    const QList<EventRowView*> freshRows = rows(fresh);
+    for (qsizetype i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i]->input(), freshRows[i]->input()) << i;
 }
 
 // A sync's read in the background announces the calendars as it starts and its events once they are read: the
