@@ -11,6 +11,7 @@
 #include "AppDriver.h"
 #include "AppFixture.h"
 #include "EventLoop.h"
+#include "Openbox.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -513,13 +514,7 @@ bool reddish(QColor c) {
     return c.red() > 140 && c.green() < 110 && c.blue() < 90;
 }
 
-// The meeting card: the application's mapped window 340 pixels wide.
-std::optional<QRect> meetingCard(const AppDriver& driver) {
-    for (const QRect& window : driver.visibleWindows())
-        if (window.width() == 340)
-            return window;
-    return std::nullopt;
-}
+using e2e::meetingCard;
 
 TEST_F(AppEndToEnd, AMeetingAboutToStartShowsACountingCardThatLeavesTheKeyboardAloneAndJoinsByButtonOrHotKey) {
     app.recordOpenedAddresses();
@@ -1365,6 +1360,106 @@ TEST_F(AppEndToEnd, CtrlCommaOpensTheSettingsAtGeneralWhereTheTrayDisplayChanges
     testsupport::ScopedTimeZone inAppZone(zone.constData());
     const QString date = app::formatDate(app::DateFormatPreset::weekdayDayMonth, core::Date::now(), {});
     EXPECT_TRUE(testsupport::waitUntil([&] { return app.tray().label() == date; })) << app.tray().label().toStdString();
+}
+
+// --- Under a window manager ----------------------------------------------------------------------
+
+// The application under openbox, which frames its windows and hands the keyboard on as they come and go.
+class AppUnderOpenbox : public AppEndToEnd {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(openbox.waitUntilManaging(app)) << "openbox did not start:\n" << openbox.output().toStdString();
+        AppEndToEnd::SetUp();
+    }
+    void TearDown() override {
+        AppEndToEnd::TearDown();
+        if (HasFailure())
+            std::cerr << "openbox wrote:\n" << openbox.output().toStdString();
+    }
+
+    // A meeting due at once, written while the application runs: its card comes as soon as the application
+    // has read the file, on no timer of the test's.
+    void addMeetingDueNow() {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        app.addEvent(u"Design review"_s, now.addSecs(300), now.addSecs(2100), "URL:https://zoom.us/j/5551234");
+    }
+
+    // The card, once it shows and is drawn.
+    std::optional<QRect> waitForCard() {
+        std::optional<QRect> card;
+        testsupport::waitUntil([&] { return (card = meetingCard(app)) && e2e::showsCountdown(app, *card); },
+                               kDrawingTimeoutMs);
+        return card;
+    }
+
+    e2e::Openbox openbox;
+};
+
+// The event file holding the title, once it is whole; empty when none comes.
+QString eventTitled(const QString& folder, const QString& title) {
+    QString found;
+    testsupport::waitUntil(
+        [&] {
+            for (const QString& name : icsFiles(folder)) {
+                QFile file(folder + u'/' + name);
+                const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+                if (text.contains(u"SUMMARY:"_s + title + u"\r\n"_s) && text.contains(u"END:VCALENDAR"_s))
+                    found = text;
+            }
+            return !found.isEmpty();
+        },
+        kDrawingTimeoutMs);
+    return found;
+}
+
+// Someone types into quick add, which the hot key opened over another application's window, when a meeting
+// is about to start. Its card comes beside the popover, and the typing goes on into the line: the window
+// manager neither hands the card the keyboard nor calls it active. The popover closing does not hand the card
+// the keyboard either (openbox would); a click on the card gives it the keyboard.
+TEST_F(AppUnderOpenbox, AMeetingCardComingWhileQuickAddHasTheKeyboardStandsBesideItAndNeverTakesTheKeyboard) {
+    app.setPreference(u"alertLeadTime"_s, u"900"_s);
+    const QString work = app.addCalendar();
+    app.focusElsewhere();
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.tray().waitForItem());
+    ASSERT_TRUE(app.elsewhereHasTheKeyboard());
+
+    app.chord({Keys::controlL, Keys::altL, 'n'});
+    ASSERT_TRUE(app.waitForPanel());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == app.panelGeometry(); }, kDrawingTimeoutMs))
+        << "quick add has not the keyboard";
+    const AppDriver::Focus typing = app.focus();
+    EXPECT_NE(typing.activeWindow, 0U) << "openbox calls no window active";
+    ASSERT_TRUE(app.type(u"Budget"_s));
+
+    addMeetingDueNow();
+    const std::optional<QRect> card = waitForCard();
+    ASSERT_TRUE(card) << "no card";
+    const QRect panel = *app.panelGeometry();
+    EXPECT_TRUE(e2e::standsBesideOrBelow(*card, panel))
+        << "card " << testing::PrintToString(*card) << ", popover " << testing::PrintToString(panel);
+    ASSERT_TRUE(app.waitForWindowManager());
+    EXPECT_EQ(app.focus(), typing) << "the card's coming moved the keyboard";
+    keep(app.screenshot(card->united(panel)), u"openbox-card-beside-quick-add"_s);
+
+    ASSERT_TRUE(app.type(u" talk\n"_s));
+    EXPECT_FALSE(eventTitled(work, u"Budget talk"_s).isEmpty()) << "what was typed after the card came was lost";
+
+    app.chord({Keys::escape});
+    ASSERT_TRUE(app.waitForNoPanel());
+    // Openbox hands the keyboard on as the popover goes.
+    ASSERT_TRUE(app.waitForWindowManager());
+    EXPECT_NE(app.focusedWindow(), meetingCard(app)) << "the card took the keyboard as the popover closed";
+    // No click on the tray yet: the card goes back to the top right corner.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto shown = meetingCard(app);
+        return shown && shown->topLeft() == QPoint(1280 - 340 - 12, 8);
+    })) << "the card stays aside with the popover gone";
+
+    const QRect back = *meetingCard(app);
+    app.click(back.topLeft() + QPoint(14 + 42, 14 + 24 + 12 + 42));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == meetingCard(app); }))
+        << "a click on the card did not give it the keyboard";
 }
 
 }  // namespace

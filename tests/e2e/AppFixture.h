@@ -6,15 +6,18 @@
 #include "AppDriver.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace e2e {
 
@@ -33,6 +36,28 @@ inline void keep(const QImage& image, const QString& name) {
     const QString folder = qEnvironmentVariable("ORBITDAY_E2E_SCREENSHOTS");
     if (!folder.isEmpty() && QDir().mkpath(folder))
         image.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The meeting card: the application's mapped window 340 pixels wide.
+inline std::optional<QRect> meetingCard(const testsupport::AppDriver& driver) {
+    for (const QRect& window : driver.visibleWindows())
+        if (window.width() == 340)
+            return window;
+    return std::nullopt;
+}
+
+// Whether the card's countdown tile, under its header row, shows the accent: the card has been drawn.
+inline bool showsCountdown(const testsupport::AppDriver& driver, const QRect& card) {
+    const QColor tile =
+        driver.screenshot(QRect(card.topLeft() + QPoint(14 + 4, 14 + 24 + 12 + 42), QSize(1, 1))).pixelColor(0, 0);
+    return tile.red() > 140 && tile.green() < 110 && tile.blue() < 90;
+}
+
+// Whether the card covers none of the popover, standing 8 px beside it or 8 px below it.
+inline bool standsBesideOrBelow(const QRect& card, const QRect& popover) {
+    const bool beside = card.right() + 1 + 8 == popover.left() || popover.right() + 1 + 8 == card.left();
+    const bool below = card.top() == popover.bottom() + 1 + 8;
+    return !card.intersects(popover) && (beside || below);
 }
 
 class AppFixture : public ::testing::Test {

@@ -6,7 +6,9 @@
 #include "platform/textrecognition/TesseractRecognizer.h"
 
 #include "AppDriver.h"
+#include "AppFixture.h"
 #include "EventLoop.h"
+#include "Openbox.h"
 #include "Processes.h"
 #include "TestImages.h"
 #include "XdndFileSource.h"
@@ -355,6 +357,56 @@ TEST_F(ImageImportEndToEnd, AFlyerOpenedWithTheAppBecomesAnEventOnItsDayAndTime)
         },
         10000));
     EXPECT_TRUE(saved.contains(u"20250619T140000"_s)) << saved.toStdString();
+}
+
+// The review under openbox, with the user typing into the title field when a meeting is about to start: the
+// card comes beside the popover, the window manager leaves the keyboard where it was, and the typing goes on
+// into the title.
+class ImageImportUnderOpenbox : public ImageImportEndToEnd {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(openbox.waitUntilManaging(app)) << "openbox did not start:\n" << openbox.output().toStdString();
+        ImageImportEndToEnd::SetUp();
+    }
+    e2e::Openbox openbox;
+};
+
+TEST_F(ImageImportUnderOpenbox, AMeetingCardComingWhileTheReviewHasTheKeyboardStandsBesideItAndLeavesTheKeyboard) {
+    app.setPreference(u"alertLeadTime"_s, u"900"_s);
+    app.addCalendar();
+    ASSERT_TRUE(saveFlyer());
+    ASSERT_TRUE(startInTheTray());
+    EXPECT_EQ(app.launchAgain({flyer}), 0);
+    ASSERT_TRUE(app.waitForPanel(20000));
+    ASSERT_TRUE(waitForReview(app).contains(u"Team offsite"_s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == app.panelGeometry(); }, 10000));
+    const AppDriver::Focus reviewing = app.focus();
+    app.chord({AppDriver::Keys::end});
+    ASSERT_TRUE(app.type(u" kick"_s));
+
+    // Due at once: its card comes as soon as the application has read the file.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    app.addEvent(u"Design review"_s, now.addSecs(300), now.addSecs(2100), "URL:https://zoom.us/j/5551234");
+    std::optional<QRect> card;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return (card = e2e::meetingCard(app)) && e2e::showsCountdown(app, *card); }, 15000))
+        << "no card";
+    const QRect panel = *app.panelGeometry();
+    EXPECT_TRUE(e2e::standsBesideOrBelow(*card, panel))
+        << "card " << testing::PrintToString(*card) << ", review " << testing::PrintToString(panel);
+    ASSERT_TRUE(app.waitForWindowManager());
+    EXPECT_EQ(app.focus(), reviewing) << "the card's coming moved the keyboard";
+    e2e::keep(app.screenshot(card->united(panel)), u"openbox-card-beside-review"_s);
+
+    ASSERT_TRUE(app.type(u"off\n"_s));
+    QString saved;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            saved = savedEvent(app.calendarRoot() + u"/work"_s, u"Team offsite kickoff"_s);
+            return !saved.isEmpty();
+        },
+        10000))
+        << "what was typed after the card came was lost";
 }
 
 // A bill asks for a reminder. The list and the priority are chosen from the

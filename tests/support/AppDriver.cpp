@@ -55,6 +55,15 @@ struct AppDriver::X11 {
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection);
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_atom_t pidAtom = atom("_NET_WM_PID");
+    xcb_atom_t wmStateAtom = atom("WM_STATE");
+    xcb_atom_t activeAtom = atom("_NET_ACTIVE_WINDOW");
+    xcb_atom_t wmCheckAtom = atom("_NET_SUPPORTING_WM_CHECK");
+    xcb_atom_t nameAtom = atom("_NET_WM_NAME");
+    xcb_atom_t utf8Atom = atom("UTF8_STRING");
+    xcb_atom_t requestExtentsAtom = atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_atom_t frameExtentsAtom = atom("_NET_FRAME_EXTENTS");
+    // The window another application stands for (focusElsewhere), once made.
+    xcb_window_t elsewhere = XCB_NONE;
 
     ~X11() {
         xcb_key_symbols_free(symbols);
@@ -102,6 +111,84 @@ struct AppDriver::X11 {
         xcb_test_fake_input(connection, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         if (shifted)
             xcb_test_fake_input(connection, XCB_KEY_RELEASE, shift, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+
+    std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
+        auto answer = reply(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+        if (!answer || xcb_get_property_value_length(answer.get()) < 4)
+            return std::nullopt;
+        return *static_cast<const xcb_window_t*>(xcb_get_property_value(answer.get()));
+    }
+
+    bool hasProperty(xcb_window_t window, xcb_atom_t property) const {
+        auto answer = reply(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+        return answer && answer->type != XCB_ATOM_NONE;
+    }
+
+    std::vector<xcb_window_t> children(xcb_window_t window) const {
+        auto tree = reply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+        if (!tree)
+            return {};
+        const xcb_window_t* first = xcb_query_tree_children(tree.get());
+        return {first, first + xcb_query_tree_children_length(tree.get())};
+    }
+
+    // The application's window that a child of the root stands for. A reparenting window manager puts each
+    // window it manages into a frame of its own and marks the window with WM_STATE: the nearest window under
+    // the frame that holds it, as window managers' own tools look for it. Without a window manager nothing
+    // holds WM_STATE and the child is the application's window itself.
+    xcb_window_t clientOf(xcb_window_t topLevel) const {
+        std::vector<xcb_window_t> level{topLevel};
+        while (!level.empty()) {
+            std::vector<xcb_window_t> next;
+            for (const xcb_window_t window : level) {
+                if (hasProperty(window, wmStateAtom))
+                    return window;
+                const std::vector<xcb_window_t> under = children(window);
+                next.insert(next.end(), under.begin(), under.end());
+            }
+            level = std::move(next);
+        }
+        return topLevel;
+    }
+
+    // The child of the root that holds the window (its frame under a window manager).
+    xcb_window_t topLevelOf(xcb_window_t window) const {
+        while (true) {
+            auto tree = reply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+            if (!tree || tree->parent == root || tree->parent == XCB_NONE)
+                return window;
+            window = tree->parent;
+        }
+    }
+
+    // The window's place on the screen, wherever in a frame it stands.
+    std::optional<QRect> screenGeometry(xcb_window_t window) const {
+        auto geometry = reply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+        auto at = reply(xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr));
+        if (!geometry || !at)
+            return std::nullopt;
+        return QRect(at->dst_x, at->dst_y, geometry->width, geometry->height);
+    }
+
+    bool isViewable(xcb_window_t window) const {
+        auto attributes =
+            reply(xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // The application's window that has the keyboard: the X input focus may rest on a window inside it, or on
+    // its frame while the window manager hands it over.
+    xcb_window_t focusedClient() const {
+        auto focus = reply(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+            return XCB_NONE;
+        if (focus->focus == root)
+            return root;
+        return clientOf(topLevelOf(focus->focus));
     }
 
     qint64 windowPid(xcb_window_t window) const {
@@ -295,13 +382,21 @@ bool AppDriver::type(const QString& text) {
 
 void AppDriver::focusElsewhere() {
     xcb_connection_t* c = m_x->connection;
-    const xcb_window_t window = xcb_generate_id(c);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, m_x->root, 0, 700, 100, 100, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_map_window(c, window);
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    if (m_x->elsewhere == XCB_NONE) {
+        m_x->elsewhere = xcb_generate_id(c);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, m_x->elsewhere, m_x->root, 0, 700, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(c, m_x->elsewhere);
+    }
+    // A window manager maps it in its own time; the keyboard goes only to a window on the screen.
+    waitUntil([this] { return m_x->isViewable(m_x->elsewhere) && waitForWindowManager(); });
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, m_x->elsewhere, XCB_CURRENT_TIME);
     m_x->sync();
+}
+
+bool AppDriver::elsewhereHasTheKeyboard() const {
+    return m_x->elsewhere != XCB_NONE && m_x->focusedClient() == m_x->elsewhere;
 }
 
 void AppDriver::moveTo(const QPoint& point) {
@@ -320,33 +415,41 @@ void AppDriver::click(const QPoint& point) {
 
 std::vector<QRect> AppDriver::visibleWindows() const {
     std::vector<QRect> windows;
-    xcb_connection_t* c = m_x->connection;
-    auto tree = reply(xcb_query_tree_reply(c, xcb_query_tree(c, m_x->root), nullptr));
-    if (!tree)
-        return windows;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        auto attributes = reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || m_x->windowPid(children[i]) != pid())
+    for (const xcb_window_t topLevel : m_x->children(m_x->root)) {
+        const xcb_window_t window = m_x->clientOf(topLevel);
+        if (!m_x->isViewable(window) || m_x->windowPid(window) != pid())
             continue;
-        auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr));
-        if (geometry)
-            windows.emplace_back(geometry->x, geometry->y, geometry->width, geometry->height);
+        if (const auto geometry = m_x->screenGeometry(window))
+            windows.push_back(*geometry);
     }
     return windows;
 }
 
 std::optional<QRect> AppDriver::focusedWindow() const {
+    const xcb_window_t window = m_x->focusedClient();
+    if (window == XCB_NONE || window == m_x->root || m_x->windowPid(window) != pid())
+        return std::nullopt;
+    return m_x->screenGeometry(window);
+}
+
+AppDriver::Focus AppDriver::focus() const {
+    auto focus = reply(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));
+    return {focus ? focus->focus : xcb_window_t{XCB_NONE},
+            m_x->windowProperty(m_x->root, m_x->activeAtom).value_or(xcb_window_t{XCB_NONE})};
+}
+
+QString AppDriver::windowManager() const {
+    const auto check = m_x->windowProperty(m_x->root, m_x->wmCheckAtom);
+    // A window manager that went away leaves its mark on the root behind: its own window names it.
+    if (!check || m_x->windowProperty(*check, m_x->wmCheckAtom) != check)
+        return {};
     xcb_connection_t* c = m_x->connection;
-    auto focus = reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    // No window manager runs: the application hands the focus to its top-level windows themselves.
-    if (!focus || focus->focus == XCB_NONE || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT ||
-        m_x->windowPid(focus->focus) != pid())
-        return std::nullopt;
-    auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, focus->focus), nullptr));
-    if (!geometry)
-        return std::nullopt;
-    return QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+    auto name =
+        reply(xcb_get_property_reply(c, xcb_get_property(c, 0, *check, m_x->nameAtom, m_x->utf8Atom, 0, 256), nullptr));
+    if (!name)
+        return {};
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get()));
 }
 
 std::optional<QRect> AppDriver::panelGeometry() const {
@@ -363,6 +466,30 @@ bool AppDriver::waitForPanel(int timeoutMs) const {
 
 bool AppDriver::waitForNoPanel(int timeoutMs) const {
     return waitUntil([this] { return !panelGeometry().has_value(); }, timeoutMs);
+}
+
+bool AppDriver::waitForWindowManager() const {
+    if (windowManager().isEmpty())
+        return true;
+    // The frame a window would get, asked for a window that is never shown: the window manager's answer,
+    // _NET_FRAME_EXTENTS on it, comes after it handled every event that came before the question.
+    xcb_connection_t* c = m_x->connection;
+    const xcb_window_t probe = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, m_x->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = m_x->requestExtentsAtom;
+    xcb_send_event(c, 0, m_x->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    m_x->sync();
+    const bool answered = waitUntil([&] { return m_x->hasProperty(probe, m_x->frameExtentsAtom); });
+    xcb_destroy_window(c, probe);
+    m_x->sync();
+    return answered;
 }
 
 QImage AppDriver::screenshot(const QRect& area) const {

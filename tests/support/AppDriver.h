@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace testsupport {
@@ -28,7 +29,7 @@ namespace testsupport {
 //     app.addEvent(u"Dentist"_s, start, end);
 //     ASSERT_TRUE(app.start());
 //     ASSERT_TRUE(app.tray().waitForItem());
-//     app.keyboard().chord({XK::controlL, XK::altL, 'c'});
+//     app.chord({AppDriver::Keys::controlL, AppDriver::Keys::altL, 'c'});
 //     ASSERT_TRUE(app.waitForPanel());
 //     app.screenshot(*app.panelGeometry()).save(...);
 class AppDriver {
@@ -103,16 +104,36 @@ public:
     // Types the text key by key, with Shift where the keyboard map wants it;
     // false (typing nothing) when a character has no key in the map.
     bool type(const QString& text);
-    // Another application takes the keyboard, as a click into its window does.
+    // Another application takes the keyboard, as a click into its window does: a plain window
+    // of the driver's own, made and mapped the first time.
     void focusElsewhere();
+    // Whether that window has the keyboard now.
+    bool elsewhereHasTheKeyboard() const;
     // Moves the pointer to the point of the screen and clicks the left button there.
     void click(const QPoint& point);
     // Moves the pointer to the point of the screen and leaves it there.
     void moveTo(const QPoint& point);
-    // The application's windows that are mapped now.
+    // The application's windows that are mapped now, each where it shows on the screen. Under a
+    // window manager that puts windows into frames, the windows inside them.
     std::vector<QRect> visibleWindows() const;
     // The window that has the keyboard, when it is one of the application's.
     std::optional<QRect> focusedWindow() const;
+    // Who has the keyboard, as X tells it: the input focus, and the window the window manager
+    // calls active (_NET_ACTIVE_WINDOW; 0 without a window manager).
+    struct Focus {
+        std::uint32_t inputFocus = 0;
+        std::uint32_t activeWindow = 0;
+        friend bool operator==(const Focus&, const Focus&) = default;
+        friend void PrintTo(const Focus& focus, std::ostream* os) {
+            *os << "input focus " << focus.inputFocus << ", active window " << focus.activeWindow;
+        }
+    };
+    Focus focus() const;
+    // The name the running window manager gives itself (_NET_SUPPORTING_WM_CHECK), empty without one.
+    QString windowManager() const;
+    // Once the window manager has dealt with all that happened on the screen so far (a window gone, its
+    // keyboard handed on): it answers a question asked now only after that. True at once without one.
+    bool waitForWindowManager() const;
     // The popover panel (the application's mapped window 364 pixels wide).
     std::optional<QRect> panelGeometry() const;
     bool waitForPanel(int timeoutMs = 5000) const;
