@@ -70,6 +70,26 @@ std::vector<bool> headingColumnLines(const std::vector<RecognizedLine>& lines) {
     return own;
 }
 
+// A place's line, looked for first in the column the event's date stands in on a page
+// of columns: a masthead across them ("Garden Club Letter", "CAMPUS WEEKLY") names the
+// publication, and a sentence of the other column another matter.
+std::optional<Found> placeLine(const QStringList& texts, const std::vector<RecognizedLine>& lines,
+                               std::optional<int> dateLine) {
+    if (dateLine && *dateLine >= 0 && static_cast<size_t>(*dateLine) < lines.size()) {
+        const int column = lines[static_cast<size_t>(*dateLine)].column;
+        if (column != 0) {
+            // The other lines blanked, so that a line keeps its number.
+            QStringList own;
+            own.reserve(texts.size());
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                own.append(lines[static_cast<size_t>(i)].column == column ? texts[i] : QString());
+            if (auto found = PlaceFinder::findPlaceLine(own))
+                return found;
+        }
+    }
+    return PlaceFinder::findPlaceLine(texts);
+}
+
 }  // namespace
 
 EventCandidateExtractor::EventCandidateExtractor(core::Date now, core::Calendar calendar, bool monthFirst,
@@ -154,7 +174,7 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
         result.location = address->text;
     else if (venue)
         result.location = venue->name;
-    else if (const auto place = PlaceFinder::findPlaceLine(texts))
+    else if (const auto place = placeLine(texts, prepared, bestLine))
         result.location = place->text;
     if (result.flight) {
         if (auto place = flightPlace(*result.flight))

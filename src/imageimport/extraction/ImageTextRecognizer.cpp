@@ -56,6 +56,16 @@ void markRightEdges(std::vector<RecognizedLine>& lines, const std::vector<QRectF
     }
 }
 
+// A sentence goes on in it ("the new bus timetable and") or ends in it ("coats and
+// bags.", "so the hall,"), as a table's labels and values never do.
+bool readsAsPartOfASentence(QStringView text) {
+    text = text.trimmed();
+    if (text.size() < 2)
+        return false;
+    const QChar last = text.back();
+    return text.front().isLower() || ((last == u'.' || last == u',') && text[text.size() - 2].isLetterOrNumber());
+}
+
 // The rows of `pieces` (see ImageTextRecognizer::rows); a row holding a piece marked in
 // `clocks` is the phone's status bar.
 std::vector<RecognizedLine> rowsOf(const std::vector<platform::TextPiece>& pieces, double aspect,
@@ -64,13 +74,11 @@ std::vector<RecognizedLine> rowsOf(const std::vector<platform::TextPiece>& piece
     boxes.reserve(pieces.size());
     for (const platform::TextPiece& piece : pieces)
         boxes.push_back(piece.box);
-    std::vector<bool> continuing;
-    continuing.reserve(pieces.size());
-    for (const platform::TextPiece& piece : pieces) {
-        const auto first = std::find_if(piece.text.cbegin(), piece.text.cend(), [](QChar c) { return !c.isSpace(); });
-        continuing.push_back(first != piece.text.cend() && first->isLower());
-    }
-    const std::vector<TextColumns::Place> places = TextColumns::of(boxes, aspect, continuing);
+    std::vector<bool> prose;
+    prose.reserve(pieces.size());
+    for (const platform::TextPiece& piece : pieces)
+        prose.push_back(readsAsPartOfASentence(piece.text));
+    const std::vector<TextColumns::Place> places = TextColumns::of(boxes, aspect, prose);
     std::vector<size_t> sorted(pieces.size());
     std::iota(sorted.begin(), sorted.end(), size_t{0});
     // The origin is at the bottom: a higher middle is nearer the top of the image.

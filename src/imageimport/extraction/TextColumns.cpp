@@ -27,12 +27,12 @@ constexpr double kMostTilt = 0.1;
 // height: a label's descenders against its value's capitals, and no more.
 constexpr double kLevelInHeights = 0.35;
 // A wrapped paragraph: at least this many rows from one left edge, most of them many
-// letters long, and some going on with a sentence the row above began. A table's
-// cells are as long as their words and each begins afresh: a label, a name, a value.
+// letters long, and some plainly parts of sentences. A table's cells are as long as
+// their words and are no sentences: a label, a name, a value.
 constexpr int kParagraphRows = 4;
 constexpr double kLongRowInHeights = 8.0;
 constexpr double kLongRowsShare = 0.75;
-constexpr int kContinuingRows = 2;
+constexpr int kSentenceRows = 2;
 
 // A box in units of the image's height across and down, top down.
 struct Span {
@@ -55,8 +55,8 @@ struct Bands {
 
 class Cutter {
 public:
-    Cutter(std::vector<Span> spans, std::vector<bool> continuing)
-        : m_spans(std::move(spans)), m_continuing(std::move(continuing)), m_places(m_spans.size()) {}
+    Cutter(std::vector<Span> spans, std::vector<bool> prose)
+        : m_spans(std::move(spans)), m_prose(std::move(prose)), m_places(m_spans.size()) {}
 
     std::vector<TextColumns::Place> placed() {
         Members all(m_spans.size());
@@ -223,9 +223,9 @@ private:
     }
 
     // Whether the members hold a wrapped paragraph: rows from one left edge, most of
-    // them long, some going on with the sentence of the row above.
+    // them long, some plainly parts of sentences.
     bool holdsAParagraph(const Members& members) const {
-        if (m_continuing.empty())
+        if (m_prose.empty())
             return false;
         std::vector<size_t> sorted(members);
         std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return m_spans[a].left < m_spans[b].left; });
@@ -235,14 +235,14 @@ private:
             size_t to = from + 1;
             while (to < sorted.size() && m_spans[sorted[to]].left - first.left <= first.height())
                 ++to;
-            int rows = 0, lengthy = 0, continuing = 0;
+            int rows = 0, lengthy = 0, sentences = 0;
             for (size_t k = from; k < to; ++k) {
                 const Span& span = m_spans[sorted[k]];
                 ++rows;
                 lengthy += span.right - span.left >= kLongRowInHeights * span.height() ? 1 : 0;
-                continuing += m_continuing[sorted[k]] ? 1 : 0;
+                sentences += m_prose[sorted[k]] ? 1 : 0;
             }
-            if (rows >= kParagraphRows && lengthy >= kLongRowsShare * rows && continuing >= kContinuingRows)
+            if (rows >= kParagraphRows && lengthy >= kLongRowsShare * rows && sentences >= kSentenceRows)
                 return true;
             from = to;
         }
@@ -311,7 +311,7 @@ private:
     }
 
     std::vector<Span> m_spans;
-    std::vector<bool> m_continuing;
+    std::vector<bool> m_prose;
     std::vector<TextColumns::Place> m_places;
     int m_columns = 0;
     int m_order = 0;
@@ -320,14 +320,14 @@ private:
 }  // namespace
 
 std::vector<TextColumns::Place> TextColumns::of(const std::vector<QRectF>& boxes, double aspect,
-                                                const std::vector<bool>& continuing) {
+                                                const std::vector<bool>& prose) {
     std::vector<Span> spans;
     spans.reserve(boxes.size());
     for (const QRectF& box : boxes) {
         // The origin at the bottom: the box's y is its lower edge.
         spans.push_back({box.left() * aspect, box.right() * aspect, 1.0 - box.bottom(), 1.0 - box.top()});
     }
-    return Cutter(std::move(spans), continuing.size() == boxes.size() ? continuing : std::vector<bool>()).placed();
+    return Cutter(std::move(spans), prose.size() == boxes.size() ? prose : std::vector<bool>()).placed();
 }
 
 }  // namespace imageimport

@@ -27,12 +27,13 @@ public:
     };
 
     // `boxes` are image-relative with the origin at the lower-left corner, as text
-    // pieces have them; `aspect` is the image's width over its height. `continuing`,
-    // one per box or none, marks the pieces that go on with a sentence (they begin with
-    // a small letter): wrapped prose has them, a table's cells do not, so two columns
-    // of prose whose rows happen to line up are still told from a table.
+    // pieces have them; `aspect` is the image's width over its height. `prose`, one
+    // per box or none, marks the pieces that read as parts of sentences (going on
+    // with a small letter, or ending with a full stop or a comma): wrapped prose has
+    // them, a table's cells do not, so two columns of prose whose rows happen to line
+    // up are still told from a table.
     static std::vector<Place> of(const std::vector<QRectF>& boxes, double aspect,
-                                 const std::vector<bool>& continuing = {});
+                                 const std::vector<bool>& prose = {});
 };
 
 }  // namespace imageimport

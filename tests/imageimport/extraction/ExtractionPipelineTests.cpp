@@ -252,6 +252,12 @@ TEST(ExtractionPipeline, ANewslettersEventIsTheColumnWithAHeadingNotTheMasthead)
     ASSERT_FALSE(found.dates.empty());
     EXPECT_EQ(found.dates[0].start(extractiontest::calendar()), at(2025, 12, 17, 19, 30));
     EXPECT_EQ(found.title, u"Christmas Concert"_s);
+
+    // A masthead that names a place names the publication: the place is the event's.
+    std::vector<RecognizedLine> campus = page;
+    campus[0].text = u"CAMPUS WEEKLY"_s;
+    campus[5].text = u"Great Hall"_s;
+    EXPECT_EQ(extract(campus).location, u"Great Hall"_s);
 }
 
 TEST(ExtractionPipeline, AWeekdayRangeBesideTheEventsDateIsItsTime) {

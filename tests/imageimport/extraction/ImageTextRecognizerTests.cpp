@@ -64,6 +64,25 @@ TEST(RecognizedRows, RowsOfAColumnAndOfTheSidebarBesideItAreNeverOneRow) {
     EXPECT_EQ(found[3].column, found[5].column);
 }
 
+// A newsletter's columns set on one line pitch: the paragraph at the left and the
+// event at the right are read column by column, not row by row across the gutter.
+TEST(RecognizedRows, ProseBesideAnEventOnOneLinePitchIsReadColumnByColumn) {
+    const QStringList prose{u"Term ends on Friday"_s, u"18 December 2026 at noon."_s, u"Please label all the"_s,
+                            u"coats and bags."_s, u"Clubs start again on"_s, u"Monday 11 January 2027."_s};
+    const QStringList event{u"Nativity Play"_s, u"Thursday 17 December"_s, u"6pm"_s, u"School Hall"_s};
+    std::vector<TextPiece> page;
+    for (qsizetype row = 0; row < prose.size(); ++row) {
+        page.push_back({prose[row], QRectF(0.05, 0.8 - row * 0.03 - 0.008, 0.25, 0.016)});
+        if (row < event.size())
+            page.push_back({event[row], QRectF(0.55, 0.8 - row * 0.03 - 0.008, event[row].size() * 0.012, 0.016)});
+    }
+    QStringList texts;
+    for (const RecognizedLine& line : rows(page))
+        texts << line.text;
+    EXPECT_EQ(texts.mid(0, 6), prose) << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.mid(6), event);
+}
+
 // The command line reads the clock too: it stays in the text, marked as the bar.
 TEST(RecognizedText, APhonesClockAloneAtTheTopOfAPortraitScreenshotIsKeptAsItsStatusBar) {
     platform::FakeTextRecognizer recognizer;

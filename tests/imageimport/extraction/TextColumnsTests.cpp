@@ -130,10 +130,11 @@ std::vector<QRectF> pitchedColumns(double top) {
 
 TEST(TextColumns, ProseColumnsOnOneLinePitchAreColumnsWhereATablesCellsAreRows) {
     const std::vector<QRectF> page = pitchedColumns(0.2);
-    // The paragraph's rows go on with its sentences: some begin with a small letter.
-    std::vector<bool> continuing(page.size(), false);
-    continuing[1] = continuing[2] = continuing[3] = true;
-    const std::vector<TextColumns::Place> places = TextColumns::of(page, 1.0, continuing);
+    // The paragraph's rows are parts of its sentences: some go on with a small letter
+    // or end with a full stop.
+    std::vector<bool> prose(page.size(), false);
+    prose[2] = prose[3] = true;
+    const std::vector<TextColumns::Place> places = TextColumns::of(page, 1.0, prose);
     for (size_t i = 1; i < 6; ++i)
         EXPECT_EQ(places[i].column, places[0].column) << i;
     for (size_t i = 7; i < page.size(); ++i)
@@ -143,7 +144,7 @@ TEST(TextColumns, ProseColumnsOnOneLinePitchAreColumnsWhereATablesCellsAreRows) 
     // their amounts), or with nothing known of their text, stay rows across.
     EXPECT_EQ(columnsOf(page), std::vector<int>(page.size(), 0));
     EXPECT_EQ(TextColumns::of(page, 1.0, std::vector<bool>(page.size(), false)), TextColumns::of(page, 1.0));
-    // Short cells that begin with small letters are no paragraph either.
+    // Short cells are no paragraph, even where they read as parts of sentences.
     std::vector<QRectF> labels;
     for (int row = 0; row < 6; ++row) {
         labels.push_back(box(0.05, 0.2 + row * 0.03, 0.06, 0.016));
