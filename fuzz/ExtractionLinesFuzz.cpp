@@ -5,8 +5,8 @@
 // a line that exists and a range inside it, every clock time must be a real one, the
 // proposals must be numbered in order, and the extraction must hold together.
 //
-// Input: one byte of set-up (zone, reference instant, date order, text encoding),
-// then the lines, separated by line feeds; a tab in a line parts the piece at its
+// Input: one byte of set-up (zone, reference instant, date order, a phone's portrait
+// screenshot whose first line stands in its status bar, text encoding), then the lines, separated by line feeds; a tab in a line parts the piece at its
 // left from the piece far to its right.
 
 #include "core/CharacterClass.h"
@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const uint8_t setup = data[0];
     const QString text = decode(data + 1, size - 1, setup & 0x40);
+    const bool phone = setup & 0x20;
 
     // Each line a row of its own, one unit below the last, of a height that grows and
     // falls again, so that large heading text turns up among small text.
@@ -95,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                           : QStringList{inputLines[i].left(tab), inputLines[i].mid(tab + 1)};
         QStringList kept;
         for (qsizetype k = 0; k < parts.size(); ++k) {
-            const double middle = -static_cast<double>(i);
+            const double middle = (phone ? 0.985 : 0.0) - static_cast<double>(i);
             pieces.push_back({parts[k], QRectF(0.1 + 0.5 * static_cast<double>(k), middle - height / 2, 0.3, height)});
             if (std::any_of(parts[k].cbegin(), parts[k].cend(), [](QChar c) { return c != u' ' && c != u'\t'; }))
                 kept.append(parts[k]);
@@ -111,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     platform::FakeTextRecognizer recognizer;
     recognizer.setResult(pieces);
-    const auto rows = ImageTextRecognizer::recognize(recognizer, {});
+    const auto rows =
+        ImageTextRecognizer::recognize(recognizer, phone ? platform::LoadedImage{750, 1334, {}} : platform::LoadedImage{});
     const auto& recognized = std::get<std::vector<RecognizedLine>>(rows);
     // Rows are a unit apart and less tall than two, so no row reaches into another line.
     qsizetype rowLength = 0;
