@@ -334,10 +334,9 @@ void VdirStoreWriter::finish(VdirEventStore& store, bool commitNow) {
 }
 
 QString VdirStoreWriter::identifierOf(VdirEventStore& store, const QString& path, const QByteArray& uid) const {
-    const QString text = QString::fromUtf8(uid);
     QString inAnotherFile;
     for (const VdirItem& item : store.catalog().items()) {
-        if (item.uid() == text) {
+        if (item.hasUid(uid)) {
             if (store.catalog().path(item) == path) {
                 return store.catalog().identifier(item);
             }
@@ -636,10 +635,9 @@ std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& stor
                 stored.content = cut->calendar();
                 stored.placement = cut->place();
             }
-            const QString uid = item->uid();
-            stored.key = uid.toUtf8();
+            stored.key = item->uid().toUtf8();
             for (const VdirItem& other : store.catalog().items()) {
-                if (other.uid() == uid && &other != item) {
+                if (other.hasUid(stored.key) && &other != item) {
                     stored.alsoAt << store.catalog().path(other);
                 }
             }
@@ -768,9 +766,8 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         if (!plan.put || !plan.result || plan.presence.item) {
             continue;
         }
-        const QString uid = QString::fromUtf8(plan.uid);
         for (const VdirItem& item : store.catalog().items()) {
-            if (item.uid() != uid) {
+            if (!item.hasUid(plan.uid)) {
                 continue;
             }
             const QString path = store.catalog().path(item);
