@@ -1,7 +1,8 @@
 // The application as a user meets it: from launch to the tray item taking its
 // place and to the item naming the next event, its memory at rest and after the openings, from the hot key or a click
 // to the popover on screen, and into a month outside the loaded events; how often it wakes at rest, and the longest
-// its main thread stalls with 50,000 events. Runs the built binary in a private X server with a session bus:
+// its main thread stalls with 50,000 events, also in saves through the editor. Runs the built binary in a private X
+// server with a session bus:
 //   bench/shell-bench            (from the source folder, after a build)
 
 #include "AppDriver.h"
@@ -22,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -512,6 +514,83 @@ BENCHMARK(BM_LongestMainThreadStall)
     ->ArgNames({"events", "synced"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// A save through the editor at 50,000 events as a server syncs them, five times in a run: the popover opened, Return
+// opens today's next event in the editor, a letter is added to its title and Ctrl+Return saves it back to the day's
+// agenda (a busy day of 300), the popover closed. The longest main-thread gap of each step and the main thread's own
+// processor time in it, timed by the probe as in BM_LongestMainThreadStall; the counters are the medians of the five.
+void BM_SaveThroughTheEditor(benchmark::State& state) {
+    constexpr int kSaves = 5;
+    const QString home = prepareHomeWith(kManyEvents, true);
+    QTemporaryDir probeDir;
+    for (auto _ : state) {
+        StallLog log(probeDir.filePath(QStringLiteral("save.log")));
+        qputenv("LD_PRELOAD", ORBITDAY_STALL_PROBE_LIBRARY);
+        qputenv("ORBITDAY_STALL_PROBE", probeDir.filePath(QStringLiteral("save")).toLocal8Bit());
+        qputenv("ORBITDAY_STALL_LOG", log.path().toLocal8Bit());
+        AppDriver app(binary(), home);
+        const bool started = startWithEventsRead(app, true);
+        qunsetenv("LD_PRELOAD");
+        qunsetenv("ORBITDAY_STALL_PROBE");
+        qunsetenv("ORBITDAY_STALL_LOG");
+        if (!started) {
+            state.SkipWithError("the application did not register its tray item or read its events");
+            return;
+        }
+        testsupport::spinEventLoop(1000);
+        for (int i = 0; i < kSaves; ++i) {
+            log.mark("popover opened " + QByteArray::number(i));
+            app.chord({Keys::controlL, Keys::altL, 'c'});
+            if (!app.waitForPanel() || !waitForSettledPanel(app)) {
+                state.SkipWithError("the popover did not appear");
+                return;
+            }
+            const QImage agenda = panelShot(app);
+            log.mark("editor opened " + QByteArray::number(i));
+            app.chord({Keys::returnKey});
+            if (!waitForNewPanel(app, agenda, 10000)) {
+                state.SkipWithError("the editor did not open");
+                return;
+            }
+            app.chord({Keys::end});
+            app.type(QStringLiteral("x"));
+            waitForSettledPanel(app);
+            const QImage editor = panelShot(app);
+            log.mark("editor saved " + QByteArray::number(i));
+            app.chord({Keys::controlL, Keys::returnKey});
+            if (!waitForNewPanel(app, editor, 10000)) {
+                state.SkipWithError("the editor did not save");
+                return;
+            }
+            log.mark("popover closed " + QByteArray::number(i));
+            app.chord({Keys::escape});
+            app.waitForNoPanel();
+            testsupport::spinEventLoop(500);
+        }
+        const std::map<QByteArray, StallLog::Longest> longest = log.longestBySteps();
+        for (const QByteArray& step : {QByteArray("editor opened"), QByteArray("editor saved")}) {
+            std::vector<double> gaps;
+            std::vector<double> cpus;
+            for (int i = 0; i < kSaves; ++i) {
+                const auto it = longest.find(step + ' ' + QByteArray::number(i));
+                if (it == longest.end())
+                    continue;
+                gaps.push_back(it->second.gap);
+                cpus.push_back(it->second.cpu);
+            }
+            const auto median = [](std::vector<double> values) {
+                std::sort(values.begin(), values.end());
+                return values.empty() ? 0.0 : values[values.size() / 2];
+            };
+            QByteArray name = step;
+            name.replace(' ', '_');
+            state.counters[QByteArray(name + "_ms").toStdString()] = median(gaps);
+            state.counters[QByteArray(name + "_cpu_ms").toStdString()] = median(cpus);
+        }
+        app.stop();
+    }
+}
+BENCHMARK(BM_SaveThroughTheEditor)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
