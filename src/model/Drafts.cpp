@@ -21,7 +21,7 @@ EventDraft::EventDraft(QString title_, core::Date start_, std::optional<core::Da
 
 EventDraft EventDraft::fromEvent(const ODEvent& event) {
     EventDraft draft(event.title, event.start, event.end, event.isAllDay, event.location, event.notes, event.url,
-                     event.calendarID, event.alarmOffsets, std::nullopt);
+                     event.calendarID, event.alarmOffsets.toVector(), std::nullopt);
     draft.fixedAlert = event.fixedAlert;
     return draft;
 }

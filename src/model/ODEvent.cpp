@@ -111,7 +111,7 @@ core::Date keyDateOf(const platform::PlatformEvent& source) {
     return source.occurrenceDate.value_or(source.startDate.value_or(core::Date::now()));
 }
 SparseList<core::Date> alarmMomentsOf(const std::vector<platform::PlatformAlarm>& alarms, core::Date start) {
-    SparseList<core::Date> moments;
+    std::vector<core::Date> moments;
     for (const auto& alarm : alarms)
         if (alarm.shown)
             moments.push_back(alarm.absoluteDate.value_or(start + alarm.relativeOffset));
@@ -163,8 +163,11 @@ ODEvent ODEvent::fromPlatform(const platform::PlatformEvent& source, const ODEve
     }
     event.isRecurring = source.hasRecurrenceRules();
     event.isDetached = source.isDetached;
+    std::vector<double> offsets;
+    offsets.reserve(source.alarms.size());
     for (const auto& alarm : source.alarms)
-        event.alarmOffsets.push_back(alarm.relativeOffset);
+        offsets.push_back(alarm.relativeOffset);
+    event.alarmOffsets = offsets;
     event.alarmMoments = alarmMomentsOf(source.alarms, event.start);
     if (!source.alarms.empty())
         event.fixedAlert = source.alarms.front().absoluteDate;

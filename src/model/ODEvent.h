@@ -33,7 +33,7 @@ struct ODEvent {
     std::optional<QUrl> url;
     QString calendarID;
     QString calendarTitle;
-    std::vector<double> alarmOffsets;
+    SparseList<double> alarmOffsets;
     // When the first alarm is set to a fixed date rather than an offset: that date (its offset above says nothing).
     std::optional<core::Date> fixedAlert;
     std::vector<ODAttendee> attendees;

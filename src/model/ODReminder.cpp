@@ -21,14 +21,16 @@ ODReminder ODReminder::fromPlatform(const platform::PlatformReminder& source) {
         reminder.color = kDefaultCalendarColor;
     }
     reminder.priority = source.priority;
+    std::vector<core::Date> moments;
     for (const platform::PlatformAlarm& alarm : source.alarms) {
         if (!alarm.shown)
             continue;
         if (alarm.absoluteDate)
-            reminder.alarmMoments.push_back(*alarm.absoluteDate);
+            moments.push_back(*alarm.absoluteDate);
         else if (reminder.due)
-            reminder.alarmMoments.push_back(*reminder.due + alarm.relativeOffset);
+            moments.push_back(*reminder.due + alarm.relativeOffset);
     }
+    reminder.alarmMoments = moments;
     return reminder;
 }
 

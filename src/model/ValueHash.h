@@ -56,6 +56,15 @@ public:
     }
 
     template <typename T>
+    ValueHasher& add(const SparseList<T>& values) {
+        mix(values.size());
+        for (const T& value : values) {
+            add(value);
+        }
+        return *this;
+    }
+
+    template <typename T>
     ValueHasher& add(const SparseValue<T>& value) {
         mix(value.has_value() ? 1u : 0u);
         if (value) {

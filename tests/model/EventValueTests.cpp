@@ -216,9 +216,9 @@ TEST(EventValues, ACopysOrganizerAndAlarmMomentsAreItsOwn) {
     ODEvent copy = original;
     EXPECT_EQ(copy, original);
     copy.organizer->name = QStringLiteral("Bo");
-    copy.alarmMoments.push_back(core::Date(1));
+    copy.alarmMoments = {core::Date(1)};
     EXPECT_EQ(original.organizer->name, QStringLiteral("Ana"));
-    EXPECT_EQ(original.alarmMoments.size(), 1u);
+    EXPECT_EQ(original.alarmMoments.toVector(), std::vector<core::Date>{core::Date(1'700'000'000 - 900)});
     EXPECT_NE(copy, original);
     copy = ODEvent::fromPlatform(sampleEvent());
     EXPECT_FALSE(copy.organizer);
