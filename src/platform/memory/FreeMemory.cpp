@@ -9,4 +9,8 @@ void giveBackFreeMemory() {
     malloc_trim(0);
 }
 
+void shareHeapsAmongThreads() {
+    mallopt(M_ARENA_MAX, 2);
+}
+
 }  // namespace platform

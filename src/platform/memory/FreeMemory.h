@@ -8,4 +8,9 @@ namespace platform {
 // rests: what it would reuse is soon made again.
 void giveBackFreeMemory();
 
+// Has the threads share two heaps instead of one each (eight per processor at most). Each pool thread's reads
+// leave free pages scattered through a heap of its own, which malloc_trim can only partly hand back; with 50,000
+// events that is about 10 MiB at rest and more after the popover opened. Call it before any thread starts.
+void shareHeapsAmongThreads();
+
 }  // namespace platform
