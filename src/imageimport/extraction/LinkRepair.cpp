@@ -239,7 +239,12 @@ QString withLettersForZeros(QString word) {
 
 // "teams.microsoft.com/|/meetup-join", "zoorn.us": the letters misread for "l" and "m".
 QString withLettersMended(QString word) {
-    word.replace(u'|', u'l');
+    // In a query's random id a stroke may be any of "l", "I", "J" or "1": left as read.
+    const qsizetype query = word.indexOf(u'?');
+    for (qsizetype i = 0; i < (query < 0 ? word.size() : query); ++i) {
+        if (word[i] == u'|')
+            word[i] = u'l';
+    }
     const auto [start, length] = hostSpan(word);
     QString host = word.mid(start, length);
     host.replace(u"rn"_s, u"m"_s);
@@ -425,8 +430,11 @@ std::optional<QString> onlyGuidReading(QStringView group, int firstByte) {
 }
 
 // A Teams meeting's id, base64 of its GUID's text, mended group by group where only one
-// reading of a group makes that text; none when a group cannot be told.
-std::optional<QString> withTeamsIdMended(QString link) {
+// reading of a group makes that text; none when a group cannot be told. A glyph read
+// twice ("0OO" for "00") puts every later group out of step: where one character left
+// out of the first group that fits no reading, or the one before it, makes the whole id
+// fit, and only one such does, it is left out.
+std::optional<QString> withTeamsIdMended(QString link, bool mayLeaveOut = true) {
     const QString lower = link.toLower();
     if (!lower.contains(u"teams.microsoft.com/l/meetup-join/"_s) && !lower.contains(u"teams.live.com/l/meetup-join/"_s))
         return link;
@@ -443,10 +451,23 @@ std::optional<QString> withTeamsIdMended(QString link) {
         const QStringView group = QStringView(link).mid(at, 4);
         if (groupFitsGuid(group, firstByte))
             continue;
-        const auto reading = onlyGuidReading(group, firstByte);
-        if (!reading)
+        if (const auto reading = onlyGuidReading(group, firstByte)) {
+            link.replace(at, 4, *reading);
+            continue;
+        }
+        if (!mayLeaveOut)
             return std::nullopt;
-        link.replace(at, 4, *reading);
+        std::optional<QString> found;
+        int ways = 0;
+        for (qsizetype out = std::max(start, at - 4); out < at + 4; ++out) {
+            QString shorter = link;
+            shorter.remove(out, 1);
+            if (auto whole = withTeamsIdMended(shorter, false); whole && (!found || *found != *whole)) {
+                found = std::move(whole);
+                ++ways;
+            }
+        }
+        return ways == 1 ? found : std::nullopt;
     }
     return link;
 }
@@ -485,10 +506,83 @@ std::optional<QString> withContextGuidsMended(QString link) {
     return link;
 }
 
-// The link with its service's ids mended where their form tells the one reading.
-QString withIdsMended(const QString& word) {
-    const QString link = withTeamsIdMended(word).value_or(word);
-    return withContextGuidsMended(link).value_or(link);
+bool isZoomHost(QStringView host) {
+    return host == u"zoom.us" || host.endsWith(u".zoom.us") || host == u"zoomgov.com" || host.endsWith(u".zoomgov.com");
+}
+
+// Whether a Zoom link was read as no Zoom link is written: a regional host of other than
+// two digits ("us006web"), or a passcode of base64 that stands for no text, as an older
+// link's passcode always does (a case or a zero misread gives bytes no text holds). A
+// passcode with a version after it (".1") is random letters, which nothing tells.
+bool zoomMisread(const QString& link) {
+    const QString lower = link.toLower();
+    const QString whole = lower.contains(u"://"_s) ? lower : u"https://"_s + lower;
+    const auto [hostStart, hostLength] = hostSpan(whole);
+    const QStringView host = QStringView(whole).mid(hostStart, hostLength);
+    if (!isZoomHost(host))
+        return false;
+    const QStringView label = host.left(std::max<qsizetype>(0, host.indexOf(u'.')));
+    if (label.size() > 5 && label.endsWith(u"web") && isAsciiLetter(label[0]) && isAsciiLetter(label[1])) {
+        const QStringView digits = label.mid(2, label.size() - 5);
+        if (std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit) && digits.size() != 2)
+            return true;
+    }
+    qsizetype start = link.indexOf(u"?pwd="_s);
+    if (start < 0)
+        start = link.indexOf(u"&pwd="_s);
+    if (start < 0)
+        return false;
+    start += 5;
+    qsizetype end = link.indexOf(u'&', start);
+    QStringView value = withoutSentencePunctuation(QStringView(link).mid(start, end < 0 ? -1 : end - start));
+    if (const qsizetype dot = value.lastIndexOf(u'.'); dot > 0 && dot + 1 < value.size() &&
+                                                       std::all_of(value.cbegin() + dot + 1, value.cend(), isAsciiDigit))
+        return !std::all_of(value.cbegin(), value.cbegin() + dot, [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c); });
+    qsizetype padding = 0;
+    while (padding < value.size() && value[value.size() - 1 - padding] == u'=')
+        ++padding;
+    if (padding > 2 || (padding > 0 && value.size() % 4 != 0))
+        return true;
+    const QStringView data = value.left(value.size() - padding);
+    if (!std::all_of(data.cbegin(), data.cend(), [](QChar c) { return base64Value(c) >= 0; }))
+        return true;
+    // Left-over characters stand for bytes only with their unused bits clear: a passcode
+    // cut within a group, or with a misread last letter, has them set.
+    const qsizetype left = data.size() % 4;
+    if (left == 1 || (left == 2 && (base64Value(data.back()) & 0x0f) != 0) ||
+        (left == 3 && (base64Value(data.back()) & 0x03) != 0))
+        return true;
+    // Shorter values are an example's, not a passcode the service wrote.
+    constexpr qsizetype kShortestPasscode = 8;
+    if (value.size() < kShortestPasscode)
+        return false;
+    const auto printable = [](int byte) { return byte >= 0x20 && byte < 0x7f; };
+    for (qsizetype at = 0; at + 4 <= data.size(); at += 4) {
+        const auto bytes = decodedGroup(data.mid(at, 4));
+        if (!bytes || !std::all_of(bytes->cbegin(), bytes->cend(), printable))
+            return true;
+    }
+    if (left > 1) {
+        QString last = data.mid(data.size() - left).toString();
+        last += QString(4 - left, u'A');
+        const auto bytes = decodedGroup(last);
+        for (qsizetype k = 0; k + 1 < left; ++k) {
+            if (!bytes || !printable((*bytes)[static_cast<size_t>(k)]))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The link with its service's ids mended where their form tells the one reading; none
+// where an id shows it was misread and cannot be told.
+std::optional<QString> withIdsMended(const QString& word) {
+    std::optional<QString> link = withTeamsIdMended(word);
+    if (link)
+        link = withContextGuidsMended(*link);
+    if (link && zoomMisread(*link))
+        return std::nullopt;
+    return link;
 }
 
 enum class Repair { none, mend, mendAndLeaveOutCut };
@@ -533,7 +627,8 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 // A space read inside an id: the link is cut where its service's links
                 // go on, and the word beside it goes on as only an id does.
                 if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&
-                    LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(mended(word)))))
+                    (LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(mended(word)))) ||
+                     !withIdsMended(mended(word))))
                     join = true;
                 if (!join && gap.contains(u'\n') && reachesEdge(row)) {
                     const Wrap wrap = afterRightEdge(word, piece);
@@ -546,10 +641,17 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 word += piece;
                 end = nextEnd;
             }
-            if (repair != Repair::none)
-                word = withIdsMended(mended(word));
+            // An id that shows it was misread is no link: a link one letter off opens
+            // nothing, or another meeting.
+            bool misread = false;
+            if (repair != Repair::none) {
+                word = mended(word);
+                const std::optional<QString> ids = withIdsMended(word);
+                misread = !ids;
+                word = ids.value_or(word);
+            }
             if (repair == Repair::mendAndLeaveOutCut &&
-                (doubtful || LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(word)))))
+                (doubtful || misread || LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(word)))))
                 word.fill(u' ');
         }
         out += word;
@@ -645,7 +747,7 @@ bool LinkRepair::looksCut(QStringView link) {
                 return true;
         }
     }
-    if ((host == u"zoom.us" || host.endsWith(u".zoom.us") || host == u"zoomgov.com" || host.endsWith(u".zoomgov.com")) &&
+    if (isZoomHost(host) &&
         path.startsWith(u"/j/")) {
         qsizetype digits = 0;
         while (3 + digits < path.size() && isAsciiDigit(path[3 + digits]))

@@ -74,7 +74,14 @@ bool shapedLikeAPieceOfALink(const QString& word) {
         return true;
     const auto digits = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
     const auto letters = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
-    return text.size() >= kIdCharacters && digits >= 3 && letters >= 3 && digits + letters == text.size();
+    if (text.size() >= kIdCharacters && digits >= 3 && letters >= 3 && digits + letters == text.size())
+        return true;
+    // Base64's letters change case where no word's do ("VyMjAyNnhMZWFm.1"): twice from a
+    // small letter to a capital, or once beside a digit.
+    int capitalsAfterSmall = 0;
+    for (qsizetype i = 1; i < text.size(); ++i)
+        capitalsAfterSmall += text[i].isUpper() && text[i - 1].isLower() ? 1 : 0;
+    return capitalsAfterSmall >= 2 || (capitalsAfterSmall == 1 && digits > 0);
 }
 
 struct Shapes {

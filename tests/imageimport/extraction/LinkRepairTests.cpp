@@ -179,7 +179,7 @@ TEST(LinkRepair, AnOReadForAZeroInAnIdIsMended) {
         EXPECT_EQ(repaired(kept), kept) << kept.toStdString();
 }
 
-TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReading) {
+TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseIsNoLink) {
     const QString teams = u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_"_s;
     const QString context = u"%40thread.v2/0?context=%7b%22Tid%22%3a%22"_s;
     // A Teams id is its GUID's text in base64: zeros read as O, a 5 as an S, a capital
@@ -188,11 +188,29 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReading) {
                         u"cOffee12-3456-4789-abcd-0l23456789ab%22%7d"_s}),
               teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
                   u"c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s);
-    // Where two readings make a GUID ("Y2M3", "YzM3") or none does, the id stays as read.
-    for (const QString& kept : QStringList{teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5YZM3OGQ2ZWQ1%40thread.v2/0"_s,
-                                           teams + u"ZMYjQ4NjEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s,
-                                           teams + u"MjM5NTY3%40thread.v2/0"_s})
-        EXPECT_EQ(linkText({kept}), kept) << kept.toStdString();
+    // A glyph read twice puts the groups after it out of step: left out, they all fit.
+    EXPECT_EQ(linkText({teams + u"OTk2NzFhYjQtNWMOZi0OOMmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0"_s}),
+              teams + u"OTk2NzFhYjQtNWM0Zi00MmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0"_s);
+    // Where two readings make a GUID ("Y2M3", "YzM3"), or none does, or the GUID after it
+    // holds what no digit is, nothing is proposed.
+    for (const QString& misread : QStringList{teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5YZM3OGQ2ZWQ1%40thread.v2/0"_s,
+          teams + u"ZMYjQ4NjEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s,
+          teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
+              u"72f988bf-86f1-4Laf-91ab-2d7cd011db47%22%7d"_s})
+        EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
+
+    // An older Zoom passcode is base64 of text: a case or a zero misread gives bytes no
+    // text holds, and one cut within a group leaves bits no encoder sets.
+    const QString zoom = u"https://us02web.zoom.us/j/85123456789?pwd="_s;
+    for (const QString& misread : QStringList{zoom + u"dUt2awNzR3VxTm5pZXhqR0hUQ3ByZz09"_s, zoom + u"dUt2aWNzR3VxTm5pZXhqROhUQ3ByZz09"_s,
+          zoom + u"Qm9vS2VlcG"_s, zoom + u"dUt2aWNzR3|pQ1ZxZz09"_s,
+          u"https://us006web.zoom.us/j/83019283746?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"_s})
+        EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
+    for (const QString& whole : QStringList{zoom + u"dUt2aWNzR3VxTm5pZXhqR0hUQ3ByZz09"_s, zoom + u"dGVzdHBhc3M"_s, zoom + u"abc"_s,
+          u"https://us06web.zoom.us/j/87563396893?pwd=ZUGIUeVtbcJmHmabkSxYcTgaQA6uhX.1"_s,
+          u"https://acme.zoom.us/j/87563396893?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"_s,
+          teams + u"MjM5NTY3%40thread.v2/0"_s})
+        EXPECT_EQ(linkText({whole}), whole) << whole.toStdString();
 }
 
 TEST(LinkRepair, AMeetingsAddressWithoutASchemeIsOpenedOverHttps) {

@@ -27,11 +27,12 @@ namespace {
 
 // The link whole, its host alone, and the meeting it names (the review's meeting row):
 // a meeting link's random letters ("?pwd=dUt2aWNz…") are ambiguous in most faces ("l",
-// "I" and "|"; "0" and "O"), where its service is not. A bill is a reminder to pay its
-// amount due.
-enum Field { kDate, kTime, kTitle, kPlace, kLink, kLinkHost, kMeeting, kBill, kFields };
-constexpr std::array<const char*, kFields> kFieldNames{"date",      "time",    "title", "place",
-                                                       "link", "link host", "meeting", "bill"};
+// "I" and "|"; "0" and "O"), where its service is not. A link proposed at all is the
+// picture's letter for letter: one letter off, it opens nothing or another meeting. A
+// bill is a reminder to pay its amount due.
+enum Field { kDate, kTime, kTitle, kPlace, kLink, kLinkHost, kMeeting, kNoWrongLink, kBill, kFields };
+constexpr std::array<const char*, kFields> kFieldNames{"date", "time",    "title",         "place", "link",
+                                                       "link host", "meeting", "no wrong link", "bill"};
 
 // Letters and digits alone, in lower case: "Harbour Hall, Große Elbstraße 12" and
 // "harbour hall große elbstraße 12" are one place.
@@ -87,6 +88,7 @@ Verdict judged(const Truth& truth, const imageimport::ImageExtraction& found, co
     if (!truth.link.isEmpty()) {
         verdict.fields[kLink] = found.url && linkKey(*found.url) == linkKey(QUrl(truth.link));
         verdict.fields[kLinkHost] = found.url && found.url->host().compare(QUrl(truth.link).host(), Qt::CaseInsensitive) == 0;
+        verdict.fields[kNoWrongLink] = !found.url || *verdict.fields[kLink];
         if (const auto meeting = model::MeetingLinkDetector::detect(truth.link))
             verdict.fields[kMeeting] = found.meeting && found.meeting->provider == meeting->provider;
     }
@@ -165,8 +167,8 @@ TEST_F(PictureProposals, FlyersPostersAndTicketsKeepTheirDatesTimesAndLinks) {
     expectRight(testsupport::samples::ticketsAndPasses(), "tickets", {kDate});
 }
 
-TEST_F(PictureProposals, AMeetingInviteProposesItsMeetingWhateverItsLinkCarries) {
-    expectRight(testsupport::samples::meetingInvites(), "meeting invites", {kDate, kTime, kMeeting});
+TEST_F(PictureProposals, AMeetingInviteProposesItsMeetingAndNeverAMisreadLink) {
+    expectRight(testsupport::samples::meetingInvites(), "meeting invites", {kDate, kTime, kMeeting, kNoWrongLink});
 }
 
 TEST_F(PictureProposals, AMeetingLinkWrappedOverLinesIsJoinedWhole) {

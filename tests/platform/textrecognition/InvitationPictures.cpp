@@ -166,6 +166,11 @@ std::vector<Picture> meetingInvites() {
                      {QDate(2025, 6, 17), QTime(16, 0), u"Design critique"_s, {}, zoomSmall}}),
     };
     pictures.push_back(chatPicture());
+    // Their links come back misread ("aWwNz" and ")|" for "aWNz" and "J", "QOxvyY 2t3b3"
+    // for "Q0xvY2t3b3", "y ZFh" for "YzFh", "INQ" for "Nq"), which their ids show: no
+    // meeting is proposed rather than one that opens nothing.
+    for (const qsizetype misread : {0, 1, 2, 4})
+        pictures[static_cast<size_t>(misread)].notYet = QStringList{u"meeting"_s};
     return pictures;
 }
 
