@@ -92,21 +92,19 @@ bool PopoverKeyHandler::handleArrow(int key, Qt::KeyboardModifiers modifiers, ap
 void PopoverKeyHandler::openNextEvent(const store::CalendarStore& store, app::AppState& appState) {
     const core::Calendar calendar = core::Calendar::current();
     const core::Date now = core::Clock::current().now();
-    std::vector<AgendaSection> sections{AgendaSection::build(appState.selectedDate(), store, now, calendar)};
-    // An evening with nothing left today opens tomorrow's first event instead.
-    if (sections.front().kind == AgendaSection::Kind::today) {
-        if (const auto tomorrow = calendar.dateByAdding(core::CalendarUnit::Day, 1, sections.front().date)) {
-            AgendaSection next = AgendaSection::build(*tomorrow, store, now, calendar);
-            if (!next.isEmpty())
-                sections.push_back(std::move(next));
-        }
-    }
-    for (const AgendaSection& section : sections) {
-        if (const auto event = section.primaryEvent()) {
+    const auto open = [&](const AgendaSection& section) {
+        const auto event = section.primaryEvent();
+        if (event)
             appState.setRoute(app::PopoverRoute::eventEdit(event->id));
-            return;
-        }
-    }
+        return event.has_value();
+    };
+    const AgendaSection selected = AgendaSection::build(appState.selectedDate(), store, now, calendar);
+    // An evening with nothing left today opens tomorrow's first event instead. Tomorrow is looked at only then: each
+    // day is picked out of the whole loaded window, a busy day's hundreds of events at a time.
+    if (open(selected) || selected.kind != AgendaSection::Kind::today)
+        return;
+    if (const auto tomorrow = calendar.dateByAdding(core::CalendarUnit::Day, 1, selected.date))
+        open(AgendaSection::build(*tomorrow, store, now, calendar));
 }
 
 bool PopoverKeyHandler::handleCommand(const QString& keyText, store::CalendarStore& store, app::AppState& appState,
