@@ -5,6 +5,7 @@
 #include "design/values/Theme.h"
 #include "design/widgets/Painting.h"
 #include "platform/windowing/Compositing.h"
+#include "platform/windowing/KeyboardOffers.h"
 #include "platform/windowing/Workspaces.h"
 
 #include <QGuiApplication>
@@ -60,6 +61,7 @@ void MeetingCardPanel::present(const model::ODEvent& event, MeetingCardActions a
     // A window manager hands the keyboard to the next window when the one that had it
     // goes (the popover closing): the card declines it until it is clicked.
     windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    platform::letWindowManagerOfferKeyboard(windowHandle(), false);
     show();
     raise();
     if (animate)
@@ -137,6 +139,7 @@ bool MeetingCardPanel::eventFilter(QObject* watched, QEvent* event) {
         windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus)) {
         // Clicked: now its buttons may be reached by Tab and pressed by keys.
         windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        platform::letWindowManagerOfferKeyboard(windowHandle(), true);
         activateWindow();
     }
     if (watched == m_clearOf && m_card != nullptr && isVisible()) {

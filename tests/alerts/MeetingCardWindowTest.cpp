@@ -17,6 +17,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -106,21 +107,30 @@ TEST(MeetingCardWindow, TakesTheKeyboardOnlyWhenClickedAndThenItsButtonsAnswerKe
     EXPECT_TRUE(typing.isActiveWindow()) << "the card took the keyboard as it came";
     EXPECT_FALSE(panel.isActiveWindow());
 
-    // A window manager offers the keyboard only to a window whose hints take input: the one
-    // that had it closing (the popover) hands it on to the card otherwise.
+    // A window manager offers the keyboard to a window whose hints take input, or that asks to be
+    // offered it (WM_TAKE_FOCUS): the one that had it closing (the popover) hands it on to the card
+    // then, or to nobody when the card turns the offer down.
+    const auto window = [&] { return static_cast<xcb_window_t>(panel.windowHandle()->winId()); };
     const auto takesInput = [&] {
         xcb_flush(connection());
-        const std::vector<std::uint32_t> hints =
-            property(static_cast<xcb_window_t>(panel.windowHandle()->winId()), "WM_HINTS", XCB_ATOM_WM_HINTS);
+        const std::vector<std::uint32_t> hints = property(window(), "WM_HINTS", XCB_ATOM_WM_HINTS);
         return hints.size() >= 2 && (hints[0] & 1) != 0 && hints[1] != 0;
     };
+    const auto asksToBeOffered = [&] {
+        const std::vector<std::uint32_t> protocols = property(window(), "WM_PROTOCOLS", XCB_ATOM_ATOM);
+        return std::find(protocols.begin(), protocols.end(), atom("WM_TAKE_FOCUS")) != protocols.end();
+    };
     EXPECT_FALSE(takesInput()) << "a window manager may hand the card the keyboard";
+    EXPECT_FALSE(asksToBeOffered()) << "a window manager may offer the card the keyboard";
+    EXPECT_NE(property(window(), "WM_PROTOCOLS", XCB_ATOM_ATOM), std::vector<std::uint32_t>{})
+        << "the window manager still closes and pings it";
 
     // On the countdown tile, which is no button.
     const QPoint tile = panel.mapToGlobal(QPoint(40, 80));
     user.clickAt(static_cast<std::int16_t>(tile.x()), static_cast<std::int16_t>(tile.y()));
     ASSERT_TRUE(testsupport::waitUntil([&] { return panel.isActiveWindow(); }, 3000)) << "a click gives it the keyboard";
     EXPECT_TRUE(takesInput());
+    EXPECT_TRUE(asksToBeOffered());
     EXPECT_TRUE(pressed.isEmpty());
 
     QAbstractButton* join = panel.card()->joinButton();

@@ -1414,15 +1414,15 @@ QString eventTitled(const QString& folder, const QString& title) {
 
 // Someone types into quick add, which the hot key opened over another application's window, when a meeting
 // is about to start. Its card comes beside the popover, and the typing goes on into the line: the window
-// manager neither hands the card the keyboard nor calls it active. The popover closing does not hand the card
-// the keyboard either (openbox would); a click on the card gives it the keyboard.
+// manager neither hands the card the keyboard nor calls it active. Once the popover closes, the keyboard goes
+// back to the application that had it, not to the card; a click on the card gives it the keyboard.
 TEST_F(AppUnderOpenbox, AMeetingCardComingWhileQuickAddHasTheKeyboardStandsBesideItAndNeverTakesTheKeyboard) {
     app.setPreference(u"alertLeadTime"_s, u"900"_s);
     const QString work = app.addCalendar();
     app.focusElsewhere();
     ASSERT_TRUE(app.start());
     ASSERT_TRUE(app.tray().waitForItem());
-    ASSERT_TRUE(app.elsewhereHasTheKeyboard());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return app.elsewhereHasTheKeyboard(); }));
 
     app.chord({Keys::controlL, Keys::altL, 'n'});
     ASSERT_TRUE(app.waitForPanel());
@@ -1450,6 +1450,8 @@ TEST_F(AppUnderOpenbox, AMeetingCardComingWhileQuickAddHasTheKeyboardStandsBesid
     // Openbox hands the keyboard on as the popover goes.
     ASSERT_TRUE(app.waitForWindowManager());
     EXPECT_NE(app.focusedWindow(), meetingCard(app)) << "the card took the keyboard as the popover closed";
+    EXPECT_TRUE(app.elsewhereHasTheKeyboard())
+        << "the keyboard did not go back to the application that had it: " << testing::PrintToString(app.focus());
     // No click on the tray yet: the card goes back to the top right corner.
     ASSERT_TRUE(testsupport::waitUntil([&] {
         const auto shown = meetingCard(app);

@@ -391,8 +391,12 @@ void AppDriver::focusElsewhere() {
     }
     // A window manager maps it in its own time; the keyboard goes only to a window on the screen.
     waitUntil([this] { return m_x->isViewable(m_x->elsewhere) && waitForWindowManager(); });
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, m_x->elsewhere, XCB_CURRENT_TIME);
-    m_x->sync();
+    // A window manager busy with the window it has just framed may hand the keyboard around once more.
+    waitUntil([&] {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, m_x->elsewhere, XCB_CURRENT_TIME);
+        m_x->sync();
+        return waitForWindowManager() && elsewhereHasTheKeyboard();
+    });
 }
 
 bool AppDriver::elsewhereHasTheKeyboard() const {
