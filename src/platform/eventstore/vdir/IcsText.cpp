@@ -150,7 +150,8 @@ QByteArray readableRest(const QByteArray& name, const QByteArray& rest) {
 }
 
 // The lines where the text's calendar begins and ends: its first BEGIN:VCALENDAR line, and the END line that closes
-// it; {-1, -1} where there is no such pair.
+// it; {-1, -1} where there is no such pair, or where a line outside them begins or ends a component: libical reads
+// such a file otherwise (an END of another name closes the calendar early for it), and what it reads is written.
 std::pair<qsizetype, qsizetype> calendarLines(const QList<ContentLine>& lines) {
     const auto valueOf = [](const QByteArray& logical) {
         const qsizetype colon = valueStart(logical);
@@ -168,6 +169,11 @@ std::pair<qsizetype, qsizetype> calendarLines(const QList<ContentLine>& lines) {
         } else if (name == "BEGIN") {
             ++depth;
         } else if (name == "END" && --depth == 0) {
+            for (qsizetype j = 0; j < lines.size(); ++j) {
+                const QByteArray outside = j < begins || j > i ? propertyName(lines[j].logical) : QByteArray();
+                if (isComponentBoundary(outside))
+                    return {-1, -1};
+            }
             return {begins, i};
         }
     }

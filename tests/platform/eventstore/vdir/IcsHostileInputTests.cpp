@@ -285,6 +285,37 @@ void editCopy(const QByteArray& text, const QByteArray& uid) {
     }
 }
 
+// Lines around a calendar are written back as they stood only where libical passes over them: where an END of
+// another name closes the calendar early for libical (an alarm that lost its BEGIN line), the calendar's own END is
+// no line after it, and writing it again after libical's would leave a file that reads as no calendar.
+TEST(IcsHostileInput, OnlyLinesLibicalPassesOverAreKeptAroundTheCalendar) {
+    const QByteArray event = "BEGIN:VEVENT\nUID:a\nDTSTART:20240612T090000Z\nSUMMARY:Planning\n";
+    const struct {
+        QByteArray text;
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"\n% old\nBEGIN:VCALENDAR\nVERSION:2.0\n" + event + "END:VEVENT\nEND:VCALENDAR\nX-TRAILER:1\n!", "\n% old\n",
+         "X-TRAILER:1\n!"},
+        {"BEGIN:VCALENDAR\nVERSION:2.0\n" + event + "END:VALARM\nEND:VEVENT\nEND:VCALENDAR\n", "", ""},
+        {"BEGIN:VCALENDAR\rVERSION:2.0\n" + event + "END:VALARM\nEND:VEVENT\nEND:VCALENDAR\n", "", ""},
+    };
+    for (const auto& [text, before, after] : cases) {
+        platform::vdir::IcsKeptLines kept(text);
+        platform::vdir::IcsTree tree(icalparser_parse_string(kept.marked().constData()));
+        ASSERT_TRUE(tree);
+        kept.noteUnchanged(tree.get());
+        icalcomponent* item = icalcomponent_get_first_component(tree.get(), ICAL_VEVENT_COMPONENT);
+        platform::vdir::setTextProperty(item, ICAL_SUMMARY_PROPERTY, QStringLiteral("Renamed"));
+        const QByteArray written = kept.writeFile(tree.get());
+        EXPECT_TRUE(written.startsWith(QByteArray(before + "BEGIN:VCALENDAR"))) << written.toStdString();
+        EXPECT_TRUE(written.endsWith(after)) << written.toStdString();
+        EXPECT_EQ(written.count("END:VCALENDAR"), 1) << written.toStdString();
+        platform::vdir::IcsZoneResolver zones;
+        EXPECT_TRUE(platform::vdir::IcsFileParser(zones).parse(written).problem.isEmpty()) << written.toStdString();
+    }
+}
+
 // Mutated files go through everything that reads or edits them; none may crash or produce unbounded work.
 TEST(IcsHostileInput, MutatedFilesAreReadExpandedAndEditedWithinBounds) {
     const core::TimeZone floating = core::TimeZone::current();
