@@ -158,17 +158,23 @@ std::pair<qsizetype, qsizetype> calendarLines(const QList<ContentLine>& lines) {
         return colon < 0 ? QByteArray() : logical.mid(colon + 1).trimmed().toUpper();
     };
     qsizetype begins = -1;
-    int depth = 0;
+    QByteArrayList open;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QByteArray name = propertyName(lines[i].logical);
         if (begins < 0) {
             if (name == "BEGIN" && valueOf(lines[i].logical) == "VCALENDAR") {
                 begins = i;
-                depth = 1;
+                open << "VCALENDAR";
             }
         } else if (name == "BEGIN") {
-            ++depth;
-        } else if (name == "END" && --depth == 0) {
+            open << valueOf(lines[i].logical);
+        } else if (name == "END") {
+            // An END of another name closes a component for libical all the same: where the calendar ends is then
+            // libical's reading, not the file's.
+            if (open.takeLast() != valueOf(lines[i].logical))
+                return {-1, -1};
+            if (!open.isEmpty())
+                continue;
             for (qsizetype j = 0; j < lines.size(); ++j) {
                 const QByteArray outside = j < begins || j > i ? propertyName(lines[j].logical) : QByteArray();
                 if (isComponentBoundary(outside))
