@@ -44,14 +44,11 @@ qint64 readerOtherThan(qint64 other) {
     return readers.size() == 1 && readers.front() != other ? readers.front() : 0;
 }
 
-// Whether the process is stopped, or waits in a hang of its own.
-bool stoppedOrWaiting(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const char state = line.at(line.lastIndexOf(')') + 2);
-    return state == 'T' || state == 'S';
+// Whether the reader took its request and stopped or hangs on it: one still waiting for its request would be
+// handed the second try's, and no new reader would come.
+bool tookItsRequest(qint64 pid) {
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "took-request";
 }
 
 class ImportThreadsWithAFailingReader : public ::testing::Test {
@@ -123,7 +120,7 @@ TEST_F(ImportThreadsWithAFailingReader, AStoppedOrHungReaderIsReplacedAtTheLimit
         failAs(mode);
         session().begin(ImageImportInput::data("a valid image"_ba));
         qint64 first = 0;
-        ASSERT_TRUE(testsupport::waitUntil([&] { return (first = readerOtherThan(0)) != 0 && stoppedOrWaiting(first); }))
+        ASSERT_TRUE(testsupport::waitUntil([&] { return (first = readerOtherThan(0)) != 0 && tookItsRequest(first); }))
             << mode.constData();
         clock.advance(ImageImportSession::kReadingLimit - 1);
         EXPECT_EQ(session().phase(), Phase::of(Kind::reading)) << "a long reading is no failure";

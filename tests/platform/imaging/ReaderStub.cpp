@@ -18,6 +18,7 @@
 
 #include <QFile>
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -59,6 +60,11 @@ void firstRequest(int socket) {
         std::_Exit(0);
 }
 
+// A reader still waiting for its request sleeps as one that took it and hangs; its name tells a test which it is.
+void sayRequestTaken() {
+    ::prctl(PR_SET_NAME, "took-request");
+}
+
 }  // namespace
 
 int main() {
@@ -79,10 +85,12 @@ int main() {
     }
     if (mode == "hang") {
         firstRequest(socket);
+        sayRequestTaken();
         waitForever();
     }
     if (mode == "stop") {
         firstRequest(socket);
+        sayRequestTaken();
         ::raise(SIGSTOP);
         waitForever();
     }
