@@ -166,8 +166,10 @@ std::optional<IcsItemCut::Put> IcsItemCut::putBack(const QByteArray& edited) con
             item.append(text);
             continue;
         }
+        // A definition whose TZID cannot be read serves no item: it is one of the file's own, cut out with the item
+        // and written back as it was, and adding it again would put a copy into the file at each edit.
         const std::optional<QByteArray> tzid = readOwnLines(edited, part.begin, part.end).tzid;
-        if (!tzid || !m_zoneIds.contains(*tzid))
+        if (tzid && !m_zoneIds.contains(*tzid))
             zones.append(text);
     }
     // Definitions serve items only.

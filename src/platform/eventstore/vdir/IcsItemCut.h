@@ -32,8 +32,8 @@ public:
         bool keepsItem = false;  // the item has components left
     };
     // The file with the item's components replaced by the items of `edited` (calendar() edited and written again)
-    // where its first one was, and with the zone definitions `edited` added before the file's first component that
-    // is not one. Nullopt when `edited` is not one plain calendar.
+    // where its first one was, and with the zone definitions of `edited` whose TZID the file does not define added
+    // before the file's first component that is not one. Nullopt when `edited` is not one plain calendar.
     std::optional<Put> putBack(const QByteArray& edited) const;
 
     // Where the item's components stood in the file: kept with a copy of calendar(), to put them back by.

@@ -128,3 +128,22 @@ TEST(IcsItemCut, whatAFileHoldsAroundItsCalendarStaysAroundIt) {
     EXPECT_EQ(IcsItemCut::restore(shorter, cut->calendar(), place),
               before + calendar(event("c") + event("a")) + "\r\n\r\n\r\n\r\n" + after);
 }
+
+// A definition whose TZID cannot be read is cut out with the item like the file's other zones; put back, it stays
+// the one the file has.
+TEST(IcsItemCut, aZoneWithoutATzidGoesBackOnceAndNeverAsAZoneTheFileLacks) {
+    const QByteArray damaged = "BEGIN:VTIMEZONE\r\nT\x04ZID:Europe/Berlin\r\nEND:VTIMEZONE\r\n";
+    const QByteArray file = calendar(damaged + event("a") + event("b"));
+    const std::optional<IcsItemCut> cut = IcsItemCut::of(file, "a");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->calendar(), calendar(damaged + event("a")));
+    const std::optional<IcsItemCut::Put> same = cut->putBack(cut->calendar());
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->file, file);
+    EXPECT_FALSE(same->addsZones);
+
+    const QByteArray berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nEND:VTIMEZONE\r\n";
+    const std::optional<IcsItemCut::Put> zoned = cut->putBack(calendar(damaged + berlin + event("a", "X:1\r\n")));
+    ASSERT_TRUE(zoned);
+    EXPECT_EQ(zoned->file, calendar(damaged + berlin + event("a", "X:1\r\n") + event("b")));
+}

@@ -364,3 +364,33 @@ TEST_F(SyncedCalendar, ANewTimeOrRepetitionRaisesTheSequenceAndRewritesOnlyWhatC
 }
 
 }  // namespace
+
+// A zone definition whose TZID line another program damaged names no zone: each edit of an item of a file of many
+// put a copy of it back beside the file's own, and the undo of the edit a second one.
+TEST_F(SyncedCalendar, AZoneWithoutAReadableTzidIsKeptOnceThroughAnEditAndItsUndo) {
+    QByteArray zone = kZone;
+    zone.replace("TZID:Europe/Berlin\r\n", "T\x04ZID:Europe/Berlin\r\n");
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "the item cut out of its file" : "the whole file read");
+        platform::vdir::setItemCutsForTesting(cut);
+        const auto restore = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
+        const QByteArray file = calendarOf(zone + kOther + kPlanning);
+        vdir.write(QStringLiteral("home/khal-7a1e.ics"), file);
+        VdirEventStore store(privacy, vdir.root);
+        for (const QString& identifier : {QStringLiteral("home/other"), QStringLiteral("home/khal-7a1e")}) {
+            SCOPED_TRACE(identifier.toStdString());
+            std::optional<platform::StoredItem> before = store.storedItem(identifier);
+            PlatformEvent event = *store.event(identifier);
+            event.title = QStringLiteral("Renamed");
+            store.saveEvent(event, Span::ThisEvent, true);
+            const QByteArray after = written();
+            EXPECT_EQ(after.count("BEGIN:VTIMEZONE"), 1) << after.toStdString();
+            expectOnlyChanged(file, after, {"SUMMARY", "DTSTAMP", "LAST-MODIFIED"});
+
+            std::vector<platform::ItemChange> change;
+            change.push_back({std::move(before), store.storedItem(identifier)});
+            EXPECT_TRUE(store.undoChange(change, true).undone);
+            EXPECT_EQ(written(), file);
+        }
+    }
+}
