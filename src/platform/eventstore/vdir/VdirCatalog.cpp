@@ -141,6 +141,38 @@ const VdirItem* VdirCatalog::item(const QString& identifier) const {
     return position < 0 ? nullptr : &(*m_items)[static_cast<size_t>(position)];
 }
 
+std::vector<const VdirItem*> VdirCatalog::itemsWithUid(QByteArrayView utf8) const {
+    std::vector<const VdirItem*> found;
+    const std::vector<VdirItem>& items = *m_items;
+    // Items without a UID are named by their files.
+    if (utf8.isEmpty()) {
+        for (const VdirItem& item : items)
+            if (item.hasUid(utf8))
+                found.push_back(&item);
+        return found;
+    }
+    const QString uid = QString::fromUtf8(utf8);
+    for (size_t ci = 0; ci < m_collections->size(); ++ci) {
+        const QString plain = plainIdentifier((*m_collections)[ci].folder.id, uid, QString());
+        if (m_sharedIdentifiers.contains(plain)) {
+            // The items of a collection lie together, in the order of its files.
+            const auto collection = static_cast<int>(ci);
+            const auto begin = std::partition_point(items.begin(), items.end(), [&](const VdirItem& item) {
+                return item.collectionIndex < collection;
+            });
+            for (auto it = begin; it != items.end() && it->collectionIndex == collection; ++it)
+                if (it->hasUid(utf8))
+                    found.push_back(&*it);
+        } else if (const qsizetype position = positionOf(plain); position >= 0) {
+            // Bytes that are no UTF-8 read as the same text as others: the identifier alone does not tell.
+            const VdirItem& item = items[static_cast<size_t>(position)];
+            if (item.hasUid(utf8))
+                found.push_back(&item);
+        }
+    }
+    return found;
+}
+
 qsizetype VdirCatalog::positionOf(const QString& identifier) const {
     const size_t hash = qHash(identifier);
     for (auto it = std::lower_bound(m_itemIndex.begin(), m_itemIndex.end(), IndexEntry{hash, 0});

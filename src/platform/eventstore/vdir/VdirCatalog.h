@@ -118,6 +118,10 @@ public:
     };
     Snapshot snapshot() const { return {m_collections, m_items}; }
     const VdirItem* item(const QString& identifier) const;
+    // The items of that UID (as the files spell it, byte for byte) in every collection, in the order of items():
+    // looked up in each collection by the identifier the UID gives there, so that finding an item's other places
+    // costs what finding the item does. A collection where several files hold the UID is looked through.
+    std::vector<const VdirItem*> itemsWithUid(QByteArrayView utf8) const;
     // Whether the collection was found holding an item at any time this catalog (or the one it was copied from)
     // knew it.
     bool seenWithItems(const VdirCollection& collection) const {

@@ -335,13 +335,11 @@ void VdirStoreWriter::finish(VdirEventStore& store, bool commitNow) {
 
 QString VdirStoreWriter::identifierOf(VdirEventStore& store, const QString& path, const QByteArray& uid) const {
     QString inAnotherFile;
-    for (const VdirItem& item : store.catalog().items()) {
-        if (item.hasUid(uid)) {
-            if (store.catalog().path(item) == path) {
-                return store.catalog().identifier(item);
-            }
-            inAnotherFile = store.catalog().identifier(item);
+    for (const VdirItem* item : store.catalog().itemsWithUid(uid)) {
+        if (store.catalog().path(*item) == path) {
+            return store.catalog().identifier(*item);
         }
+        inAnotherFile = store.catalog().identifier(*item);
     }
     // A commit takes another name when the UID's one was taken meanwhile.
     return inAnotherFile;
@@ -636,9 +634,9 @@ std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& stor
                 stored.placement = cut->place();
             }
             stored.key = item->uid().toUtf8();
-            for (const VdirItem& other : store.catalog().items()) {
-                if (other.hasUid(stored.key) && &other != item) {
-                    stored.alsoAt << store.catalog().path(other);
+            for (const VdirItem* other : store.catalog().itemsWithUid(stored.key)) {
+                if (other != item) {
+                    stored.alsoAt << store.catalog().path(*other);
                 }
             }
             return stored;
@@ -766,11 +764,8 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         if (!plan.put || !plan.result || plan.presence.item) {
             continue;
         }
-        for (const VdirItem& item : store.catalog().items()) {
-            if (!item.hasUid(plan.uid)) {
-                continue;
-            }
-            const QString path = store.catalog().path(item);
+        for (const VdirItem* item : store.catalog().itemsWithUid(plan.uid)) {
+            const QString path = store.catalog().path(*item);
             if (path != plan.path && !leaving.contains(path)) {
                 return changedElsewhere;
             }

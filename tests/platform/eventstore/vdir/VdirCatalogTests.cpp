@@ -477,3 +477,83 @@ TEST(VdirScan, FilesLeftToTheReaderEndAsALookAtEachWouldHaveFoundThem) {
     EXPECT_EQ(cache.file(home->path, QStringLiteral("d.ics"))->content->components.at(0).uid(), QStringLiteral("f"))
         << "read where the link leads, as a looked-at link is";
 }
+
+namespace {
+
+// Where the items of that UID are, as a walk over every item finds them.
+QStringList pathsByAWalk(const VdirCatalog& catalog, const QByteArray& uid) {
+    QStringList paths;
+    for (const auto& item : catalog.items())
+        if (item.hasUid(uid))
+            paths << catalog.path(item);
+    return paths;
+}
+
+QStringList pathsOf(const VdirCatalog& catalog, const QByteArray& uid) {
+    QStringList paths;
+    for (const auto* item : catalog.itemsWithUid(uid))
+        paths << catalog.path(*item);
+    return paths;
+}
+
+}  // namespace
+
+// The places of a UID are looked up in each collection by its identifier there; where several files of a collection
+// hold the UID, where its bytes are no UTF-8 or it is empty, the lookup must still find every place a walk over all
+// items finds, in the same order, through refreshes, rescans and staged files alike.
+TEST(VdirCatalog, TheItemsOfAUidAreFoundInEveryCollectionAndEveryFileThatHoldsIt) {
+    TempVdir vdir;
+    const auto eventBytes = [](const QByteArray& uid) -> QByteArray {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\n" +
+               (uid.isEmpty() ? QByteArray() : "UID:" + uid + "\r\n") +
+               "DTSTART:20240610T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    vdir.writeIcs(QStringLiteral("home/a.ics"), event(QStringLiteral("x"), QStringLiteral("Home x")));
+    vdir.writeIcs(QStringLiteral("home/c.ics"), event(QStringLiteral("y"), QStringLiteral("Home y")));
+    vdir.writeIcs(QStringLiteral("work/a.ics"), event(QStringLiteral("x"), QStringLiteral("Work x")));
+    vdir.writeIcs(QStringLiteral("work/m.ics"),
+                  event(QStringLiteral("p"), QStringLiteral("P")) + event(QStringLiteral("q"), QStringLiteral("Q")));
+    vdir.write(QStringLiteral("home/u1.ics"), eventBytes("bad\xff"));
+    vdir.write(QStringLiteral("home/u2.ics"), eventBytes("bad\xfe"));
+    vdir.write(QStringLiteral("home/n1.ics"), eventBytes({}));
+    vdir.write(QStringLiteral("work/n2.ics"), eventBytes({}));
+    VdirCatalog catalog(vdir.root);
+    catalog.reload();
+    const QByteArrayList uids{"x", "y", "p", "q", "bad\xff", "bad\xfe", "", "absent"};
+    const auto expectSameAsAWalk = [&](const char* when) {
+        for (const QByteArray& uid : uids)
+            EXPECT_EQ(pathsOf(catalog, uid), pathsByAWalk(catalog, uid)) << when << ": " << uid.toStdString();
+    };
+    expectSameAsAWalk("read");
+    EXPECT_EQ(pathsOf(catalog, "x"), (QStringList{vdir.path(QStringLiteral("home/a.ics")),
+                                                  vdir.path(QStringLiteral("work/a.ics"))}));
+    EXPECT_EQ(pathsOf(catalog, "bad\xff"), QStringList{vdir.path(QStringLiteral("home/u1.ics"))});
+    EXPECT_EQ(pathsOf(catalog, "").size(), 2u);
+
+    vdir.writeIcs(QStringLiteral("home/d.ics"), event(QStringLiteral("x"), QStringLiteral("Another x")));
+    ASSERT_EQ(catalog.refresh({vdir.path(QStringLiteral("home/d.ics"))}), true);
+    expectSameAsAWalk("a second file of the collection took the UID");
+    EXPECT_EQ(pathsOf(catalog, "x").size(), 3u);
+
+    vdir.writeIcs(QStringLiteral("work/m.ics"), event(QStringLiteral("p"), QStringLiteral("P")) +
+                                                    event(QStringLiteral("x"), QStringLiteral("Work x again")));
+    ASSERT_EQ(catalog.refresh({vdir.path(QStringLiteral("work/m.ics"))}), true);
+    expectSameAsAWalk("a file of many took the UID from another");
+    EXPECT_EQ(pathsOf(catalog, "x").size(), 4u);
+    EXPECT_TRUE(pathsOf(catalog, "q").isEmpty());
+
+    QFile::remove(vdir.path(QStringLiteral("home/d.ics")));
+    ASSERT_EQ(catalog.refresh({vdir.path(QStringLiteral("home/d.ics"))}), true);
+    expectSameAsAWalk("gone again");
+    vdir.writeIcs(QStringLiteral("work/m.ics"), event(QStringLiteral("p"), QStringLiteral("P, renamed")));
+    ASSERT_EQ(catalog.refresh({vdir.path(QStringLiteral("work/m.ics"))}), true);
+    expectSameAsAWalk("a file rewritten in place");
+
+    catalog.stage(vdir.path(QStringLiteral("home/new.ics")), ics(event(QStringLiteral("y"), QStringLiteral("New y"))));
+    expectSameAsAWalk("staged");
+    EXPECT_EQ(pathsOf(catalog, "y").size(), 2u);
+    catalog.clearStaged();
+    catalog.reload();
+    expectSameAsAWalk("rescanned");
+    EXPECT_EQ(pathsOf(catalog, "y").size(), 1u);
+}
