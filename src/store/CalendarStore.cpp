@@ -403,6 +403,7 @@ bool CalendarStore::reloadChangedEvents(const LoadSource& from, const LoadSource
             ordering::mergeArranged(std::move(kept), std::move(added))));
     } else {
         // No read holds the list: it is changed where it lies, not made anew with every event moved into it.
+        m_windowDays.reset();
         ordering::replaceArranged(*m_events, isChanged, std::move(added));
     }
     emit eventsChanged();
@@ -511,12 +512,20 @@ void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::
 
 void CalendarStore::replaceEvents(std::shared_ptr<std::vector<model::ODEvent>> events) {
     // The window's tens of thousands of events are freed on a worker, not between two frames.
+    m_windowDays.reset();
     releaseThrough(m_runner, std::exchange(m_events, std::move(events)));
+}
+
+const WindowDays& CalendarStore::windowDays() const {
+    if (!m_windowDays)
+        m_windowDays = std::make_unique<const WindowDays>(*m_events);
+    return *m_windowDays;
 }
 
 std::vector<model::ODEvent> CalendarStore::takeEvents() {
     if (m_rangeRead || m_events.use_count() > 1)
         return *m_events;
+    m_windowDays.reset();
     return std::move(*m_events);
 }
 
@@ -667,21 +676,28 @@ std::vector<model::ODEvent> CalendarStore::events(core::Date day, const core::Ca
     const core::Date dayEnd = addDays(calendar, 1, dayStart);
     if (dayStart < m_loadedRange.start || dayEnd > m_loadedRange.end())
         return fetchEvents(core::DateInterval{dayStart, dayEnd - dayStart});
+    const std::vector<size_t> positions = windowDays().overlapping(*m_events, dayStart, dayEnd);
     std::vector<model::ODEvent> result;
-    std::copy_if(m_events->begin(), m_events->end(), std::back_inserter(result),
-                 [&](const model::ODEvent& e) { return e.start < dayEnd && e.end > dayStart; });
+    result.reserve(positions.size());
+    for (const size_t position : positions)
+        result.push_back((*m_events)[position]);
     ordering::sortDayEvents(result);
     return result;
 }
 
 std::optional<model::ODEvent> CalendarStore::nextEvent(core::Date date, bool includeOngoing) const {
-    for (const model::ODEvent& e : *m_events) {
+    const auto isNext = [&](const model::ODEvent& e) {
         if (e.isAllDay || e.isDeclined())
-            continue;
-        if (e.start > date || (includeOngoing && e.start <= date && e.end > date))
-            return e;
-    }
-    return std::nullopt;
+            return false;
+        return e.start > date || (includeOngoing && e.start <= date && e.end > date);
+    };
+    // Weeks of events before `date` can be neither: the search starts near it.
+    const WindowDays::From from = windowDays().from(*m_events, date);
+    for (const size_t position : from.longBefore)
+        if (isNext((*m_events)[position]))
+            return (*m_events)[position];
+    const auto it = std::find_if(m_events->begin() + static_cast<std::ptrdiff_t>(from.index), m_events->end(), isNext);
+    return it == m_events->end() ? std::nullopt : std::optional(*it);
 }
 
 }  // namespace store

@@ -14,6 +14,7 @@
 #include "platform/systemevents/SystemEvents.h"
 #include "store/EventUndo.h"
 #include "store/OffThread.h"
+#include "store/WindowDays.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -200,6 +201,8 @@ private:
     std::vector<model::ODEvent> takeEvents();
     // Publishes `events` in place of the list held; the one let go is freed on a worker.
     void replaceEvents(std::shared_ptr<std::vector<model::ODEvent>> events);
+    // Where the days of the published events lie, made when first asked after a change of them.
+    const WindowDays& windowDays() const;
     void loadReminders();
     void invalidateReminderFetches() { ++m_reminderFetchGeneration; }
     void setReminders(std::vector<model::ODReminder> reminders);
@@ -254,6 +257,8 @@ private:
     // Never null. A read of added days merges the window's events with them on a worker, from this list as it
     // was: the list is replaced, never changed, while such a read may still hold it.
     std::shared_ptr<std::vector<model::ODEvent>> m_events;
+    // Null until a lookup needs it; let go of whenever m_events changes.
+    mutable std::unique_ptr<const WindowDays> m_windowDays;
     std::vector<model::ODReminder> m_reminders;
     std::optional<core::Date> m_lastSynced;
     bool m_isRefreshing = false;

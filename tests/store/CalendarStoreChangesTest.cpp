@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "model/CalendarStoreError.h"
 #include "store/CalendarStore.h"
+#include "store/EventOrdering.h"
 
 #include <QSignalSpy>
 
@@ -501,6 +502,97 @@ TEST_P(CalendarStoreChanges, RemindersCreateCompleteAndUndo) {
     setAccess(EntityType::Reminder, AuthorizationStatus::WriteOnly);
     EXPECT_EQ(errorText([&] { store->createReminder(draft); }), u"Orbitday doesn't have access to your calendars."_s);
     EXPECT_FALSE(store->lastError());
+}
+
+// A day's events and the next event are looked up near the day, not in the whole window: every day of the window, in
+// the user's zone and in zones far from it, gives what reading all of the window's events gives, before and after
+// changes that make events longer, shorter, all-day or gone.
+TEST_P(CalendarStoreChanges, EveryDayOfTheWindowGivesTheEventsThatReachIntoIt) {
+    for (int day = 0; day < 91; ++day) {
+        const core::Date midnight = local(2026, 1, 27) + day * 86400.0;
+        backend->addEvent(timedEvent(work, u"Morning %1"_s.arg(day), midnight + (8 + day % 3) * 3600.0, 30));
+        if (day % 4 == 0)
+            backend->addEvent(timedEvent(personal, u"Late %1"_s.arg(day), midnight + 23.5 * 3600, 90));
+        if (day % 9 == 0)
+            backend->addEvent(timedEvent(work, u"At midnight %1"_s.arg(day), midnight, 0));
+        if (day % 7 == 0)
+            backend->addEvent(allDayEvent(personal, u"Day off %1"_s.arg(day), midnight + 12 * 3600.0));
+    }
+    // Across the change to summer time, a day of 23 hours.
+    platform::PlatformEvent trip = allDayEvent(personal, u"Trip"_s, local(2026, 3, 27));
+    trip.endDate = local(2026, 3, 31) - 1.0;
+    backend->addEvent(trip);
+    backend->addEvent(timedEvent(work, u"Term"_s, local(2026, 1, 2, 9), 60 * 24 * 60));  // from before the window
+    backend->addEvent(timedEvent(work, u"Two days"_s, local(2026, 3, 14, 12), 48 * 60));
+    backend->addEvent(timedEvent(work, u"Two days and a minute"_s, local(2026, 3, 17, 12), 48 * 60 + 1));
+    backend->addEvent(timedEvent(work, u"Ends at midnight"_s, local(2026, 3, 12, 22), 120));
+    weeklySeries(u"Standup"_s);
+    store->reload();
+
+    const auto ids = [](const std::vector<model::ODEvent>& events) {
+        QStringList found;
+        for (const model::ODEvent& e : events)
+            found << e.id;
+        return found;
+    };
+    std::vector<core::Calendar> zones{core::Calendar()};
+    for (const QString& zone : {u"Pacific/Kiritimati"_s, u"America/Sao_Paulo"_s, u"Asia/Kathmandu"_s})
+        zones.emplace_back(*core::TimeZone::withIdentifier(zone), core::Locale::current());
+    const auto everyDayMatches = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int checked = 0;
+        for (const core::Calendar& calendar : zones) {
+            for (core::Date day = store->loadedRange().start; day < store->loadedRange().end(); day += 86400) {
+                const core::Date start = calendar.startOfDay(day);
+                const core::Date end = *calendar.dateByAdding(core::CalendarUnit::Day, 1, start);
+                if (start < store->loadedRange().start || end > store->loadedRange().end())
+                    continue;
+                std::vector<model::ODEvent> scanned;
+                for (const model::ODEvent& e : store->events())
+                    if (e.start < end && e.end > start)
+                        scanned.push_back(e);
+                store::ordering::sortDayEvents(scanned);
+                EXPECT_EQ(ids(store->events(day, calendar)), ids(scanned)) << day.secondsSince1970();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 300);
+        for (core::Date at = store->loadedRange().start; at < store->loadedRange().end(); at += 7 * 3600 + 59) {
+            for (const bool ongoing : {false, true}) {
+                const auto next = std::find_if(store->events().begin(), store->events().end(), [&](const auto& e) {
+                    return !e.isAllDay && !e.isDeclined() &&
+                           (e.start > at || (ongoing && e.start <= at && e.end > at));
+                });
+                const std::optional<model::ODEvent> found = store->nextEvent(at, ongoing);
+                EXPECT_EQ(found ? found->id : QString(), next != store->events().end() ? next->id : QString())
+                    << at.secondsSince1970() << ongoing;
+            }
+        }
+    };
+    everyDayMatches("as read");
+    ASSERT_EQ(named(u"Term"_s).size(), 1u);
+
+    // One made all-day over days, a short event made long in its place, a long one made short, one gone, one added.
+    EventDraft allDay = EventDraft::fromEvent(named(u"Morning 60"_s).front());
+    allDay.isAllDay = true;
+    allDay.start = local(2026, 3, 28);
+    allDay.end = local(2026, 4, 2);
+    store->update(named(u"Morning 60"_s).front().id, allDay, EditSpan::thisEvent);
+    everyDayMatches("made all-day");
+    EventDraft longer = EventDraft::fromEvent(named(u"Morning 40"_s).front());
+    longer.end = longer.start + 5 * 86400;
+    store->update(named(u"Morning 40"_s).front().id, longer, EditSpan::thisEvent);
+    everyDayMatches("made longer");
+    EventDraft shorter = EventDraft::fromEvent(named(u"Term"_s).front());
+    shorter.start = local(2026, 3, 2, 9);
+    shorter.end = local(2026, 3, 2, 10);
+    store->update(named(u"Term"_s).front().id, shorter, EditSpan::thisEvent);
+    everyDayMatches("made shorter");
+    store->deleteEvent(named(u"Two days and a minute"_s).front().id, EditSpan::thisEvent);
+    everyDayMatches("deleted");
+    store->create(draft(u"Fifty hours"_s, local(2026, 2, 20, 7), 50 * 60));
+    everyDayMatches("created");
+    EXPECT_EQ(named(u"Term"_s).front().end, local(2026, 3, 2, 10));
 }
 
 std::string backendName(const ::testing::TestParamInfo<BackendKind>& param) {
