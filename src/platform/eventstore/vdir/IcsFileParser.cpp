@@ -579,7 +579,7 @@ const IcsRepetition& IcsComponent::repeats() const {
 }
 
 // Of the component as it is laid out now.
-constexpr size_t kComponentSize = 240;
+constexpr size_t kComponentSize = 200;
 
 IcsComponent IcsComponent::copy() const {
     // A field added to the component must be copied here too.

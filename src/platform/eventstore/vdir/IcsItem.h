@@ -9,7 +9,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,39 +53,73 @@ struct IcsAlarm {
 };
 
 // Texts as the file gives them (UTF-8), one after another in one block, made into strings only when read: a loaded
-// calendar holds a set for every event, and few of them are ever shown.
+// calendar holds a set for every event, and few of them are ever shown. The block holds where each text ends and
+// which are present before the texts themselves, so that the set itself is one pointer, null when no text is given;
+// copies share the block.
 template <int Count>
 class IcsTexts {
 public:
     IcsTexts() = default;
     // Absent fields are nullopt; an empty text is kept as such.
     explicit IcsTexts(const std::array<std::optional<QByteArrayView>, Count>& fields) {
-        qsizetype size = 0;
-        for (const auto& field : fields)
-            size += field ? field->size() : 0;
-        m_block.reserve(size);
+        size_t size = 0;
+        bool any = false;
+        for (const auto& field : fields) {
+            any = any || field.has_value();
+            size += field ? static_cast<size_t>(field->size()) : 0;
+        }
+        if (!any)
+            return;
+        m_block = new (::operator new(sizeof(Block) + size)) Block();
+        char* bytes = m_block->bytes();
+        quint32 at = 0;
         for (int i = 0; i < Count; ++i) {
-            if (fields[static_cast<size_t>(i)]) {
-                m_block.append(*fields[static_cast<size_t>(i)]);
-                m_present |= static_cast<quint8>(1u << i);
+            if (const auto& field = fields[static_cast<size_t>(i)]) {
+                std::copy(field->begin(), field->end(), bytes + at);
+                at += static_cast<quint32>(field->size());
+                m_block->present |= static_cast<quint8>(1u << i);
             }
-            m_ends[static_cast<size_t>(i)] = static_cast<quint32>(m_block.size());
+            m_block->ends[static_cast<size_t>(i)] = at;
+        }
+    }
+    IcsTexts(const IcsTexts& other) : m_block(other.m_block) {
+        if (m_block != nullptr)
+            m_block->references.fetch_add(1, std::memory_order_relaxed);
+    }
+    IcsTexts(IcsTexts&& other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    IcsTexts& operator=(IcsTexts other) noexcept {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~IcsTexts() {
+        // Components are copied and dropped on the readers' threads while the catalogue's other copies read them.
+        if (m_block != nullptr && m_block->references.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            m_block->~Block();
+            ::operator delete(m_block);
         }
     }
 
-    bool has(int field) const { return (m_present >> field) & 1u; }
+    bool has(int field) const { return m_block != nullptr && ((m_block->present >> field) & 1u); }
     QByteArrayView utf8(int field) const {
-        const quint32 begin = field == 0 ? 0 : m_ends[static_cast<size_t>(field - 1)];
-        return QByteArrayView(m_block).sliced(begin, m_ends[static_cast<size_t>(field)] - begin);
+        if (m_block == nullptr)
+            return {};
+        const quint32 begin = field == 0 ? 0 : m_block->ends[static_cast<size_t>(field - 1)];
+        return QByteArrayView(m_block->bytes() + begin, m_block->ends[static_cast<size_t>(field)] - begin);
     }
     std::optional<QString> text(int field) const {
         return has(field) ? std::optional<QString>(QString::fromUtf8(utf8(field))) : std::nullopt;
     }
 
 private:
-    QByteArray m_block;
-    std::array<quint32, Count> m_ends{};
-    quint8 m_present = 0;
+    struct Block {
+        std::atomic<quint32> references{1};
+        quint8 present = 0;
+        std::array<quint32, Count> ends{};
+        // The texts follow the block in the same allocation.
+        char* bytes() { return reinterpret_cast<char*>(this + 1); }
+    };
+
+    Block* m_block = nullptr;
 };
 
 class IcsParticipant {

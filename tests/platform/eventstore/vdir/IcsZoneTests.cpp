@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace vdirtest;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -124,4 +125,41 @@ TEST(IcsZones, EachWrittenDefinitionOfAFileStaysWithItsOwnZone) {
         ASSERT_EQ(alone.components.size(), 1u);
         EXPECT_EQ(alone.components[0].start->toDate(core::TimeZone::utc()), utc(2024, 7, 4, hour));
     }
+}
+
+// The texts of a parsed item sit in one block after where each ends: a text left out, one given empty and one given
+// must each read back as the file had it, also from a copy that outlives the file it was read with.
+TEST(IcsItemTexts, AbsentEmptyAndGivenTextsReadBackAsWrittenAlsoFromACopyThatOutlivesTheFile) {
+    using platform::vdir::IcsComponent;
+    using platform::vdir::IcsTexts;
+    const IcsTexts<4> texts({std::nullopt, QByteArrayView(""), QByteArrayView("caf\xc3\xa9"), std::nullopt});
+    EXPECT_FALSE(texts.has(0));
+    EXPECT_EQ(texts.text(1), std::optional(QString()));
+    EXPECT_EQ(texts.text(2), std::optional(u"caf\u00e9"_s));
+    EXPECT_EQ(texts.text(3), std::nullopt);
+    const IcsTexts<2> none({std::nullopt, std::nullopt});
+    EXPECT_FALSE(none.has(0) || none.has(1));
+    EXPECT_TRUE(none.utf8(1).isEmpty());
+
+    std::optional<IcsComponent> kept;
+    {
+        const vdirtest::ParsedSeries parsed(vdirtest::ics(
+            {u"BEGIN:VEVENT"_s, u"UID:u-1"_s, u"DTSTART:20260310T090000Z"_s, u"SUMMARY:Review"_s,
+             u"DESCRIPTION:Caf\u00e9 \u2615 line\\none"_s, u"ATTENDEE;CN=Kim:mailto:kim@example.com"_s,
+             u"END:VEVENT"_s, u"BEGIN:VEVENT"_s, u"UID:u-2"_s, u"DTSTART:20260310T090000Z"_s, u"END:VEVENT"_s}));
+        ASSERT_EQ(parsed.file.components.size(), 2U);
+        const IcsComponent& second = parsed.file.components[1];
+        EXPECT_EQ(second.uid(), u"u-2"_s);
+        EXPECT_EQ(second.summary(), std::nullopt);
+        EXPECT_EQ(second.description(), std::nullopt);
+        kept = parsed.file.components[0].copy();
+    }
+    EXPECT_EQ(kept->uid(), u"u-1"_s);
+    EXPECT_EQ(kept->summary(), std::optional(u"Review"_s));
+    EXPECT_EQ(kept->location(), std::nullopt);
+    EXPECT_EQ(kept->description(), std::optional(u"Caf\u00e9 \u2615 line\none"_s));
+    ASSERT_EQ(kept->attendees().size(), 1U);
+    EXPECT_EQ(kept->attendees()[0].name(), std::optional(u"Kim"_s));
+    EXPECT_EQ(kept->attendees()[0].address(), u"mailto:kim@example.com"_s);
+    EXPECT_EQ(IcsComponent().uid(), QString());
 }
