@@ -12,6 +12,7 @@
 #include "popover/AccessDeniedView.h"
 #include "popover/AccessFlows.h"
 #include "popover/PermissionsView.h"
+#include "popover/UpNextView.h"
 #include "popover/PopoverMainView.h"
 #include "popover/UndoToast.h"
 #include "popover/UndoToastModel.h"
@@ -26,6 +27,8 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -165,6 +168,14 @@ QWidget* PopoverRootView::makeScreen(const app::PopoverRoute& route) {
     }
     screen->show();
     return screen;
+}
+
+bool PopoverRootView::letGoOfKeptRows() {
+    if (isVisible() || !m_main || !m_main->agenda()->letGoOfPieces())
+        return false;
+    // Where it was scrolled to is gone with the rows below it.
+    m_main->column().scrollArea()->verticalScrollBar()->setValue(0);
+    return true;
 }
 
 void PopoverRootView::fitContent() {

@@ -54,6 +54,10 @@ public:
     // The popover's width and its screen's height.
     QSize sizeHint() const override;
 
+    // Hidden (the popover closed), lets the rows the main screen's agenda keeps go, and the agenda starts at its top
+    // when it shows again, its rows made anew. Returns whether any went.
+    bool letGoOfKeptRows();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -322,6 +322,20 @@ EventRowView* UpNextView::highlightedRow() const {
     return nullptr;
 }
 
+bool UpNextView::letGoOfPieces() {
+    if (isVisible() || m_pieces.isEmpty())
+        return false;
+    // Hidden, no piece is in the middle of handling an event: they can go at once, and their memory with them.
+    const Pieces pieces = std::exchange(m_pieces, {});
+    m_order.clear();
+    m_stack.setPieces(m_order);
+    qDeleteAll(pieces);
+    m_outOfDate = true;
+    m_drawnHeight = -1;
+    relayout(true);
+    return true;
+}
+
 int UpNextView::heightForWidth(int width) const {
     return m_stack.heightForWidth(width);
 }

@@ -58,6 +58,10 @@ public:
     // The highlighted row, when one is shown.
     EventRowView* highlightedRow() const;
 
+    // Hidden, lets every piece go (a busy day's rows hold megabytes) and draws the day anew when it shows again.
+    // Returns whether there were pieces to let go; shown, it keeps them.
+    bool letGoOfPieces();
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

@@ -10,6 +10,7 @@
 #include "platform/statusitem/StatusItem.h"
 #include "platform/systemevents/SystemEvents.h"
 #include "platform/workspace/Workspace.h"
+#include "popover/PopoverRootView.h"
 #include "shell/PopoverGeometry.h"
 #include "shell/PopoverPanel.h"
 #include "shell/StatusIcons.h"
@@ -48,6 +49,10 @@ constexpr qint64 kDeactivationClickMs = 400;
 constexpr int kGiveBackAfterClosingMs = 2000;
 // Once a read's events are shown and what it fetched is freed on a worker.
 constexpr int kGiveBackAfterReadMs = 3000;
+// The agenda's rows are kept while the popover is closed, so that opening it again soon finds them made; a busy day's
+// hundreds of rows hold megabytes, which a tray app at rest should not. Well past the minute the app rests in after a
+// closing, so that its wake-ups there stay the minute tick's.
+constexpr double kRowsKeptAfterClosingS = 120;
 
 // Panels scale the icon to their own height, often above 16 pixels: a second,
 // doubled image keeps it sharp there.
@@ -97,6 +102,11 @@ StatusItemController::StatusItemController(AppEnvironment& environment, platform
     connect(&m_giveBackAfterRead, &QTimer::timeout, this,
             [] { QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory); });
     connect(&m_env.store, &store::CalendarStore::eventsChanged, &m_giveBackAfterRead, qOverload<>(&QTimer::start));
+    connect(&m_letGoOfRows, &core::ClockTimer::timeout, this, [this] {
+        auto* root = qobject_cast<::popover::PopoverRootView*>(m_panel->root());
+        if (!m_panel->isVisible() && root != nullptr && root->letGoOfKeptRows())
+            QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory);
+    });
     connect(&settings, &AppSettings::menuBarDisplayModeChanged, this, &StatusItemController::updateButton);
     connect(&settings, &AppSettings::dateFormatChanged, this, &StatusItemController::updateButton);
     connect(&settings, &AppSettings::showMeetingCountdownChanged, this, &StatusItemController::updateButton);
@@ -204,6 +214,7 @@ void StatusItemController::showPopover() {
     m_panel->animateOpen(iconAnchorX());
     m_outsidePress.forget();
     state.setPopoverOpen(true);
+    m_letGoOfRows.stop();
     removeMonitors();
     installMonitors();
 }
@@ -218,6 +229,7 @@ void StatusItemController::closePopover() {
         if (!isShowingPopover())
             platform::giveBackFreeMemory();
     });
+    m_letGoOfRows.startAt(core::Date::now().addingTimeInterval(kRowsKeptAfterClosingS));
     removeMonitors();
     AppState& state = m_env.appState;
     state.setPopoverOpen(false);

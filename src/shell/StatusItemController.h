@@ -78,6 +78,8 @@ private:
     core::ClockTimer m_minuteTimer;
     // Runs out a moment after the store last published its events.
     QTimer m_giveBackAfterRead;
+    // Runs out once the popover has stayed closed a while: the rows its agenda kept go then.
+    core::ClockTimer m_letGoOfRows;
     bool m_isApplyingHeight = false;
     bool m_monitoring = false;
     // The panel took the keyboard during this opening: only then does losing

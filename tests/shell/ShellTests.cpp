@@ -5,7 +5,11 @@
 #include "imageimport/flow/ImageImportSession.h"
 #include "platform/singleinstance/InstanceMessage.h"
 #include "platform/statusitem/FakeStatusItem.h"
+#include "design/widgets/CappedHeightView.h"
+#include "popover/EventRowView.h"
+#include "popover/PopoverMainView.h"
 #include "popover/PopoverRootView.h"
+#include "popover/UpNextView.h"
 #include "quickadd/QuickCreateView.h"
 #include "quickadd/QuickInputField.h"
 #include "design/widgets/KeycapButton.h"
@@ -28,6 +32,9 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,6 +233,56 @@ TEST_F(Shell, ClosingReturnsToTheMainScreenExceptDuringOnboarding) {
     state().openPopover(PopoverRoute::onboarding());
     state().onClosePopover();
     EXPECT_EQ(state().route(), PopoverRoute::onboarding());
+}
+
+// A busy day's rows stay made while the popover is closed for a short while, and go once it has stayed closed two
+// minutes; opened again, the day is drawn anew from its top, every row back.
+TEST_F(Shell, TheAgendasRowsGoOnceThePopoverHasStayedClosedTwoMinutesAndComeBackWhenItOpens) {
+    for (int i = 0; i < 40; ++i)
+        ek.addEvent(timedEvent(work, u"Booking "_s + QString::number(i), local(2026, 3, 10, 10) + i * 15 * 60.0));
+    launch();
+    item.click(QPointF(400, 10));
+    ASSERT_TRUE(showing());
+    auto* root = qobject_cast<popover::PopoverRootView*>(panel().root());
+    ASSERT_NE(root, nullptr);
+    auto* main = qobject_cast<popover::PopoverMainView*>(root->screen());
+    ASSERT_NE(main, nullptr);
+    const auto rows = [&] { return main->agenda()->findChildren<popover::EventRowView*>(); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows().size() == 40; }));
+    QScrollBar* scroll = main->column().scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return scroll->maximum() > 0; }));
+    scroll->setValue(scroll->maximum());
+    const QPointer<popover::EventRowView> first(rows().value(0));
+    const auto closeAndWait = [&] {
+        escape();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !panel().isVisible(); }));
+    };
+
+    closeAndWait();
+    clock.advance(110);
+    item.click(QPointF(400, 10));
+    ASSERT_TRUE(showing());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first.isNull()) << "opened again within two minutes, the rows are the ones made before";
+    EXPECT_EQ(rows().size(), 40);
+    EXPECT_GT(scroll->value(), 0) << "and where it was scrolled to stays";
+
+    closeAndWait();
+    clock.advance(110);
+    EXPECT_FALSE(first.isNull()) << "the time counts from the last closing";
+    clock.advance(20);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(rows().isEmpty());
+
+    item.click(QPointF(400, 10));
+    ASSERT_TRUE(showing());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows().size() == 40; }));
+    EXPECT_EQ(scroll->value(), 0);
+    QStringList titles;
+    for (popover::EventRowView* row : rows())
+        titles.append(row->input().event.title);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(titles.contains(u"Booking "_s + QString::number(i))) << i;
 }
 
 TEST_F(Shell, EscapeGoesBackToMainThenClosesAndPassesThroughOtherWindows) {
