@@ -2,6 +2,7 @@
 
 #include "core/Alongside.h"
 #include "platform/images/QtImages.h"
+#include "platform/textrecognition/DoubledGlyphs.h"
 #include "platform/textrecognition/GreyChoice.h"
 #include "platform/textrecognition/LineBoxes.h"
 #include "platform/textrecognition/LinePieces.h"
@@ -403,6 +404,38 @@ struct ReadLine {
     bool fact = false;
 };
 
+// The glyphs of the word `word` points at, boxed in pixels of the image it read.
+std::vector<recognition::ReadGlyph> glyphsOf(const tesseract::ResultIterator& word) {
+    std::vector<recognition::ReadGlyph> glyphs;
+    tesseract::ResultIterator it(word);
+    constexpr auto kSymbol = tesseract::RIL_SYMBOL;
+    while (!it.Empty(kSymbol)) {
+        const std::unique_ptr<char, TextDeleter> text(it.GetUTF8Text(kSymbol));
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!text || !it.BoundingBox(kSymbol, &left, &top, &right, &bottom))
+            return {};
+        glyphs.push_back({QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                          it.Confidence(kSymbol)});
+        if (it.IsAtFinalElement(tesseract::RIL_WORD, kSymbol) || !it.Next(kSymbol))
+            break;
+    }
+    return glyphs;
+}
+
+// A link's word with a glyph the engine read twice given once; other words as read.
+QString withGlyphsReadOnce(const tesseract::ResultIterator& word, const QString& text, const QImage& canvas) {
+    if (!recognition::TextLikeness::isPartOfALink(text))
+        return text;
+    const std::vector<recognition::ReadGlyph> glyphs = glyphsOf(word);
+    QString joined;
+    for (const recognition::ReadGlyph& glyph : glyphs)
+        joined += glyph.text;
+    // Glyphs that do not spell the word were not read as it was: nothing to mend by.
+    if (joined != text)
+        return text;
+    return recognition::DoubledGlyphs::readOnce(glyphs, canvas);
+}
+
 // The words of `canvas`, read as one line, boxed in pixels of the page at `offset`.
 std::vector<recognition::ReadWord> readWords(tesseract::TessBaseAPI& engine, const QImage& canvas, double scale,
                                              QPoint offset) {
@@ -423,7 +456,7 @@ std::vector<recognition::ReadWord> readWords(tesseract::TessBaseAPI& engine, con
         int left = 0, top = 0, right = 0, bottom = 0;
         if (!text || !it->BoundingBox(kWord, &left, &top, &right, &bottom))
             continue;
-        words.push_back({QString::fromUtf8(text.get()),
+        words.push_back({withGlyphsReadOnce(*it, QString::fromUtf8(text.get()), canvas),
                          QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence});
     } while (it->Next(kWord));
     return recognition::TextLikeness::withoutSpecks(std::move(words));
