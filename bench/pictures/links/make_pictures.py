@@ -130,12 +130,14 @@ def wrapped(text, width, font, size):
 
 def photo(picture, angle, seed):
     """A phone's photo of a screen or a sheet: turned a little, softened, grainy, JPEG."""
-    picture.effects += ["-background", picture.ground, "-rotate", str(angle), "-attenuate", "0.35",
-                        "+noise", "Gaussian", "-blur", "0x0.6", "-seed", str(seed)]
+    # The seed before the noise: the same picture on every run, so runs compare.
+    picture.effects += ["-seed", str(seed), "-background", picture.ground, "-rotate", str(angle), "-attenuate", "0.35",
+                        "+noise", "Gaussian", "-blur", "0x0.6"]
     picture.format = "jpg"
 
 
-TEAMS_A = ("https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmYjQ4NjEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
+# A Teams meeting's id is the base64 of its GUID's text, as the app checks it.
+TEAMS_A = ("https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
            "%40thread.v2/0?context=%7b%22Tid%22%3a%2272f988bf-86f1-41af-91ab-2d7cd011db47%22%7d")
 TEAMS_B = ("https://teams.microsoft.com/l/meetup-join/19%3ameeting_NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"
            "%40thread.v2/0?context=%7b%22Tid%22%3a%22c0ffee12-3456-4789-abcd-0123456789ab%22%7d")
