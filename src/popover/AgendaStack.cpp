@@ -123,20 +123,24 @@ void AgendaStack::chainTabOrder() const {
     while (before != &m_owner && before != window &&
            (m_owner.isAncestorOf(before) || !(before->focusPolicy() & Qt::TabFocus)))
         before = before->previousInFocusChain();
-    if (isChained(stops, before))
+    // The stops as linked last time stay linked up to the first that changed: a busy day's first build adds its rows
+    // at the end turn by turn, and linked them all again each turn.
+    const size_t kept = before == m_chainedAfter.data() ? chainedPrefix(stops) : 0;
+    if (kept == stops.size() && kept == m_chained.size())
         return;
-    if (before != &m_owner && before != window)
+    if (kept == 0 && before != &m_owner && before != window)
         QWidget::setTabOrder(before, stops.front());
-    for (size_t i = 1; i < stops.size(); ++i)
+    for (size_t i = std::max<size_t>(kept, 1); i < stops.size(); ++i)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
     m_chained.assign(stops.begin(), stops.end());
     m_chainedAfter = before;
 }
 
-bool AgendaStack::isChained(const std::vector<QWidget*>& stops, const QWidget* after) const {
-    return stops.size() == m_chained.size() && after == m_chainedAfter.data() &&
-           std::equal(stops.begin(), stops.end(), m_chained.begin(),
-                      [](const QWidget* stop, const QPointer<QWidget>& chained) { return stop == chained.data(); });
+size_t AgendaStack::chainedPrefix(const std::vector<QWidget*>& stops) const {
+    const auto [stop, chained] =
+        std::mismatch(stops.begin(), stops.end(), m_chained.begin(), m_chained.end(),
+                      [](const QWidget* one, const QPointer<QWidget>& other) { return one == other.data(); });
+    return static_cast<size_t>(stop - stops.begin());
 }
 
 }  // namespace popover

@@ -61,7 +61,8 @@ private:
     template <class Size>
     QSize stacked(Size size) const;
     int innerWidth(int width) const;
-    bool isChained(const std::vector<QWidget*>& stops, const QWidget* after) const;
+    // How many of `stops`, from the first, are those linked last time in the same order.
+    size_t chainedPrefix(const std::vector<QWidget*>& stops) const;
 
     QWidget& m_owner;
     const int m_spacing;
@@ -71,8 +72,9 @@ private:
     std::vector<Entry> m_entries;
     // The height measured at a width.
     mutable std::optional<std::pair<int, int>> m_measured;
-    // The stops last linked and the one they were linked after: a redraw that leaves them as they were links
-    // nothing, where linking a busy day's rows anew cost more than the rest of its redraw.
+    // The stops last linked and the one they were linked after: a redraw links only the stops from the first that
+    // changed, and one that leaves them as they were links nothing, where linking a busy day's rows anew cost more
+    // than the rest of its redraw.
     // Held weakly: a widget made where a linked one was deleted is a new stop.
     mutable std::vector<QPointer<QWidget>> m_chained;
     mutable QPointer<QWidget> m_chainedAfter;

@@ -63,14 +63,23 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const design::Shape shape = design::Shape::rounded(kCornerRadius);
-        QPainterPath outside;
-        outside.addRect(QRectF(rect()));
-        outside = outside.subtracted(shape.path(QRectF(rect())));
+        // Cutting the corners out of the rectangle is a path clipping that cost milliseconds of every paint of the
+        // popover, whatever changed: it is made again only when the size does.
+        if (m_outsideSize != size()) {
+            QPainterPath outside;
+            outside.addRect(QRectF(rect()));
+            m_outside = outside.subtracted(shape.path(QRectF(rect())));
+            m_outsideSize = size();
+        }
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillPath(outside, Qt::transparent);
+        painter.fillPath(m_outside, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         shape.strokeBorder(painter, QRectF(rect()), design::toQColor(design::Theme::line()), 1);
     }
+
+private:
+    QPainterPath m_outside;
+    QSize m_outsideSize;
 };
 
 PopoverRootView::PopoverRootView(app::AppEnvironment& environment, QWidget* parent)
