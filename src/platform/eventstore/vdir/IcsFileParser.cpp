@@ -223,7 +223,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const IcsZoneName> named(const char* written) {
+    SharedZoneName named(const char* written) {
         const QByteArrayView key(written);
         for (const auto& [tzid, name] : m_named)
             if (tzid == key)
@@ -434,7 +434,7 @@ private:
 
     // A file defines and names a zone or two: a short list is searched faster than a table is made.
     std::vector<Definition> m_definitions;
-    std::vector<std::pair<QByteArray, std::shared_ptr<const IcsZoneName>>> m_named;
+    std::vector<std::pair<QByteArray, SharedZoneName>> m_named;
     std::vector<size_t> m_relatedToEnd;
 };
 
@@ -579,7 +579,7 @@ const IcsRepetition& IcsComponent::repeats() const {
 }
 
 // Of the component as it is laid out now.
-constexpr size_t kComponentSize = 200;
+constexpr size_t kComponentSize = 152;
 
 IcsComponent IcsComponent::copy() const {
     // A field added to the component must be copied here too.

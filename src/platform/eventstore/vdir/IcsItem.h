@@ -26,6 +26,42 @@ struct IcsZoneName {
     std::optional<core::TimeZone> zone;
 };
 
+// One IcsZoneName shared by the values that give it, counted in the name itself: a parsed file holds one of these in
+// each start and end, where a shared_ptr would take two pointers. Two are equal when they share the same name.
+class SharedZoneName {
+public:
+    SharedZoneName() = default;
+    static SharedZoneName make(IcsZoneName name) { return SharedZoneName(new Counted{std::move(name), {1}}); }
+    SharedZoneName(const SharedZoneName& other) : m_counted(other.m_counted) {
+        if (m_counted != nullptr)
+            m_counted->references.fetch_add(1, std::memory_order_relaxed);
+    }
+    SharedZoneName(SharedZoneName&& other) noexcept : m_counted(std::exchange(other.m_counted, nullptr)) {}
+    SharedZoneName& operator=(SharedZoneName other) noexcept {
+        std::swap(m_counted, other.m_counted);
+        return *this;
+    }
+    ~SharedZoneName() {
+        // Files are parsed and dropped on the readers' threads while others read the same names.
+        if (m_counted != nullptr && m_counted->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete m_counted;
+    }
+
+    explicit operator bool() const { return m_counted != nullptr; }
+    const IcsZoneName& operator*() const { return m_counted->name; }
+    const IcsZoneName* operator->() const { return &m_counted->name; }
+    friend bool operator==(const SharedZoneName& a, const SharedZoneName& b) { return a.m_counted == b.m_counted; }
+
+private:
+    struct Counted {
+        IcsZoneName name;
+        std::atomic<quint32> references;
+    };
+    explicit SharedZoneName(Counted* counted) : m_counted(counted) {}
+
+    Counted* m_counted = nullptr;
+};
+
 // A DATE or DATE-TIME value as the file gives it. Floating times and dates are read in the zone current at the
 // time of reading, so they are kept unresolved; a TZID is resolved once, when the file is parsed.
 struct IcsTime {
@@ -34,7 +70,7 @@ struct IcsTime {
     WallTime wall;
     bool isDate = false;
     Anchor anchor = Anchor::Floating;  // Zone only when `named` names a zone
-    std::shared_ptr<const IcsZoneName> named;  // set when the value gives a TZID, also one that could not be resolved
+    SharedZoneName named;  // set when the value gives a TZID, also one that could not be resolved
 
     // The TZID as written; empty without one.
     const QString& tzid() const;

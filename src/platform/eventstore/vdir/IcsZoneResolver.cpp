@@ -22,15 +22,14 @@ std::optional<core::TimeZone> IcsZoneResolver::resolve(const QString& tzid, ical
     return resolveLocked(tzid, vtimezone, written);
 }
 
-std::shared_ptr<const IcsZoneName> IcsZoneResolver::name(const QString& tzid, icalcomponent* vtimezone,
-                                                         QByteArrayView written) {
+SharedZoneName IcsZoneResolver::name(const QString& tzid, icalcomponent* vtimezone, QByteArrayView written) {
     std::lock_guard lock(m_mutex);
     std::optional<core::TimeZone> zone = resolveLocked(tzid, vtimezone, written);
-    std::vector<std::shared_ptr<const IcsZoneName>>& names = m_names[tzid];
+    std::vector<SharedZoneName>& names = m_names[tzid];
     for (const auto& known : names)
         if (known->zone == zone)
             return known;
-    names.push_back(std::make_shared<const IcsZoneName>(IcsZoneName{tzid, std::move(zone)}));
+    names.push_back(SharedZoneName::make(IcsZoneName{tzid, std::move(zone)}));
     return names.back();
 }
 

@@ -27,8 +27,7 @@ public:
     std::optional<core::TimeZone> resolve(const QString& tzid, icalcomponent_impl* vtimezone,
                                           QByteArrayView written = {});
     // The TZID with what it resolves to, shared by every file that gives it for the same zone.
-    std::shared_ptr<const IcsZoneName> name(const QString& tzid, icalcomponent_impl* vtimezone,
-                                            QByteArrayView written = {});
+    SharedZoneName name(const QString& tzid, icalcomponent_impl* vtimezone, QByteArrayView written = {});
 
 private:
     std::optional<core::TimeZone> resolveLocked(const QString& tzid, icalcomponent_impl* vtimezone,
@@ -43,7 +42,7 @@ private:
     QHash<QByteArray, std::optional<core::TimeZone>> m_byDefinition;
     QHash<QByteArray, std::optional<core::TimeZone>> m_byWrittenDefinition;
     // By TZID, then one for each zone it was found to name (files may define one TZID differently).
-    QHash<QString, std::vector<std::shared_ptr<const IcsZoneName>>> m_names;
+    QHash<QString, std::vector<SharedZoneName>> m_names;
 };
 
 // A zone from a VTIMEZONE's STANDARD and DAYLIGHT observances; nullopt when it has none usable.

@@ -457,7 +457,7 @@ std::optional<bool> VdirCatalog::refresh(const QStringList& paths) {
             continue;
         changed = true;
         if (!rebuild) {
-            const VdirScannedFile gone{look.name, {}, false};
+            const VdirScannedFile gone{.name = look.name, .writable = false};
             rebuild = !replaceItemsOf(look.collection, look.now ? *at : gone, changedItems);
         }
     }

@@ -139,8 +139,12 @@ void statEntry(int fd, Entry& entry) {
 }
 
 VdirScannedFile scannedFile(const QString& name, const Entry& entry) {
-    return {name,          VdirFileStamp::of(entry.st),  entry.writable, static_cast<quint32>(entry.st.st_mode),
-            statusChangeNsOf(entry.st), entry.looked};
+    return {.name = name,
+            .stamp = VdirFileStamp::of(entry.st),
+            .statusChangeNs = statusChangeNsOf(entry.st),
+            .mode = static_cast<quint32>(entry.st.st_mode),
+            .writable = entry.writable,
+            .looked = entry.looked};
 }
 
 // Pairs each entry with the file of its name in `before`. Both are in the order of the names' bytes, which the

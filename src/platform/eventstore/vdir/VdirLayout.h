@@ -16,13 +16,14 @@ struct VdirScannedFile {
     // whole path per file would cost more than what is kept of most events.
     QString name;
     VdirFileStamp stamp;
+    // What else of the file decides whether it may be written: its mode, and when its status last changed (chmod,
+    // chown, ACLs and file attributes all move that time). While neither moves, the last answer stands. The small
+    // fields come last, together: the scan holds one of these for every file.
+    qint64 statusChangeNs = 0;
+    quint32 mode = 0;
     // False for a symbolic link (it may lead out of the collection, and an edit would write wherever it leads) and
     // for a file its owner made read-only.
     bool writable = true;
-    // What else of the file decides whether it may be written: its mode, and when its status last changed (chmod,
-    // chown, ACLs and file attributes all move that time). While neither moves, the last answer stands.
-    quint32 mode = 0;
-    qint64 statusChangeNs = 0;
     // False while only the folder's listing knows the file (a scan that leaves new files to their reader): its
     // stamp, mode and whether it may be written are what the file says of itself once it is opened.
     bool looked = true;

@@ -41,9 +41,9 @@ WallTime civilFromDays(qint64 days) {
     const qint64 m = mp < 10 ? mp + 3 : mp - 9;
     const qint64 y = yoe + era * 400 + (m <= 2 ? 1 : 0);
     WallTime wall;
-    wall.year = static_cast<int>(y);
-    wall.month = static_cast<int>(m);
-    wall.day = static_cast<int>(d);
+    wall.year = WallTime::field(y);
+    wall.month = WallTime::field(m);
+    wall.day = WallTime::field(d);
     return wall;
 }
 
@@ -63,9 +63,9 @@ WallTime wallFromSeconds(qint64 seconds) {
     const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     const qint64 secondOfDay = seconds - days * 86400;
     WallTime wall = civilFromDays(days);
-    wall.hour = static_cast<int>(secondOfDay / 3600);
-    wall.minute = static_cast<int>(secondOfDay / 60 % 60);
-    wall.second = static_cast<int>(secondOfDay % 60);
+    wall.hour = WallTime::field(secondOfDay / 3600);
+    wall.minute = WallTime::field(secondOfDay / 60 % 60);
+    wall.second = WallTime::field(secondOfDay % 60);
     return wall;
 }
 

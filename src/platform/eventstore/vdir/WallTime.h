@@ -5,16 +5,29 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <limits>
+
 namespace platform::vdir {
 
-// A calendar date and clock time as written in a file, before any zone is applied.
+// A calendar date and clock time as written in a file, before any zone is applied. Each field takes what the file's
+// digits (and libical's rule parts, which it keeps as short) can say; a parsed file holds two of these for every event.
 struct WallTime {
-    int year = 1970;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
+    WallTime() = default;
+    // Out of a field's reach a value stays at its end: nothing read or walked here comes near it.
+    WallTime(qint64 y, qint64 mo, qint64 d, qint64 h = 0, qint64 mi = 0, qint64 s = 0)
+        : year(field(y)), month(field(mo)), day(field(d)), hour(field(h)), minute(field(mi)), second(field(s)) {}
+    static qint16 field(qint64 value) {
+        return static_cast<qint16>(std::clamp<qint64>(value, std::numeric_limits<qint16>::min(),
+                                                      std::numeric_limits<qint16>::max()));
+    }
+
+    qint16 year = 1970;
+    qint16 month = 1;
+    qint16 day = 1;
+    qint16 hour = 0;
+    qint16 minute = 0;
+    qint16 second = 0;
 
     bool operator==(const WallTime&) const = default;
 };
