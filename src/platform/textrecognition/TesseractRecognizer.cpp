@@ -7,6 +7,7 @@
 #include "platform/textrecognition/LineBoxes.h"
 #include "platform/textrecognition/LinePieces.h"
 #include "platform/textrecognition/PageLayout.h"
+#include "platform/textrecognition/PageSkew.h"
 #include "platform/textrecognition/TextLikeness.h"
 
 #include <QPainter>
@@ -250,6 +251,12 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
     std::erase_if(pages, [](const Page& page) { return !page.layout.hasInk(); });
     if (pages.empty())
         return pages;
+    // A photographed page is turned straight first: its lines are read in the boxes
+    // round them, and a sloping line's box holds its neighbours' letters too.
+    if (const double skew = recognition::PageSkew::angleOf(pages.front().gray, pages.front().ground); skew != 0.0) {
+        for (Page& page : pages)
+            page = pageIn(recognition::PageSkew::straightened(page.gray, skew, page.ground));
+    }
     const int factor = enlargement(pages.front());
     for (Page& page : pages)
         enlarge(page, factor);

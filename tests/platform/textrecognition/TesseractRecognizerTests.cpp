@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 using namespace Qt::Literals::StringLiterals;
@@ -113,6 +114,35 @@ TEST_F(Recognition, ARowBesideAFilledButtonIsReadOnBothSidesOfIt) {
         const QString all = texts(read(image)).join(u' ');
         EXPECT_TRUE(all.contains(u"Join with Google Meet"_s)) << all.toStdString();
         EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s)) << all.toStdString();
+    }
+}
+
+// A phone's photo of an invitation, turned a few degrees either way: each sloping row is
+// read whole, as on the page held straight.
+TEST_F(Recognition, ARowOfAPagePhotographedAskewIsReadWhole) {
+    const QImage page = textImage({{u"Sprint planning"_s, 22},
+                                   {u"Hi all, let us plan the next sprint together."_s, 18},
+                                   {u"When: Wednesday 17 June 2026 10:00 - 11:00 (CEST)"_s, 18},
+                                   {u"Join: https://us02web.zoom.us/j/85123456789"_s, 18},
+                                   {u"Meeting ID: 851 2345 6789"_s, 18}},
+                                  {1100, 420});
+    for (const double degrees : {3.5, -3.0}) {
+        QImage photo(page.size(), QImage::Format_RGB32);
+        photo.fill(QColor(0xfb, 0xfb, 0xfb));
+        {
+            QPainter painter(&photo);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(photo.width() / 2.0, photo.height() / 2.0);
+            painter.rotate(degrees);
+            painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
+            painter.drawImage(0, 0, page);
+        }
+        const QStringList found = texts(read(photo));
+        const auto holds = [&found](const QString& part) {
+            return std::any_of(found.cbegin(), found.cend(), [&part](const QString& text) { return text.contains(part); });
+        };
+        EXPECT_TRUE(holds(u"Wednesday 17 June 2026 10:00 - 11:00"_s)) << degrees << ": " << found.join(u'|').toStdString();
+        EXPECT_TRUE(holds(u"web.zoom.us/j/85123456789"_s)) << degrees << ": " << found.join(u'|').toStdString();
     }
 }
 

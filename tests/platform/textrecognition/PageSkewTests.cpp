@@ -1,0 +1,76 @@
+#include "platform/textrecognition/PageSkew.h"
+
+#include "TestImages.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using platform::recognition::PageSkew;
+using testsupport::textImage;
+
+namespace {
+
+constexpr int kGround = 0xfb;
+
+QImage mailPage() {
+    QImage page = textImage({{u"Sprint planning"_s, 22},
+                             {u"Dana Whitfield <dana@acme.example>"_s, 14},
+                             {u"Hi all, let us plan the next sprint together."_s, 16},
+                             {u"When: Wednesday 17 June 2026 10:00 - 11:00 (CEST)"_s, 16},
+                             {u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEt"_s, 16},
+                             {u"Meeting ID: 851 2345 6789"_s, 16},
+                             {u"Thanks, Dana"_s, 16}},
+                            {1100, 520}, QColor(0x22, 0x22, 0x22), QColor(kGround, kGround, kGround));
+    return page.convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The page turned by `degrees`, clockwise as its rows then fall to the right.
+QImage turned(const QImage& page, double degrees) {
+    QImage photo(page.size(), QImage::Format_Grayscale8);
+    photo.fill(kGround);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(page.width() / 2.0, page.height() / 2.0);
+    painter.rotate(degrees);
+    painter.translate(-page.width() / 2.0, -page.height() / 2.0);
+    painter.drawImage(0, 0, page);
+    return photo;
+}
+
+TEST(PageSkew, APhotographedPageSlopesByTheAngleItWasTurnedAndStandsLevelStraightened) {
+    const QImage page = mailPage();
+    for (const double degrees : {3.5, -3.0, 1.2, -6.0}) {
+        const QImage photo = turned(page, degrees);
+        const double slope = PageSkew::angleOf(photo, kGround);
+        EXPECT_NEAR(slope, degrees, 0.3) << degrees;
+        const QImage straight = PageSkew::straightened(photo, slope, kGround);
+        // Turned on a canvas that holds all of it, nothing cut at the corners.
+        EXPECT_GE(straight.width(), photo.width());
+        EXPECT_GE(straight.height(), photo.height());
+        EXPECT_EQ(PageSkew::angleOf(straight, kGround), 0.0) << degrees;
+    }
+}
+
+TEST(PageSkew, ALevelPageAndOneWithoutRowsAreLeftAsTheyAre) {
+    const QImage page = mailPage();
+    EXPECT_EQ(PageSkew::angleOf(page, kGround), 0.0);
+    // Half a degree or less: a line's box still holds it whole.
+    EXPECT_EQ(PageSkew::angleOf(turned(page, 0.3), kGround), 0.0);
+    // A screenshot's frames and a lone word line up level or not at all.
+    QImage screen = textImage({{u"Inbox"_s, 14}}, {900, 600}, QColor(0x22, 0x22, 0x22), QColor(kGround, kGround, kGround))
+                        .convertToFormat(QImage::Format_Grayscale8);
+    {
+        QPainter painter(&screen);
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(QRect(200, 40, 600, 500));
+        painter.drawLine(200, 100, 800, 100);
+    }
+    EXPECT_EQ(PageSkew::angleOf(screen, kGround), 0.0);
+    QImage blank(400, 300, QImage::Format_Grayscale8);
+    blank.fill(kGround);
+    EXPECT_EQ(PageSkew::angleOf(blank, kGround), 0.0);
+}
+
+}  // namespace
