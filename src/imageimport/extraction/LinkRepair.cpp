@@ -438,9 +438,16 @@ std::optional<QString> withTeamsIdMended(QString link, bool mayLeaveOut = true) 
     const QString lower = link.toLower();
     if (!lower.contains(u"teams.microsoft.com/l/meetup-join/"_s) && !lower.contains(u"teams.live.com/l/meetup-join/"_s))
         return link;
-    const qsizetype marker = lower.indexOf(u"meeting_"_s);
-    if (marker < 0)
-        return link;
+    qsizetype marker = lower.indexOf(u"meeting_"_s);
+    if (marker < 0) {
+        // A meeting's thread always has its underscore before the id; at the foot of the
+        // line it is read as a space, or not at all.
+        const qsizetype bare = lower.indexOf(u"%3ameeting"_s);
+        if (bare < 0 || bare + 10 >= link.size() || base64Value(link[bare + 10]) < 0)
+            return link;
+        link.insert(bare + 10, u'_');
+        marker = bare + 3;
+    }
     const qsizetype start = marker + 8;
     qsizetype end = start;
     while (end < link.size() && base64Value(link[end]) >= 0)

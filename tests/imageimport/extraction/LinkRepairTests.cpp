@@ -191,6 +191,14 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
     // A glyph read twice puts the groups after it out of step: left out, they all fit.
     EXPECT_EQ(linkText({teams + u"OTk2NzFhYjQtNWMOZi0OOMmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0"_s}),
               teams + u"OTk2NzFhYjQtNWM0Zi00MmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0"_s);
+    // The underscore before the id read as a space: the id is still checked, and given it.
+    EXPECT_EQ(linkText({u"https://teams.microsoft.com/l/meetup-join/19%3ameeting ZjZiNDg2MTEt"_s,
+                        u"YjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s}),
+              teams + u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s);
+    EXPECT_EQ(linkText({u"https://teams.microsoft.com/l/meetup-join/19%3ameeting ZjZINDg2MTE"_s,
+                        u"tyjQ4NyOOMZUWLWFKZTgtNGQ2ZjBiIZGES5YTI3%40thread.v2/0?context="_s})
+                  .trimmed(),
+              QString());
     // Where two readings make a GUID ("Y2M3", "YzM3"), or none does, or the GUID after it
     // holds what no digit is, nothing is proposed.
     for (const QString& misread : QStringList{teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5YZM3OGQ2ZWQ1%40thread.v2/0"_s,
