@@ -332,6 +332,17 @@ QByteArray itemOnly(const QByteArray& text, const QByteArray& uid) {
     return out;
 }
 
+QByteArray placeOf(const QByteArray& text, const QByteArray& uid) {
+    const std::optional<Node> calendar = parseCalendar(text);
+    if (!calendar)
+        return {};
+    QByteArrayList ranges;
+    for (const Node& child : calendar->children)
+        if (isItem(child.name) && propertyValue(child, "UID") == uid)
+            ranges << QByteArray::number(child.begin) + '+' + QByteArray::number(child.end - child.begin);
+    return ranges.join(',');
+}
+
 std::optional<QByteArray> spliceItem(const QByteArray& file, const QByteArray& item, const QByteArray& uid) {
     const std::optional<Node> calendar = parseCalendar(file);
     const std::optional<Node> copy = parseCalendar(item);

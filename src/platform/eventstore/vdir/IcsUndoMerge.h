@@ -26,6 +26,11 @@ IcsItemPresence itemPresence(const QByteArray& text, const QByteArray& uid);
 // copy of a whole file of many items, to go back among what the file holds now.
 QByteArray itemOnly(const QByteArray& text, const QByteArray& uid);
 
+// Where the item's components stand in the text of a whole file, as IcsItemCut::place() gives it for a file it
+// cuts: a whole copy of a file it could not cut says so too, for an item deleted from it to go back where it stood.
+// Empty when the text is not one calendar whose BEGIN and END lines pair up.
+QByteArray placeOf(const QByteArray& text, const QByteArray& uid);
+
 // `file` with the components of the item in place of those it holds of it, where the first of them stood, and the
 // zone definitions `item` adds before its first component that is none; nullopt when either is not one calendar or
 // the file holds nothing of the item.

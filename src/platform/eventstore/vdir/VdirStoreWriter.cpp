@@ -702,6 +702,10 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         }
         if (change.before) {
             plan.placement = change.before->placement;
+            // A file of many items that could not be cut was copied whole: the copy tells where the item stood.
+            if (plan.placement.isEmpty() && change.before->place == plan.path) {
+                plan.placement = placeOf(change.before->content, plan.uid);
+            }
         }
         if (!change.written) {
             // Taken away by the change, the item is back where it was since, or somewhere else: putting the copy

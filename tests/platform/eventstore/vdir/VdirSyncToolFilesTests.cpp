@@ -394,3 +394,29 @@ TEST_F(SyncedCalendar, AZoneWithoutAReadableTzidIsKeptOnceThroughAnEditAndItsUnd
         }
     }
 }
+
+// A file of many items that cannot be cut (one item's UID written with an escape, or cutting off) is copied whole for
+// the undo: an item deleted from it came back after the file's last component, not where it stood.
+TEST_F(SyncedCalendar, AnItemDeletedFromAFileCopiedWholeComesBackWhereItStood) {
+    const QByteArray escaped =
+        "BEGIN:VEVENT\r\nSUMMARY:Review\r\nDTSTART;VALUE=DATE:20240614\r\nUID:review\\,42@example.com\r\nEND:VEVENT\r\n";
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "the item cut out of its file where it can be" : "the whole file read");
+        platform::vdir::setItemCutsForTesting(cut);
+        const auto restore = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
+        for (const QByteArray& file : {calendarOf(kZone + kOther + kPlanning + escaped),
+                                       calendarOf(kZone + kPlanning + kOther + escaped)}) {
+            vdir.write(QStringLiteral("home/khal-7a1e.ics"), file);
+            VdirEventStore store(privacy, vdir.root);
+            const QString other = QStringLiteral("home/other");
+            std::optional<platform::StoredItem> before = store.storedItem(other);
+            store.removeEvent(*store.event(other), Span::ThisEvent, true);
+            ASSERT_FALSE(written().contains("UID:other\r\n"));
+
+            std::vector<platform::ItemChange> change;
+            change.push_back({std::move(before), store.storedItem(other)});
+            EXPECT_TRUE(store.undoChange(change, true).undone);
+            EXPECT_EQ(written(), file);
+        }
+    }
+}
