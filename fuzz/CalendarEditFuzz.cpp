@@ -440,14 +440,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 undoLast(store, balancedInput, 0);
                 break;
             case 'v':
+                // The first occurrence shown may be one moved before the series' start: the series is then split
+                // where that occurrence stood in it, and the part from there on moved.
                 if (other)
-                    change(store, identifier, balancedInput, QByteArrayList{}, [&] {
-                        PlatformEvent moved = *first;
-                        moved.calendar = other;
-                        const QString made = store.saveEvent(moved, Span::FutureEvents, true).eventIdentifier;
-                        identifiers << made;
-                        return made;
-                    });
+                    change(store, identifier, balancedInput,
+                           first->isDetached ? QByteArrayList{"RRULE", "EXDATE", "RDATE", "UID"} : QByteArrayList{},
+                           [&] {
+                               PlatformEvent moved = *first;
+                               moved.calendar = other;
+                               const QString made = store.saveEvent(moved, Span::FutureEvents, true).eventIdentifier;
+                               identifiers << made;
+                               return made;
+                           });
                 break;
             case 'd':
                 change(store, identifier, balancedInput, std::nullopt, [&] {
