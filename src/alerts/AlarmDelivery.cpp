@@ -102,10 +102,19 @@ AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
     };
     for (size_t i = 0; i < events.size(); ++i) {
         const model::ODEvent& event = events[i];
-        if (event.alarmMoments.empty() || event.isDeclined())
+        if (event.alarmMoments.empty())
+            continue;
+        const bool open = event.end > now;
+        // An event that is over, its alarms past their time, has none to show or wait for: about half the loaded
+        // window, whose ids were hashed and people looked through at every change of the events.
+        if (!open && std::none_of(event.alarmMoments.begin(), event.alarmMoments.end(), [&](core::Date moment) {
+                return moment > now || now - moment <= kOnTime;
+            }))
+            continue;
+        if (event.isDeclined())
             continue;
         const quint64 key = AlarmLedger::keyOf(event.id);
-        take(Kind::event, i, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
+        take(Kind::event, i, key, alarmsOf(event.alarmMoments, ledger, key, now, open));
     }
     // The store lists open reminders only.
     for (size_t i = 0; i < reminders.size(); ++i) {

@@ -27,6 +27,10 @@ void markOverlaps(AgendaSection& section) {
         const model::ODEvent& a = *candidates[i];
         for (size_t j = i + 1; j < candidates.size(); ++j) {
             const model::ODEvent& b = *candidates[j];
+            // The events are in order of start: none after one that starts once `a` is over overlaps it, and a busy
+            // day's hundreds of events were each compared with all that follow.
+            if (b.start >= a.end)
+                break;
             // Touching ends do not overlap.
             if (!(b.start < a.end) || section.overlaps.contains(b.id))
                 continue;
@@ -49,15 +53,16 @@ AgendaSection AgendaSection::build(core::Date day, const store::CalendarStore& s
     return build(day, store.events(calendar.startOfDay(day), calendar), now, calendar);
 }
 
-AgendaSection AgendaSection::build(core::Date day, const std::vector<model::ODEvent>& dayEvents, core::Date now,
+AgendaSection AgendaSection::build(core::Date day, std::vector<model::ODEvent> dayEvents, core::Date now,
                                    const core::Calendar& calendar) {
     AgendaSection section;
     section.date = calendar.startOfDay(day);
     section.kind = kindOf(section.date, now, calendar);
 
+    // Moved, not copied: a busy day's agenda is built at every drawing.
     std::vector<model::ODEvent> timed;
-    for (const model::ODEvent& event : dayEvents)
-        (event.isAllDay ? section.allDay : timed).push_back(event);
+    for (model::ODEvent& event : dayEvents)
+        (event.isAllDay ? section.allDay : timed).push_back(std::move(event));
     std::stable_sort(timed.begin(), timed.end(),
                      [](const model::ODEvent& a, const model::ODEvent& b) { return a.start < b.start; });
 

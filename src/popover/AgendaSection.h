@@ -45,7 +45,7 @@ struct AgendaSection {
     static AgendaSection build(core::Date day, const store::CalendarStore& store, core::Date now,
                                const core::Calendar& calendar);
     // The same from the events of that day, in the store's order.
-    static AgendaSection build(core::Date day, const std::vector<model::ODEvent>& dayEvents, core::Date now,
+    static AgendaSection build(core::Date day, std::vector<model::ODEvent> dayEvents, core::Date now,
                                const core::Calendar& calendar);
 
     core::Date id() const { return date; }

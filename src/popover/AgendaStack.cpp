@@ -104,15 +104,25 @@ void AgendaStack::place() {
     }
 }
 
+namespace {
+
+// The widget and those inside it that Tab stops at, in the order findChildren gives them. Only a widget holds
+// widgets, and a flag tells one: looking at every child of a busy day's rows through findChildren, a list made per
+// row and a cast per child, took a few milliseconds of each turn.
+void addStops(QWidget& widget, std::vector<QWidget*>& stops) {
+    if (widget.focusPolicy() & Qt::TabFocus)
+        stops.push_back(&widget);
+    for (QObject* child : widget.children())
+        if (child->isWidgetType())
+            addStops(*static_cast<QWidget*>(child), stops);
+}
+
+}  // namespace
+
 void AgendaStack::chainTabOrder() const {
     std::vector<QWidget*> stops;
-    for (QWidget* piece : m_pieces) {
-        if (piece->focusPolicy() & Qt::TabFocus)
-            stops.push_back(piece);
-        for (QWidget* control : piece->findChildren<QWidget*>())
-            if (control->focusPolicy() & Qt::TabFocus)
-                stops.push_back(control);
-    }
+    for (QWidget* piece : m_pieces)
+        addStops(*piece, stops);
     if (stops.empty()) {
         m_chained.clear();
         return;

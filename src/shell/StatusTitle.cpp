@@ -48,9 +48,9 @@ QString shortTitle(const QString& title) {
 
 std::optional<QString> countdownText(const store::CalendarStore& store, core::Date now, double leadTime) {
     for (const model::ODEvent& e : store.events()) {
-        if (e.isAllDay || e.isDeclined())
-            continue;
-        if (e.start <= now && now - e.start < kJustStartedSeconds && e.end > now)
+        // The times first: looking through an event's people for the user's answer, for every event of the loaded
+        // window, cost milliseconds at each change of the events.
+        if (e.start <= now && now - e.start < kJustStartedSeconds && e.end > now && !e.isAllDay && !e.isDeclined())
             return shortTitle(e.title) + QStringLiteral(" now");
     }
     const auto next = store.nextEvent(now, false);
