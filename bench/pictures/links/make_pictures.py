@@ -130,7 +130,7 @@ def wrapped(text, width, font, size):
 
 def photo(picture, angle, seed):
     """A phone's photo of a screen or a sheet: turned a little, softened, grainy, JPEG."""
-    # The seed before the noise: the same picture on every run, so runs compare.
+    # The random state is fixed before the noise is drawn: the same picture on every run, so runs compare.
     picture.effects += ["-seed", str(seed), "-background", picture.ground, "-rotate", str(angle), "-attenuate", "0.35",
                         "+noise", "Gaussian", "-blur", "0x0.6"]
     picture.format = "jpg"
