@@ -16,6 +16,7 @@
 #include <QThreadPool>
 
 #include <future>
+#include <memory>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -246,13 +247,15 @@ void ImageImportSession::run(std::function<void()> job) {
 
 void ImageImportSession::post(QPointer<ImageImportSession> session, std::uint64_t token,
                               std::function<void(ImageImportSession&)> step) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [session, token, step = std::move(step)] {
-            if (session && session->m_token == token)
-                step(*session);
-        },
-        Qt::QueuedConnection);
+    // The event queue hands the step to the main thread under a lock of Qt's that ThreadSanitizer does not see.
+    auto handed = std::make_shared<std::function<void(ImageImportSession&)>>(std::move(step));
+    auto run = [session, token, handed] {
+        core::takeOver(handed.get());
+        if (session && session->m_token == token)
+            (*handed)(*session);
+    };
+    core::handOff(handed.get());
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(run), Qt::QueuedConnection);
 }
 
 void ImageImportSession::finish(const ImageExtraction& extraction) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -54,15 +55,24 @@ bool tookItsRequest(qint64 pid) {
 class ImportThreadsWithAFailingReader : public ::testing::Test {
 protected:
     ImportThreadsWithAFailingReader() {
+        // Set before any reader starts and never changed while one may: the session's thread copies the environment
+        // for each reader it starts, so the mode goes through a file.
+        qputenv("ORBITDAY_READER_STUB_FILE", QFile::encodeName(modes.filePath(u"mode"_s)));
         state.setImageImport(import);
         state.onOpenPopover = [this] { state.setPopoverOpen(true); };
         session().setAppState(&state);
         session().setReading({&loader, &recognizer, std::make_shared<platform::FakeDataDetector>()});
     }
-    ~ImportThreadsWithAFailingReader() override { qunsetenv("ORBITDAY_READER_STUB"); }
 
     ImageImportSession& session() { return state.imageImport(); }
-    static void failAs(const QByteArray& mode) { qputenv("ORBITDAY_READER_STUB", mode); }
+
+    // Written whole or not at all: a reader starting meanwhile reads the old mode or the new one.
+    void failAs(const QByteArray& mode) {
+        QSaveFile file(modes.filePath(u"mode"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mode);
+        ASSERT_TRUE(file.commit());
+    }
 
     bool waitForPhase(const Phase& phase) {
         return testsupport::waitUntil([&] { return session().phase() == phase; }, 10000);
@@ -77,6 +87,7 @@ protected:
         EXPECT_EQ(session().extraction()->recognizedText, u"stub"_s);
     }
 
+    QTemporaryDir modes;
     core::ScopedTestClock clock{core::Date(1749547800)};
     platform::imaging::ImagingProcess reader{QStringLiteral(ORBITDAY_READER_STUB)};
     platform::imaging::ProcessImageLoader loader{reader};

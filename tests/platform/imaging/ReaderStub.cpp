@@ -1,6 +1,6 @@
 // An image reader for the tests of the application's end: it speaks the reader's
 // messages over its standard input as the real one does, and fails as
-// ORBITDAY_READER_STUB says:
+// ORBITDAY_READER_STUB says (or the file ORBITDAY_READER_STUB_FILE names holds):
 //   (unset)      answers: any bytes decode to a 2 × 1 bitmap, any bitmap reads "stub"
 //   crash        crashes on its first request
 //   crash-once:F crashes on its first request if the file F is not there (and makes
@@ -65,11 +65,21 @@ void sayRequestTaken() {
     ::prctl(PR_SET_NAME, "took-request");
 }
 
+// A test whose readers start on another thread of its process names the mode in a file: that thread copies the
+// environment for each reader, and changing the environment meanwhile is a data race.
+QByteArray failureMode() {
+    if (const QByteArray file = qgetenv("ORBITDAY_READER_STUB_FILE"); !file.isEmpty()) {
+        QFile named(QString::fromLocal8Bit(file));
+        return named.open(QIODevice::ReadOnly) ? named.readAll().trimmed() : QByteArray();
+    }
+    return qgetenv("ORBITDAY_READER_STUB");
+}
+
 }  // namespace
 
 int main() {
     const int socket = STDIN_FILENO;
-    const QByteArray mode = qgetenv("ORBITDAY_READER_STUB");
+    const QByteArray mode = failureMode();
     if (mode == "crash") {
         firstRequest(socket);
         std::abort();
