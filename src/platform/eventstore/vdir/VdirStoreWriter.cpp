@@ -634,7 +634,8 @@ std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& stor
                 stored.placement = cut->place();
             }
             stored.key = item->uid().toUtf8();
-            for (const VdirItem* other : store.catalog().itemsWithUid(stored.key)) {
+            // By the file's own bytes: a UID that is no UTF-8 comes back from its text as other bytes.
+            for (const VdirItem* other : store.catalog().itemsWithUid(item->main().texts.utf8(IcsComponent::Uid))) {
                 if (other != item) {
                     stored.alsoAt << store.catalog().path(*other);
                 }
