@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QSharedData>
 #include <QString>
 
 #include <algorithm>
@@ -31,21 +32,7 @@ struct IcsZoneName {
 class SharedZoneName {
 public:
     SharedZoneName() = default;
-    static SharedZoneName make(IcsZoneName name) { return SharedZoneName(new Counted{std::move(name), {1}}); }
-    SharedZoneName(const SharedZoneName& other) : m_counted(other.m_counted) {
-        if (m_counted != nullptr)
-            m_counted->references.fetch_add(1, std::memory_order_relaxed);
-    }
-    SharedZoneName(SharedZoneName&& other) noexcept : m_counted(std::exchange(other.m_counted, nullptr)) {}
-    SharedZoneName& operator=(SharedZoneName other) noexcept {
-        std::swap(m_counted, other.m_counted);
-        return *this;
-    }
-    ~SharedZoneName() {
-        // Files are parsed and dropped on the readers' threads while others read the same names.
-        if (m_counted != nullptr && m_counted->references.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete m_counted;
-    }
+    static SharedZoneName make(IcsZoneName name) { return SharedZoneName(new Counted(std::move(name))); }
 
     explicit operator bool() const { return m_counted != nullptr; }
     const IcsZoneName& operator*() const { return m_counted->name; }
@@ -53,13 +40,14 @@ public:
     friend bool operator==(const SharedZoneName& a, const SharedZoneName& b) { return a.m_counted == b.m_counted; }
 
 private:
-    struct Counted {
+    // Files are parsed and dropped on the readers' threads while others read the same names: the count is atomic.
+    struct Counted : QSharedData {
+        explicit Counted(IcsZoneName zoneName) : name(std::move(zoneName)) {}
         IcsZoneName name;
-        std::atomic<quint32> references;
     };
     explicit SharedZoneName(Counted* counted) : m_counted(counted) {}
 
-    Counted* m_counted = nullptr;
+    QExplicitlySharedDataPointer<Counted> m_counted;
 };
 
 // A DATE or DATE-TIME value as the file gives it. Floating times and dates are read in the zone current at the
