@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -100,17 +102,34 @@ AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
         if (alarms.next && (!result.next || *alarms.next < *result.next))
             result.next = alarms.next;
     };
+    // An event whose alarms are all to come is looked at (its id hashed, the ledger asked) only while its earliest
+    // alarm may be the next: of the tens of thousands of a loaded window, the few nearest now.
+    struct ToCome {
+        core::Date earliest;
+        size_t index = 0;
+        bool operator>(const ToCome& other) const { return earliest > other.earliest; }
+    };
+    std::vector<ToCome> toCome;
     for (size_t i = 0; i < events.size(); ++i) {
         const model::ODEvent& event = events[i];
         if (event.alarmMoments.empty())
             continue;
         const bool open = event.end > now;
-        // An event that is over, its alarms past their time, has none to show or wait for: about half the loaded
-        // window, whose ids were hashed and people looked through at every change of the events.
-        if (!open && std::none_of(event.alarmMoments.begin(), event.alarmMoments.end(), [&](core::Date moment) {
-                return moment > now || now - moment <= kOnTime;
-            }))
+        std::optional<core::Date> earliest;
+        bool mayBeDue = false;
+        for (const core::Date moment : event.alarmMoments) {
+            if (!std::isfinite(moment.secondsSince1970()))
+                continue;
+            if (moment > now)
+                earliest = earliest ? std::min(*earliest, moment) : moment;
+            else if (open || now - moment <= kOnTime)
+                mayBeDue = true;
+        }
+        if (!mayBeDue) {
+            if (earliest)
+                toCome.push_back({*earliest, i});
             continue;
+        }
         if (event.isDeclined())
             continue;
         const quint64 key = AlarmLedger::keyOf(event.id);
@@ -123,6 +142,19 @@ AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
             continue;
         const quint64 key = AlarmLedger::keyOf(reminder.id);
         take(Kind::reminder, i, key, alarmsOf(reminder.alarmMoments, ledger, key, now, true));
+    }
+    // Earliest first, until the next alarm found comes before the earliest of the rest: one that was shown, or whose
+    // meeting was declined, lets the following one be the next.
+    std::make_heap(toCome.begin(), toCome.end(), std::greater<>());
+    while (!toCome.empty() && (!result.next || toCome.front().earliest < *result.next)) {
+        const size_t index = toCome.front().index;
+        std::pop_heap(toCome.begin(), toCome.end(), std::greater<>());
+        toCome.pop_back();
+        const model::ODEvent& event = events[index];
+        if (event.isDeclined())
+            continue;
+        const quint64 key = AlarmLedger::keyOf(event.id);
+        take(Kind::event, index, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
     }
     std::stable_sort(result.due.begin(), result.due.end(),
                      [](const AlarmPlan::Due& a, const AlarmPlan::Due& b) { return a.moment > b.moment; });

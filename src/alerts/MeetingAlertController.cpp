@@ -76,7 +76,11 @@ void MeetingAlertController::scheduleCheck() {
         sooner(moment);
     if (m_settings.meetingAlertsEnabled()) {
         const double lead = effectiveLeadTime(m_settings.alertLeadTime());
-        for (const model::ODEvent& event : m_store.events()) {
+        // Only a meeting starting before the lead time after `next` can make the check sooner, and none that started
+        // before the latest showing: those are looked at, not every event of the window at each change of the events.
+        const std::vector<size_t> near = m_store.eventsTouching(now - kLatestShowingAfterStart, next + lead);
+        for (const size_t position : near) {
+            const model::ODEvent& event = m_store.events()[position];
             // Due now (added, or the preferences changed, since the last check) or once the lead time is reached.
             const core::Date due = std::max(now, event.start - lead);
             if (isDue(event, due, lead))
@@ -99,7 +103,8 @@ void MeetingAlertController::check(core::Date now) {
     if (showDueReminder(now))
         return;
     const double lead = effectiveLeadTime(m_settings.alertLeadTime());
-    for (const model::ODEvent& event : m_store.events()) {
+    for (const size_t position : m_store.eventsTouching(now - kLatestShowingAfterStart, now + lead)) {
+        const model::ODEvent& event = m_store.events()[position];
         if (isDue(event, now, lead)) {
             m_shownIDs.insert(event.id);
             showCard(event);
@@ -131,8 +136,8 @@ bool MeetingAlertController::showDueReminder(core::Date now) {
 }
 
 bool MeetingAlertController::isDue(const model::ODEvent& event, core::Date now, double lead) const {
-    return !event.isAllDay && (event.meeting || !m_settings.alertOnlyWithLink()) && !m_shownIDs.contains(event.id) &&
-           !event.isDeclined() && event.start - now <= lead && now - event.start < kLatestShowingAfterStart;
+    return event.start - now <= lead && now - event.start < kLatestShowingAfterStart && !event.isAllDay &&
+           (event.meeting || !m_settings.alertOnlyWithLink()) && !m_shownIDs.contains(event.id) && !event.isDeclined();
 }
 
 void MeetingAlertController::showCard(const model::ODEvent& event) {

@@ -2,6 +2,8 @@
 
 #include "core/IcuString.h"
 
+#include <QHash>
+
 #include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
 
@@ -56,7 +58,7 @@ UCalendarDateFields readField(CalendarUnit unit) {
 // ICU's arithmetic on dates beyond the calendar range is not meaningful.
 bool inRange(Date date) { return date.isInCalendarRange(); }
 
-QStringList symbols(const Locale& locale, bool months, icu::DateFormatSymbols::DtWidthType width) {
+QStringList readSymbols(const Locale& locale, bool months, icu::DateFormatSymbols::DtWidthType width) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::DateFormatSymbols dfs(locale.icu(), "gregorian", status);
     if (U_FAILURE(status))
@@ -70,6 +72,17 @@ QStringList symbols(const Locale& locale, bool months, icu::DateFormatSymbols::D
     for (int32_t i = months ? 0 : 1; i < count; ++i)
         list << icu_string::toQString(names[i]);
     return list;
+}
+
+// Kept per thread for each locale: ICU reads its whole set of names for every set asked for, and the month grid asks
+// at every change of the events.
+QStringList symbols(const Locale& locale, bool months, icu::DateFormatSymbols::DtWidthType width) {
+    thread_local QHash<QString, QStringList> read;
+    const QString key = locale.name() + QLatin1Char(months ? 'm' : 'w') + QString::number(int(width));
+    auto it = read.constFind(key);
+    if (it == read.cend())
+        it = read.insert(key, readSymbols(locale, months, width));
+    return *it;
 }
 
 // The ICU calendars this thread has built, the one used last first. A handful covers

@@ -181,26 +181,33 @@ namespace {
 // One cache per thread: an ICU formatter must not be shared between threads.
 // Zone ids are not unique (calendar files define their own zones under any
 // name), so an entry remembers its zone and serves only a zone with its rules.
-const DateFormat& cachedFormat(const QString& recipe, const TimeZone& zone,
-                               const std::function<DateFormat(const Locale&)>& make) {
+// A pattern ICU rejects is remembered as such (a null format). Patterns typed in the settings come one letter at a
+// time, each a recipe of its own: the cache is emptied before it grows past a size no fixed set of recipes reaches.
+const DateFormat* cachedFormat(const QString& recipe, const TimeZone& zone,
+                               const std::function<std::optional<DateFormat>(const Locale&)>& make) {
     struct Entry {
         TimeZone zone;
         std::shared_ptr<DateFormat> format;
     };
+    constexpr qsizetype kMostRecipes = 256;
     thread_local QHash<QString, Entry> cache;
     const Locale locale = Locale::current();
     const QString key = locale.name() + QLatin1Char('\n') + recipe + QLatin1Char('\n') + zone.identifier();
     auto it = cache.find(key);
-    if (it == cache.end() || !(it->zone == zone))
-        it = cache.insert(key, Entry{zone, std::make_shared<DateFormat>(make(locale))});
-    return *it->format;
+    if (it == cache.end() || !(it->zone == zone)) {
+        if (it == cache.end() && cache.size() >= kMostRecipes)
+            cache.clear();
+        std::optional<DateFormat> made = make(locale);
+        it = cache.insert(key, Entry{zone, made ? std::make_shared<DateFormat>(std::move(*made)) : nullptr});
+    }
+    return it->format.get();
 }
 
 }  // namespace
 
 QString DateFormat::formatTemplate(Date date, const QString& skeleton, const TimeZone& zone) {
     return cachedFormat(skeleton, zone, [&](const Locale& locale) { return fromTemplate(skeleton, locale, zone); })
-        .format(date);
+        ->format(date);
 }
 
 QString DateFormat::formatStyles(Date date, Style dateStyle, Style timeStyle, const TimeZone& zone) {
@@ -208,7 +215,17 @@ QString DateFormat::formatStyles(Date date, Style dateStyle, Style timeStyle, co
     const QString recipe = QStringLiteral("\x01%1%2").arg(int(dateStyle)).arg(int(timeStyle));
     return cachedFormat(recipe, zone,
                         [&](const Locale& locale) { return fromStyles(dateStyle, timeStyle, locale, zone); })
-        .format(date);
+        ->format(date);
+}
+
+std::optional<QString> DateFormat::formatPattern(Date date, const QString& pattern, const TimeZone& zone) {
+    // Patterns are told apart from templates and styles by a character neither holds.
+    const DateFormat* format = cachedFormat(QLatin1Char('\x02') + pattern, zone, [&](const Locale& locale) {
+        return fromPattern(pattern, locale, zone);
+    });
+    if (!format)
+        return std::nullopt;
+    return format->format(date);
 }
 
 QString DateFormat::format(Date date) const {

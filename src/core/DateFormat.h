@@ -40,6 +40,9 @@ public:
     static QString formatTemplate(Date date, const QString& skeleton, const TimeZone& zone = TimeZone::current());
     // The same for a date and time style ("9:41 AM" for None, Short in en_US).
     static QString formatStyles(Date date, Style dateStyle, Style timeStyle, const TimeZone& zone = TimeZone::current());
+    // The same for a fixed pattern; nullopt when ICU rejects the pattern.
+    static std::optional<QString> formatPattern(Date date, const QString& pattern,
+                                                const TimeZone& zone = TimeZone::current());
 
     DateFormat(const DateFormat& other);
     DateFormat& operator=(const DateFormat& other);

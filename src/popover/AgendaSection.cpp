@@ -63,8 +63,10 @@ AgendaSection AgendaSection::build(core::Date day, std::vector<model::ODEvent> d
     std::vector<model::ODEvent> timed;
     for (model::ODEvent& event : dayEvents)
         (event.isAllDay ? section.allDay : timed).push_back(std::move(event));
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const model::ODEvent& a, const model::ODEvent& b) { return a.start < b.start; });
+    const auto startsBefore = [](const model::ODEvent& a, const model::ODEvent& b) { return a.start < b.start; };
+    // The store's days come in this order: a sort would still move every event through a buffer of its own.
+    if (!std::is_sorted(timed.begin(), timed.end(), startsBefore))
+        std::stable_sort(timed.begin(), timed.end(), startsBefore);
 
     if (section.kind == Kind::today) {
         for (model::ODEvent& event : timed)

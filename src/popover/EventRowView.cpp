@@ -133,6 +133,7 @@ public:
         if (place == m_place)
             return;
         m_place = place;
+        m_sizeHint.reset();
         setAccessibleName(u"Location: "_s + place + u". "_s + app::words::openInMap());
         updateGeometry();
         update();
@@ -149,10 +150,14 @@ public:
     }
 
     QSize sizeHint() const override {
-        const qreal width = design::Symbols::boxSide(kPinSize) + kSpacing +
-                            QFontMetricsF(locationFont()).horizontalAdvance(m_place) + kSpacing +
-                            design::Symbols::boxSide(kArrowSize);
-        return ceilSize(QSizeF(width, height()));
+        // Kept until the place changes: the row asks at every minute the agenda shows.
+        if (!m_sizeHint) {
+            const qreal width = design::Symbols::boxSide(kPinSize) + kSpacing +
+                                QFontMetricsF(locationFont()).horizontalAdvance(m_place) + kSpacing +
+                                design::Symbols::boxSide(kArrowSize);
+            m_sizeHint = ceilSize(QSizeF(width, height()));
+        }
+        return *m_sizeHint;
     }
     QSize minimumSizeHint() const override {
         return ceilSize(QSizeF(design::Symbols::boxSide(kPinSize) + 2 * kSpacing + design::Symbols::boxSide(kArrowSize),
@@ -202,6 +207,7 @@ private:
 
     platform::Workspace& m_workspace;
     QString m_place;
+    mutable std::optional<QSize> m_sizeHint;
     bool m_arrowShown = false;
     qreal m_opacity = 1;
 };
@@ -341,8 +347,11 @@ const EventRowView::Sizes& EventRowView::sizes() const {
     sizes.title = QFontMetricsF(titleFont(false)).height();
     if (!m_location->isHidden())
         sizes.location = m_location->sizeHint();
-    if (const auto tag = m_content.overlapTag())
-        sizes.tag = overlapBadge(*tag).size();
+    if (const auto tag = m_content.overlapTag()) {
+        if (!m_tagSize || m_tagSize->first != *tag)
+            m_tagSize.emplace(*tag, overlapBadge(*tag).size());
+        sizes.tag = m_tagSize->second;
+    }
     return sizes;
 }
 

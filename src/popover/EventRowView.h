@@ -116,6 +116,9 @@ private:
     LocationLink* m_location;
     QAction* m_joinAction;
     mutable std::optional<Sizes> m_sizes;
+    // The overlap tag's size for its text: the sizes are worked out anew at every minute the agenda shows, and a busy
+    // day's hundreds of tags measured their text again each time.
+    mutable std::optional<std::pair<QString, QSizeF>> m_tagSize;
     mutable std::optional<QSize> m_sizeHint;
     mutable std::optional<std::pair<qreal, Geometry>> m_geometry;
 };

@@ -44,7 +44,8 @@ std::vector<core::Date> MonthGridModel::gridDays(core::Date month, const core::C
 
 QHash<core::Date, std::vector<core::Color>> MonthGridModel::dotColors(const std::vector<model::ODEvent>& events,
                                                                        const std::vector<core::Date>& days,
-                                                                       const core::Calendar& calendar) {
+                                                                       const core::Calendar& calendar,
+                                                                       const EventsNear& near) {
     QHash<core::Date, std::vector<core::Color>> map;
     if (days.empty())
         return map;
@@ -57,12 +58,12 @@ QHash<core::Date, std::vector<core::Color>> MonthGridModel::dotColors(const std:
     bounds.push_back(calendar.startOfDay(*afterLast));
     const core::Date first = bounds.front();
     const core::Date end = bounds.back();
-    for (const model::ODEvent& event : events) {
+    const auto mark = [&](const model::ODEvent& event) {
         const bool zeroLength = event.start == event.end;
         const bool counts =
             (event.start < end && event.end > first) || (zeroLength && first <= event.start && event.start < end);
         if (!counts)
-            continue;
+            return;
         const core::Date effectiveEnd = event.end > event.start ? event.end : event.start + 1;
         const core::Date clippedEnd = std::min(effectiveEnd, end);
         const core::Date clippedStart = std::max(event.start, first);
@@ -71,6 +72,13 @@ QHash<core::Date, std::vector<core::Color>> MonthGridModel::dotColors(const std:
         index = index == 0 ? 0 : index - 1;
         for (; index + 1 < bounds.size() && bounds[index] < clippedEnd; ++index)
             map[bounds[index]].push_back(event.color);
+    };
+    if (near) {
+        for (const size_t position : near(first, end))
+            mark(events[position]);
+    } else {
+        for (const model::ODEvent& event : events)
+            mark(event);
     }
     return map;
 }
@@ -89,12 +97,12 @@ std::optional<core::DateInterval> MonthGridModel::loadInterval(const std::vector
 
 MonthGridModel MonthGridModel::build(core::Date displayedMonth, core::Date selectedDate,
                                      const std::vector<model::ODEvent>& events, const core::Calendar& gridCalendar,
-                                     core::Date now) {
+                                     core::Date now, const EventsNear& near) {
     const core::Calendar& calendar = gridCalendar;
     MonthGridModel model;
     model.weekdaySymbols = headerSymbols(calendar);
     const std::vector<core::Date> days = gridDays(displayedMonth, calendar);
-    const QHash<core::Date, std::vector<core::Color>> colors = dotColors(events, days, calendar);
+    const QHash<core::Date, std::vector<core::Color>> colors = dotColors(events, days, calendar, near);
     const core::Date today = calendar.startOfDay(now);
     for (int row = 0; row < kWeeks; ++row)
         model.weekNumbers[static_cast<size_t>(row)] =

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -61,9 +62,13 @@ struct MonthGridModel {
     // Row by row.
     std::vector<DayCellState> cells;
 
+    // The positions in the events of those that touch [start, end] (or more of them, in the events' order), where
+    // something knows them without looking at every event; empty: every event is looked at.
+    using EventsNear = std::function<std::vector<size_t>(core::Date start, core::Date end)>;
+
     static MonthGridModel build(core::Date displayedMonth, core::Date selectedDate,
                                 const std::vector<model::ODEvent>& events, const core::Calendar& gridCalendar,
-                                core::Date now);
+                                core::Date now, const EventsNear& near = {});
 
     // The settings' calendar; with Monday first, weeks need four days in the new
     // year, so week numbers are ISO weeks.
@@ -75,7 +80,8 @@ struct MonthGridModel {
     // Per shown day, one colour for each event overlapping it, in the events' order.
     static QHash<core::Date, std::vector<core::Color>> dotColors(const std::vector<model::ODEvent>& events,
                                                                   const std::vector<core::Date>& days,
-                                                                  const core::Calendar& calendar);
+                                                                  const core::Calendar& calendar,
+                                                                  const EventsNear& near = {});
     static QStringList headerSymbols(const core::Calendar& calendar);
     // The shown days as one interval for the store to load (its days counted in
     // the current calendar); nullopt for no days.

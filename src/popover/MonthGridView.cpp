@@ -297,7 +297,8 @@ QAbstractButton* MonthGridView::cell(int index) const {
 
 void MonthGridView::refresh() {
     m_model = MonthGridModel::build(m_appState.displayedMonth(), m_appState.selectedDate(), m_store.events(),
-                                    MonthGridModel::gridCalendar(m_settings), core::Date::now());
+                                    MonthGridModel::gridCalendar(m_settings), core::Date::now(),
+                                    [this](core::Date start, core::Date end) { return m_store.eventsTouching(start, end); });
     for (size_t i = 0; i < m_cells.size() && i < m_model.cells.size(); ++i)
         m_cells[i]->setState(m_model.cells[i]);
     const bool weekNumbers = m_settings.showWeekNumbers();

@@ -153,6 +153,11 @@ void StatusItemController::scheduleMinuteTimer() {
 
 void StatusItemController::updateButton() {
     const StatusPresentation shown = statusPresentation(m_env.store, m_env.settings, core::Date::now());
+    const bool dark = m_desktop.state().isDark;
+    // Most changes of the events leave the item as it was; its pictures are drawn, text shaped, only when it changes.
+    if (m_shown && m_shown->first == shown && m_shown->second == dark)
+        return;
+    m_shown.emplace(shown, dark);
     platform::StatusItemContent content;
     content.title = shown.title;
     // Where nothing but the title would show, the calendar symbol still does: a
@@ -160,7 +165,7 @@ void StatusItemController::updateButton() {
     for (const qreal scale : kIconScales) {
         content.icons.push_back(statusicons::toStatusIcon(
             shown.pill ? statusicons::pill(*shown.pill, shown.pillLeadingGap, scale)
-                       : statusicons::calendarSymbol(m_desktop.state().isDark, scale)));
+                       : statusicons::calendarSymbol(dark, scale)));
     }
     // Where the panel's icon theme has a calendar, it is drawn in the panel's colours.
     if (!shown.pill)

@@ -2,6 +2,7 @@
 
 #include "core/ClockTimer.h"
 #include "shell/OutsidePress.h"
+#include "shell/StatusTitle.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace platform {
 class StatusItem;
@@ -80,6 +82,8 @@ private:
     QTimer m_giveBackAfterRead;
     // Runs out once the popover has stayed closed a while: the rows its agenda kept go then.
     core::ClockTimer m_letGoOfRows;
+    // What the item shows, and in which scheme its symbol was drawn: the same again is not drawn anew.
+    std::optional<std::pair<StatusPresentation, bool>> m_shown;
     bool m_isApplyingHeight = false;
     bool m_monitoring = false;
     // The panel took the keyboard during this opening: only then does losing

@@ -47,9 +47,10 @@ QString shortTitle(const QString& title) {
 }
 
 std::optional<QString> countdownText(const store::CalendarStore& store, core::Date now, double leadTime) {
-    for (const model::ODEvent& e : store.events()) {
-        // The times first: looking through an event's people for the user's answer, for every event of the loaded
-        // window, cost milliseconds at each change of the events.
+    // Only the events near now can have just started: testing every event of the loaded window cost milliseconds at
+    // each change of the events.
+    for (const size_t position : store.eventsTouching(now - kJustStartedSeconds, now)) {
+        const model::ODEvent& e = store.events()[position];
         if (e.start <= now && now - e.start < kJustStartedSeconds && e.end > now && !e.isAllDay && !e.isDeclined())
             return shortTitle(e.title) + QStringLiteral(" now");
     }
@@ -71,7 +72,7 @@ std::optional<model::ODEvent> nextToday(const store::CalendarStore& store, core:
 }
 
 QString shortTime(core::Date date) {
-    return core::DateFormat::fromStyles(core::DateFormat::Style::None, core::DateFormat::Style::Short).format(date);
+    return core::DateFormat::formatStyles(date, core::DateFormat::Style::None, core::DateFormat::Style::Short);
 }
 
 StatusPresentation statusPresentation(const store::CalendarStore& store, const AppSettings& settings,

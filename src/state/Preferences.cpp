@@ -108,17 +108,13 @@ QString formatDate(DateFormatPreset preset, core::Date date, const QString& cust
     // A custom pattern ICU rejects, or one that yields nothing, would leave the
     // tray without a title: the default pattern stands in for it.
     const QString pattern = presetPattern(preset, customPattern);
-    QString text;
-    if (const auto format = core::DateFormat::fromPattern(pattern))
-        text = format->format(date);
-    if (text.isEmpty() && pattern != defaultCustomDatePattern()) {
-        if (const auto fallback = core::DateFormat::fromPattern(defaultCustomDatePattern()))
-            text = fallback->format(date);
-    }
-    if (preset == DateFormatPreset::weekdayDayMonthTime) {
-        const auto time = core::DateFormat::fromStyles(core::DateFormat::Style::None, core::DateFormat::Style::Short);
-        text += u' ' + time.format(date);
-    }
+    // Through formatters kept from one call to the next: the tray's title is formatted at every change of the
+    // events, and a formatter made anew each time cost the main thread milliseconds.
+    QString text = core::DateFormat::formatPattern(date, pattern).value_or(QString());
+    if (text.isEmpty() && pattern != defaultCustomDatePattern())
+        text = core::DateFormat::formatPattern(date, defaultCustomDatePattern()).value_or(QString());
+    if (preset == DateFormatPreset::weekdayDayMonthTime)
+        text += u' ' + core::DateFormat::formatStyles(date, core::DateFormat::Style::None, core::DateFormat::Style::Short);
     return text;
 }
 

@@ -676,13 +676,19 @@ std::vector<model::ODEvent> CalendarStore::events(core::Date day, const core::Ca
     const core::Date dayEnd = addDays(calendar, 1, dayStart);
     if (dayStart < m_loadedRange.start || dayEnd > m_loadedRange.end())
         return fetchEvents(core::DateInterval{dayStart, dayEnd - dayStart});
-    const std::vector<size_t> positions = windowDays().overlapping(*m_events, dayStart, dayEnd);
+    std::vector<size_t> positions = windowDays().overlapping(*m_events, dayStart, dayEnd);
+    // The positions are put in the day's order, not the events: sorting a busy day's copies moved each of them
+    // through a buffer of its own.
+    ordering::sortDayPositions(*m_events, positions);
     std::vector<model::ODEvent> result;
     result.reserve(positions.size());
     for (const size_t position : positions)
         result.push_back((*m_events)[position]);
-    ordering::sortDayEvents(result);
     return result;
+}
+
+std::vector<size_t> CalendarStore::eventsTouching(core::Date start, core::Date end) const {
+    return windowDays().touching(*m_events, start, end);
 }
 
 std::optional<model::ODEvent> CalendarStore::nextEvent(core::Date date, bool includeOngoing) const {

@@ -128,6 +128,10 @@ public:
     // The next timed event not declined by the user that starts after `date` (or,
     // with includeOngoing, is under way at `date`), from the loaded window.
     std::optional<model::ODEvent> nextEvent(core::Date date, bool includeOngoing) const;
+    // The positions in events() of those that touch [start, end] (start at or before its end, and end at or after its
+    // start or start in it), in events()' order, found near that span: what a screen looking at a few days or minutes of the window
+    // narrows to what it shows, instead of testing every event of the window at each change.
+    std::vector<size_t> eventsTouching(core::Date start, core::Date end) const;
 
     // --- Changes --------------------------------------------------------------------------------
     // Each successful change pushes one undo entry. They throw model::CalendarStoreError

@@ -122,12 +122,23 @@ void replaceArranged(std::vector<model::ODEvent>& list, const std::function<bool
         list.insert(std::upper_bound(list.begin(), list.end(), event, arrangedBefore), std::move(event));
 }
 
+namespace {
+
+bool dayOrderBefore(const model::ODEvent& a, const model::ODEvent& b) {
+    if (a.isAllDay != b.isAllDay)
+        return a.isAllDay;
+    return a.start < b.start;
+}
+
+}  // namespace
+
 void sortDayEvents(std::vector<model::ODEvent>& events) {
-    std::stable_sort(events.begin(), events.end(), [](const model::ODEvent& a, const model::ODEvent& b) {
-        if (a.isAllDay != b.isAllDay)
-            return a.isAllDay;
-        return a.start < b.start;
-    });
+    std::stable_sort(events.begin(), events.end(), dayOrderBefore);
+}
+
+void sortDayPositions(const std::vector<model::ODEvent>& events, std::vector<size_t>& positions) {
+    std::stable_sort(positions.begin(), positions.end(),
+                     [&](size_t a, size_t b) { return dayOrderBefore(events[a], events[b]); });
 }
 
 void sortReminders(std::vector<model::ODReminder>& reminders) {

@@ -36,6 +36,8 @@ void replaceArranged(std::vector<model::ODEvent>& list, const std::function<bool
 
 // All-day first, then by start.
 void sortDayEvents(std::vector<model::ODEvent>& events);
+// The same order for the events at `positions` in `events`: the positions are sorted.
+void sortDayPositions(const std::vector<model::ODEvent>& events, std::vector<size_t>& positions);
 
 // By due date; no due date counts as the most distant future.
 void sortReminders(std::vector<model::ODReminder>& reminders);

@@ -56,4 +56,24 @@ std::vector<size_t> WindowDays::overlapping(const std::vector<model::ODEvent>& e
     return result;
 }
 
+std::vector<size_t> WindowDays::touching(const std::vector<model::ODEvent>& events, core::Date start,
+                                         core::Date end) const {
+    // An end before the start (a damaged item) still counts by its start.
+    const auto touches = [&](const model::ODEvent& event) {
+        return event.start <= end && (event.end >= start || event.start >= start);
+    };
+    std::vector<size_t> result;
+    const From candidates = from(events, start);
+    for (const size_t position : candidates.longBefore)
+        if (touches(events[position]))
+            result.push_back(position);
+    for (size_t position = candidates.index; position < events.size(); ++position) {
+        if (m_searchable && events[position].start > end)
+            break;
+        if (touches(events[position]))
+            result.push_back(position);
+    }
+    return result;
+}
+
 }  // namespace store

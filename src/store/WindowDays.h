@@ -29,6 +29,10 @@ public:
         size_t index = 0;
     };
     From from(const std::vector<model::ODEvent>& events, core::Date at) const;
+    // The positions of the events that touch [start, end], its ends counted in (starting at or before `end`, ending at
+    // or after `start`, or starting in it), in the list's order: a superset of what any test of overlap or of a start
+    // in that span takes, zero-length events at either end among them, which the caller narrows to what it asks.
+    std::vector<size_t> touching(const std::vector<model::ODEvent>& events, core::Date start, core::Date end) const;
 
 private:
     // Longer than this counts as a long event: a day's all-day event is 23 to 25 hours long.

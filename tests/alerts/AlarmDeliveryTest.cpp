@@ -218,6 +218,39 @@ TEST_F(Alarms, DeclinedCompletedAndOtherProgramsAlarmsNeverShow) {
     EXPECT_FALSE(delivery->nextCheck());
 }
 
+// Of the many alarms to come, the timer waits for the earliest that will show: not for one of a declined meeting, nor
+// for one shown before the wall clock was set back.
+TEST_F(Alarms, TheTimerWaitsForTheEarliestAlarmThatWillShow) {
+    add(u"Shown"_s, 20, {before(15)});
+    start();
+    clock.advance(5 * kMinute);
+    EXPECT_EQ(titles(), QStringList{u"Shown"_s});
+
+    platform::PlatformEvent declined = storetest::timedEvent(work, u"Declined"_s, now() + 20 * kMinute, 30);
+    platform::PlatformParticipant me;
+    me.url = QUrl(u"mailto:me@example.com"_s);
+    me.isCurrentUser = true;
+    me.participantStatus = 3;
+    declined.attendees.push_back(me);
+    declined.alarms = {before(15)};
+    ek.addEvent(declined);
+    for (int i = 0; i < 40; ++i)
+        ek.addEvent([&] {
+            platform::PlatformEvent later =
+                storetest::timedEvent(work, u"Later %1"_s.arg(i), now() + (40 + 7 * i) * kMinute, 30);
+            later.alarms = {before(15), before(5)};
+            return later;
+        }());
+    load();
+    EXPECT_EQ(*delivery->nextCheck(), storetest::local(2026, 3, 10, 9, 30));
+
+    clock.set(now() - 10 * kMinute);
+    systemEvents.simulateResume();
+    EXPECT_EQ(*delivery->nextCheck(), storetest::local(2026, 3, 10, 9, 30));
+    clock.advance(35 * kMinute);
+    EXPECT_EQ(titles(), (QStringList{u"Shown"_s, u"Later 0"_s}));
+}
+
 TEST_F(Alarms, ChangesBeforeTheMomentAreFollowed) {
     platform::PlatformEvent moved = add(u"Moved"_s, 30, {before(15)});
     platform::PlatformEvent deleted = add(u"Deleted"_s, 30, {before(15)});

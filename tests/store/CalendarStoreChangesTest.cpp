@@ -3,6 +3,7 @@
 #include "StoreTestSupport.h"
 #include "core/Clock.h"
 #include "model/CalendarStoreError.h"
+#include "popover/MonthGridModel.h"
 #include "store/CalendarStore.h"
 #include "store/EventOrdering.h"
 
@@ -557,6 +558,36 @@ TEST_P(CalendarStoreChanges, EveryDayOfTheWindowGivesTheEventsThatReachIntoIt) {
             }
         }
         EXPECT_GT(checked, 300);
+        // The events near a span, which the month grid, the tray's countdown and the meeting alerts narrow to what
+        // they show: all that touch it, ends counted in (a zero-length event at either end, one ending or starting at
+        // the very second), in the window's order.
+        const std::vector<model::ODEvent>& all = store->events();
+        const auto touchingMatches = [&](core::Date at, double length) {
+            const core::Date end = at + length;
+            std::vector<size_t> scanned;
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i].start <= end && (all[i].end >= at || all[i].start >= at))
+                    scanned.push_back(i);
+            EXPECT_EQ(store->eventsTouching(at, end), scanned) << at.secondsSince1970() << " " << length;
+        };
+        for (core::Date at = store->loadedRange().start - 86400; at < store->loadedRange().end(); at += 5 * 3600 + 30)
+            for (const double length : {0.0, 300.0, 3600.0, 3 * 86400.0, 42 * 86400.0})
+                touchingMatches(at, length);
+        for (size_t i = 0; i < all.size(); i += 3) {
+            touchingMatches(all[i].start, 0);
+            touchingMatches(all[i].start - 300, 300);
+            touchingMatches(all[i].end, 60);
+        }
+        for (const core::Calendar& zone : zones) {
+            const core::Calendar grid = popover::MonthGridModel::gridCalendar(zone);
+            for (core::Date month = store->loadedRange().start; month < store->loadedRange().end(); month += 20 * 86400) {
+                const std::vector<core::Date> days = popover::MonthGridModel::gridDays(month, grid);
+                const auto near = [&](core::Date start, core::Date end) { return store->eventsTouching(start, end); };
+                EXPECT_EQ(popover::MonthGridModel::dotColors(all, days, grid, near),
+                          popover::MonthGridModel::dotColors(all, days, grid))
+                    << month.secondsSince1970();
+            }
+        }
         for (core::Date at = store->loadedRange().start; at < store->loadedRange().end(); at += 7 * 3600 + 59) {
             for (const bool ongoing : {false, true}) {
                 const auto next = std::find_if(store->events().begin(), store->events().end(), [&](const auto& e) {
