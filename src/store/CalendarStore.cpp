@@ -66,7 +66,9 @@ bool isReadFor(const platform::PlatformEvent& event, const core::DateInterval& i
 // copies of its own and had its texts searched for a link again.
 class EventMaker {
 public:
-    explicit EventMaker(size_t expected) { m_events.reserve(expected); }
+    explicit EventMaker(size_t expected = 0) { m_events.reserve(expected); }
+
+    void expect(size_t count) { m_events.reserve(count); }
 
     void add(const platform::PlatformEvent& source, const model::ODEvent* earlier = nullptr) {
         if (!source.hasRecurrenceRules()) {
@@ -76,24 +78,63 @@ public:
         const QString series = model::ODEvent::identifierOf(source);
         if (const auto sibling = m_lastOfSeries.constFind(series); sibling != m_lastOfSeries.cend()) {
             if (std::optional<model::ODEvent> made =
-                    model::ODEvent::fromOccurrenceOf(source, *sibling->source, m_events[sibling->index])) {
+                    model::ODEvent::fromOccurrenceOf(source, sibling->source, m_events[sibling->index])) {
                 m_events.push_back(std::move(*made));
                 return;
             }
         }
         m_events.push_back(model::ODEvent::fromPlatform(source, earlier));
-        m_lastOfSeries.insert(series, Made{&source, m_events.size() - 1});
+        // A copy: the events of a read may be handed over one at a time, each gone once it is made. Its texts are
+        // shared with the event made of it.
+        m_lastOfSeries.insert(series, Made{source, m_events.size() - 1});
     }
 
-    std::vector<model::ODEvent> take() { return std::move(m_events); }
+    std::vector<model::ODEvent> take() {
+        m_lastOfSeries.clear();
+        return std::move(m_events);
+    }
 
 private:
     struct Made {
-        const platform::PlatformEvent* source = nullptr;
+        platform::PlatformEvent source;
         size_t index = 0;
     };
     std::vector<model::ODEvent> m_events;
     QHash<QString, Made> m_lastOfSeries;
+};
+
+// Makes each event of a read as the calendar database hands it over, so that its platform event is gone before the
+// next one is made, and hands what `finish` makes of them all to the main thread.
+template <typename Out>
+class MadeEvents final : public platform::EventSink {
+public:
+    using Wanted = std::function<bool(const platform::PlatformEvent&)>;
+    using Finish = std::function<Out(std::vector<model::ODEvent>)>;
+
+    MadeEvents(std::shared_ptr<Handoff<Out>> result, Finish finish, Wanted wanted = nullptr)
+        : m_result(std::move(result)), m_finish(std::move(finish)), m_wanted(std::move(wanted)) {}
+
+    void expect(size_t count) override {
+        // Most of a read that is picked from may be left out.
+        if (!m_wanted)
+            m_made.expect(count);
+    }
+    void take(platform::PlatformEvent&& event) override {
+        if (!m_wanted || m_wanted(event))
+            m_made.add(event);
+    }
+    void finish() override {
+        Out out = m_finish(m_made.take());
+        // Before the main thread may take the result: `finish` may hold what the main thread changes from then on.
+        m_finish = nullptr;
+        m_result->put(std::move(out));
+    }
+
+private:
+    EventMaker m_made;
+    std::shared_ptr<Handoff<Out>> m_result;
+    Finish m_finish;
+    Wanted m_wanted;
 };
 
 }  // namespace
@@ -103,6 +144,9 @@ struct CalendarStore::BackgroundRead {
     LoadSource source;
     quint64 eventsGeneration = 0;
     QFuture<std::vector<platform::PlatformEvent>> fetch;
+    // From a calendar database that hands its events over one at a time (`fetch` is left unstarted then): whether
+    // they were all made.
+    std::optional<QFuture<void>> made;
     std::shared_ptr<Handoff<std::vector<model::ODEvent>>> events =
         std::make_shared<Handoff<std::vector<model::ODEvent>>>();
     // Null when the events were made at once.
@@ -277,6 +321,8 @@ void CalendarStore::dropBackgroundRead() {
         return;
     // What it reads is older than what is published, or than a read started after it.
     dropped->fetch.cancel();
+    if (dropped->made)
+        dropped->made->cancel();
     if (dropped->watcher) {
         dropped->watcher->disconnect(this);
         // Possibly from inside the watcher's own signal.
@@ -290,12 +336,16 @@ void CalendarStore::dropBackgroundRead() {
 
 namespace {
 
+std::vector<model::ODEvent> arranged(std::vector<model::ODEvent> events) {
+    return ordering::arrangeFetchedEvents(std::move(events), core::Calendar());
+}
+
 // The events of a read in the background, made as a reload makes them.
 std::vector<model::ODEvent> madeEvents(const std::vector<platform::PlatformEvent>& fetched) {
     EventMaker events(fetched.size());
     for (const platform::PlatformEvent& e : fetched)
         events.add(e);
-    return ordering::arrangeFetchedEvents(events.take(), core::Calendar());
+    return arranged(events.take());
 }
 
 }  // namespace
@@ -314,6 +364,20 @@ void CalendarStore::readListsInBackground(const LoadSource& source) {
     BackgroundRead& read = *m_backgroundRead;
     read.source = source;
     read.eventsGeneration = m_eventsGeneration;
+    read.made = m_ek.fetchEventsInto(
+        source.range.start, source.range.end(), calendarIDs,
+        std::make_shared<MadeEvents<std::vector<model::ODEvent>>>(read.events, std::function(arranged)));
+    if (read.made) {
+        // Made on the thread that reads, unless the calendar database answered at once.
+        if (read.made->isFinished()) {
+            finishBackgroundRead();
+            return;
+        }
+        read.watcher = std::make_unique<QFutureWatcher<void>>();
+        connect(read.watcher.get(), &QFutureWatcherBase::finished, this, &CalendarStore::finishBackgroundRead);
+        read.watcher->setFuture(*read.made);
+        return;
+    }
     read.fetch = m_ek.fetchEvents(source.range.start, source.range.end(), calendarIDs);
     // Made off the main thread, unless the calendar database answered at once. Each event's meeting link is looked
     // for anew there, the published ones staying with the main thread.
@@ -470,20 +534,30 @@ void CalendarStore::readWantedRange() {
         job->watcher.release()->deleteLater();
         finishRangeRead(read, job->merged->take().value_or(nullptr));
     });
-    m_rangeRead->watcher->setFuture(thenRun(
-        m_ek.fetchEvents(start, end, calendarIDs), m_runner, m_rangeRead->merged,
-        std::function([from = read.from, published = std::shared_ptr<const std::vector<model::ODEvent>>(m_events)](
-                          const std::vector<platform::PlatformEvent>& fetched) {
-            EventMaker made(0);
-            for (const platform::PlatformEvent& e : fetched)
-                if (!isReadFor(e, from))
-                    made.add(e);
-            std::vector<model::ODEvent> events = made.take();
-            if (events.empty())
-                return std::shared_ptr<std::vector<model::ODEvent>>();
-            return std::make_shared<std::vector<model::ODEvent>>(ordering::mergeArrangedCopying(
-                *published, ordering::arrangeFetchedEvents(std::move(events), core::Calendar())));
-        })));
+    using Merged = std::shared_ptr<std::vector<model::ODEvent>>;
+    const auto merge = [published = std::shared_ptr<const std::vector<model::ODEvent>>(m_events)](
+                           std::vector<model::ODEvent> events) {
+        if (events.empty())
+            return Merged();
+        return std::make_shared<std::vector<model::ODEvent>>(
+            ordering::mergeArrangedCopying(*published, arranged(std::move(events))));
+    };
+    const auto added = [from = read.from](const platform::PlatformEvent& e) { return !isReadFor(e, from); };
+    if (std::optional<QFuture<void>> made = m_ek.fetchEventsInto(
+            start, end, calendarIDs,
+            std::make_shared<MadeEvents<Merged>>(m_rangeRead->merged, std::function(merge), added))) {
+        m_rangeRead->watcher->setFuture(*made);
+        return;
+    }
+    m_rangeRead->watcher->setFuture(thenRun(m_ek.fetchEvents(start, end, calendarIDs), m_runner, m_rangeRead->merged,
+                                            std::function([merge, added](
+                                                              const std::vector<platform::PlatformEvent>& fetched) {
+                                                EventMaker made;
+                                                for (const platform::PlatformEvent& e : fetched)
+                                                    if (added(e))
+                                                        made.add(e);
+                                                return merge(made.take());
+                                            })));
 }
 
 void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged) {
@@ -563,17 +637,35 @@ std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& 
     const std::optional<QStringList> calendarIDs = enabledPlatformCalendarIDs();
     if (calendarIDs && calendarIDs->isEmpty())
         return {};
-    QHash<QString, const model::ODEvent*> earlierById;
-    earlierById.reserve(static_cast<qsizetype>(earlier.size()));
-    for (const model::ODEvent& e : earlier)
-        earlierById.insert(e.id, &e);
-    const std::vector<platform::PlatformEvent> read =
-        onlyEvents ? m_ek.eventsOfItems(interval.start, interval.end(), calendarIDs, *onlyEvents)
-                   : m_ek.events(interval.start, interval.end(), calendarIDs);
-    EventMaker events(read.size());
-    for (const auto& e : read)
-        events.add(e, earlierById.isEmpty() ? nullptr : earlierById.value(model::ODEvent::idOf(e)));
-    return ordering::arrangeFetchedEvents(events.take(), core::Calendar());
+    // Each made as it is read, taking over what the earlier reading of it found.
+    class Reading final : public platform::EventSink {
+    public:
+        explicit Reading(const std::vector<model::ODEvent>& earlier) {
+            m_earlier.reserve(static_cast<qsizetype>(earlier.size()));
+            for (const model::ODEvent& e : earlier)
+                m_earlier.insert(e.id, &e);
+        }
+        void expect(size_t count) override { m_made.expect(count); }
+        void take(platform::PlatformEvent&& event) override {
+            m_made.add(event, m_earlier.isEmpty() ? nullptr : m_earlier.value(model::ODEvent::idOf(event)));
+        }
+        std::vector<model::ODEvent> made() { return arranged(m_made.take()); }
+
+    private:
+        QHash<QString, const model::ODEvent*> m_earlier;
+        EventMaker m_made;
+    };
+    Reading reading(earlier);
+    if (onlyEvents) {
+        std::vector<platform::PlatformEvent> read =
+            m_ek.eventsOfItems(interval.start, interval.end(), calendarIDs, *onlyEvents);
+        reading.expect(read.size());
+        for (platform::PlatformEvent& e : read)
+            reading.take(std::move(e));
+    } else {
+        m_ek.eventsInto(interval.start, interval.end(), calendarIDs, reading);
+    }
+    return reading.made();
 }
 
 void CalendarStore::loadReminders() {

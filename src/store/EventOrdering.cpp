@@ -45,24 +45,26 @@ void sortCalendars(std::vector<model::ODCalendar>& calendars) {
 }
 
 std::vector<model::ODEvent> arrangeFetchedEvents(std::vector<model::ODEvent> events, const core::Calendar& calendar) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const model::ODEvent& a, const model::ODEvent& b) { return a.canEdit && !b.canEdit; });
+    // Arranged where they lie: a window's tens of thousands of events are megabytes, and a second list of them, or a
+    // sort's buffer, is freed among what is kept. An editable event keeps its day's duplicates out whatever their
+    // order, so those days are known first; of the read-only duplicates, the first comes.
     QSet<QString> seen;
-    std::vector<model::ODEvent> kept;
-    kept.reserve(events.size());
-    for (model::ODEvent& event : events) {
-        if (!event.isAllDay) {
-            kept.push_back(std::move(event));
-            continue;
-        }
+    for (const model::ODEvent& event : events)
+        if (event.isAllDay && event.canEdit)
+            seen.insert(duplicateKey(event, calendar));
+    std::erase_if(events, [&](const model::ODEvent& event) {
+        if (!event.isAllDay || event.canEdit)
+            return false;
         const QString key = duplicateKey(event, calendar);
-        if (!event.canEdit && seen.contains(key))
-            continue;
+        if (seen.contains(key))
+            return true;
         seen.insert(key);
-        kept.push_back(std::move(event));
-    }
-    std::stable_sort(kept.begin(), kept.end(), startsEarlier);
-    return kept;
+        return false;
+    });
+    // A calendar database hands its events over in order of start, nearly always arranged already.
+    if (!std::is_sorted(events.begin(), events.end(), arrangedBefore))
+        std::stable_sort(events.begin(), events.end(), arrangedBefore);
+    return events;
 }
 
 namespace {

@@ -330,15 +330,23 @@ TEST_F(CalendarStoreOnVdir, EveryOccurrenceOfASeriesShowsWhatConvertingItOnItsOw
         return events;
     };
     EXPECT_EQ(byStartAndId(store->events()), byStartAndId(alone));
+    // Read on another thread, as the app reads, each occurrence is made as it comes and its platform event goes at
+    // once: the occurrences made from it later must not miss it.
+    platform::vdir::VdirEventStore elsewhere(privacy, root, platform::vdir::VdirEventStore::FirstRead::InBackground);
+    const CalendarStore readElsewhere(elsewhere);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return readElsewhere.events().size() == alone.size(); }));
+    EXPECT_EQ(byStartAndId(readElsewhere.events()), byStartAndId(alone));
 
     const auto reviews = named(u"Review"_s);
     ASSERT_EQ(reviews.size(), 8u);
     EXPECT_EQ(named(u"Review with the board"_s).size(), 1u);
     EXPECT_EQ(reviews[1].start, local(2026, 3, 9, 16, 0)) << "the occurrence moved apart keeps its own time";
     EXPECT_EQ(reviews[1].alarmMoments.toVector(), std::vector<core::Date>{local(2026, 3, 9, 15, 45)});
-    for (const model::ODEvent& review : reviews) {
-        ASSERT_TRUE(review.meeting && review.organizer && review.notes);
-        EXPECT_EQ(review.notes->constData(), reviews[0].notes->constData()) << "one text for the series";
+    for (const auto& shown : {reviews, named(readElsewhere, u"Review"_s)}) {
+        for (const model::ODEvent& review : shown) {
+            ASSERT_TRUE(review.meeting && review.organizer && review.notes);
+            EXPECT_EQ(review.notes->constData(), shown[0].notes->constData()) << "one text for the series";
+        }
     }
 }
 

@@ -10,10 +10,24 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+// Takes the events of a read one by one, as the store makes them: a caller that turns them into values of its own
+// never holds all of them at once, where a list of tens of thousands of them, freed among what was made of them,
+// leaves megabytes of pages partly used for as long as the app runs.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    // Before the first event: how many are coming.
+    virtual void expect(size_t count) { Q_UNUSED(count); }
+    virtual void take(PlatformEvent&& event) = 0;
+    // After the last event of a read that ran to its end; never after one cut short.
+    virtual void finish() {}
+};
 
 // The user's calendar database: event calendars and reminder lists, their items,
 // access permission, and changes. Lives on the main thread; every call is made
@@ -59,11 +73,33 @@ public:
     // (nullopt: all of them). Ordered by start.
     virtual std::vector<PlatformEvent> events(core::Date start, core::Date end,
                                               const std::optional<QStringList>& calendarIdentifiers) const = 0;
+    // What events() gives, handed to `sink` one by one in its order, then finish()ed.
+    virtual void eventsInto(core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers,
+                            EventSink& sink) const {
+        std::vector<PlatformEvent> read = events(start, end, calendarIdentifiers);
+        sink.expect(read.size());
+        for (PlatformEvent& event : read)
+            sink.take(std::move(event));
+        sink.finish();
+    }
     // What events() gives, as stored when this is called, read off the calling thread where the store can: the
     // caller stays free meanwhile. The future may finish on any thread.
     virtual QFuture<std::vector<PlatformEvent>> fetchEvents(
         core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers) const {
         return QtFuture::makeReadyFuture(events(start, end, calendarIdentifiers));
+    }
+    // What fetchEvents() gives, in its order, handed to `sink` on the thread that reads, then finish()ed; the future
+    // finishes after that, and after the store let go of `sink`. Cancelling the future before the read begins
+    // hands over nothing. nullopt from a store that reads all events before it hands out any: fetchEvents() is
+    // the same there.
+    virtual std::optional<QFuture<void>> fetchEventsInto(core::Date start, core::Date end,
+                                                         const std::optional<QStringList>& calendarIdentifiers,
+                                                         std::shared_ptr<EventSink> sink) const {
+        Q_UNUSED(start);
+        Q_UNUSED(end);
+        Q_UNUSED(calendarIdentifiers);
+        Q_UNUSED(sink);
+        return std::nullopt;
     }
     // The event with that identifier; for a series, its first occurrence.
     virtual std::optional<PlatformEvent> event(const QString& eventIdentifier) const = 0;

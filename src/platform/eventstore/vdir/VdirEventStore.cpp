@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/ReleaseElsewhere.h"
+#include "core/ThreadHandOff.h"
 #include "platform/eventstore/vdir/VdirEventMapping.h"
 #include "platform/eventstore/vdir/VdirFileWrites.h"
 #include "platform/eventstore/vdir/VdirJournal.h"
@@ -75,11 +76,20 @@ struct ItemSelection {
     std::vector<const VdirItem*> wanted;
 };
 
-std::vector<PlatformEvent> occurrencesIn(const std::vector<VdirCollection>& collections,
-                                         const std::vector<VdirItem>& items, core::Date start, core::Date end,
-                                         const std::optional<QStringList>& calendarIdentifiers,
-                                         const core::TimeZone& floating, OverworkedFiles& overworked,
-                                         const ItemSelection* only = nullptr) {
+// The events of a read, collected.
+class CollectedEvents final : public EventSink {
+public:
+    void expect(size_t count) override { events.reserve(count); }
+    void take(PlatformEvent&& event) override { events.push_back(std::move(event)); }
+
+    std::vector<PlatformEvent> events;
+};
+
+// Hands the events of the items (of the selection, when given) to `sink` in order of start.
+void occurrencesIn(const std::vector<VdirCollection>& collections, const std::vector<VdirItem>& items,
+                   core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers,
+                   const core::TimeZone& floating, OverworkedFiles& overworked, EventSink& sink,
+                   const ItemSelection* only = nullptr) {
     std::vector<bool> wanted(collections.size(), !calendarIdentifiers);
     if (calendarIdentifiers) {
         for (size_t i = 0; i < collections.size(); ++i)
@@ -150,22 +160,31 @@ std::vector<PlatformEvent> occurrencesIn(const std::vector<VdirCollection>& coll
     sayIfOverworked();
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.occurrence.start < b.occurrence.start; });
-    std::vector<PlatformEvent> result;
-    result.reserve(found.size());
+    sink.expect(found.size());
     for (const Found& f : found) {
         const VdirCollection& collection = collections[static_cast<size_t>(f.item->collectionIndex)];
         const PlatformItemValues& values = itemValues[static_cast<size_t>(f.values)];
         if (f.series < 0) {
-            result.push_back(makePlatformEvent(*f.item, collection, f.occurrence, floating, values));
+            sink.take(makePlatformEvent(*f.item, collection, f.occurrence, floating, values));
             continue;
         }
         Series& s = series[static_cast<size_t>(f.series)];
         if (!s.values)
             s.values = makePlatformEvent(*f.item, collection, f.occurrence, floating, values);
-        result.push_back(--s.occurrencesLeft == 0 ? std::move(*s.values) : *s.values);
-        placeAtOccurrence(result.back(), f.occurrence);
+        PlatformEvent event = --s.occurrencesLeft == 0 ? std::move(*s.values) : *s.values;
+        placeAtOccurrence(event, f.occurrence);
+        sink.take(std::move(event));
     }
-    return result;
+}
+
+std::vector<PlatformEvent> occurrencesIn(const std::vector<VdirCollection>& collections,
+                                         const std::vector<VdirItem>& items, core::Date start, core::Date end,
+                                         const std::optional<QStringList>& calendarIdentifiers,
+                                         const core::TimeZone& floating, OverworkedFiles& overworked,
+                                         const ItemSelection* only = nullptr) {
+    CollectedEvents collected;
+    occurrencesIn(collections, items, start, end, calendarIdentifiers, floating, overworked, collected, only);
+    return std::move(collected.events);
 }
 
 }  // namespace
@@ -456,6 +475,19 @@ std::vector<PlatformEvent> VdirEventStore::events(core::Date start, core::Date e
                          core::TimeZone::current(), *m_overworked);
 }
 
+void VdirEventStore::eventsInto(core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers,
+                                EventSink& sink) const {
+    if (!hasAccess(EntityType::Event) || (calendarIdentifiers && calendarIdentifiers->isEmpty())) {
+        sink.expect(0);
+        sink.finish();
+        return;
+    }
+    ensureLoaded();
+    occurrencesIn(m_catalog->collections(), m_catalog->items(), start, end, calendarIdentifiers,
+                  core::TimeZone::current(), *m_overworked, sink);
+    sink.finish();
+}
+
 QFuture<std::vector<PlatformEvent>> VdirEventStore::fetchEvents(
     core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers) const {
     if (!hasAccess(EntityType::Event) || (calendarIdentifiers && calendarIdentifiers->isEmpty()))
@@ -465,6 +497,28 @@ QFuture<std::vector<PlatformEvent>> VdirEventStore::fetchEvents(
                               floating = core::TimeZone::current(), overworked = m_overworked] {
         return occurrencesIn(*snapshot.collections, *snapshot.items, start, end, calendarIdentifiers, floating,
                              *overworked);
+    });
+}
+
+std::optional<QFuture<void>> VdirEventStore::fetchEventsInto(core::Date start, core::Date end,
+                                                             const std::optional<QStringList>& calendarIdentifiers,
+                                                             std::shared_ptr<EventSink> sink) const {
+    if (!hasAccess(EntityType::Event) || (calendarIdentifiers && calendarIdentifiers->isEmpty())) {
+        sink->expect(0);
+        sink->finish();
+        return QtFuture::makeReadyFuture();
+    }
+    ensureLoaded();
+    core::handOff(sink.get());
+    return QtConcurrent::run([snapshot = m_catalog->snapshot(), start, end, calendarIdentifiers,
+                              floating = core::TimeZone::current(), overworked = m_overworked,
+                              sink = std::move(sink)]() mutable {
+        core::takeOver(sink.get());
+        occurrencesIn(*snapshot.collections, *snapshot.items, start, end, calendarIdentifiers, floating, *overworked,
+                      *sink);
+        sink->finish();
+        // Let go of here, before the future finishes: what the sink holds may be the caller's to change from then on.
+        sink.reset();
     });
 }
 

@@ -46,8 +46,13 @@ public:
 
     std::vector<PlatformEvent> events(core::Date start, core::Date end,
                                       const std::optional<QStringList>& calendarIdentifiers) const override;
+    void eventsInto(core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers,
+                    EventSink& sink) const override;
     QFuture<std::vector<PlatformEvent>> fetchEvents(
         core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers) const override;
+    std::optional<QFuture<void>> fetchEventsInto(core::Date start, core::Date end,
+                                                 const std::optional<QStringList>& calendarIdentifiers,
+                                                 std::shared_ptr<EventSink> sink) const override;
     std::optional<PlatformEvent> event(const QString& eventIdentifier) const override;
     std::optional<PlatformEvent> event(const QString& eventIdentifier, core::Date occurrenceDate) const override;
     std::optional<PlatformCalendarItem> calendarItem(const QString& calendarItemIdentifier) const override;
