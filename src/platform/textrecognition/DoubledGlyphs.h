@@ -29,6 +29,11 @@ public:
 
     // The word's text with each glyph read twice given once: the glyphs' texts joined.
     static QString readOnce(const std::vector<ReadGlyph>& glyphs, const QImage& image);
+    // The word's glyphs with each glyph read twice given once.
+    static std::vector<ReadGlyph> givenOnce(const std::vector<ReadGlyph>& glyphs, const QImage& image);
 };
+
+// The glyphs' texts joined.
+QString spelled(const std::vector<ReadGlyph>& glyphs);
 
 }  // namespace platform::recognition

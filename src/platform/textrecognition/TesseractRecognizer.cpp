@@ -3,6 +3,7 @@
 #include "core/Alongside.h"
 #include "platform/images/QtImages.h"
 #include "platform/textrecognition/DoubledGlyphs.h"
+#include "platform/textrecognition/GlyphShapes.h"
 #include "platform/textrecognition/GreyChoice.h"
 #include "platform/textrecognition/LineBoxes.h"
 #include "platform/textrecognition/LinePieces.h"
@@ -429,9 +430,33 @@ std::vector<recognition::ReadGlyph> glyphsOf(const tesseract::ResultIterator& wo
     return glyphs;
 }
 
-// A link's word with a glyph the engine read twice given once; other words as read.
+// A run of letters and digits long enough to be an id wrapped onto a row of its own,
+// mixing letters with digits or its cases as no word does: with a letter's case or a
+// zero misread ("k90QUXVWVVV", "UUgOWGEO") it may not look like a piece of a link until
+// its glyphs are told by their ink.
+bool mayBeAnId(const QString& text) {
+    constexpr qsizetype kShortestId = 8;
+    if (text.size() < kShortestId)
+        return false;
+    qsizetype digits = 0, capitals = 0, small = 0, capitalsAfterFirst = 0;  // capitals: a leading one
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            ++digits;
+        else if (c >= u'A' && c <= u'Z')
+            (i > 0 ? capitalsAfterFirst : capitals) += 1;
+        else if (c >= u'a' && c <= u'z')
+            ++small;
+        else
+            return false;
+    }
+    return (digits > 0 && capitals + capitalsAfterFirst + small > 0) || (small > 0 && capitalsAfterFirst > 0);
+}
+
+// A link's word with a glyph the engine read twice given once and the glyphs whose shape
+// another character shares told by their ink; other words as read.
 QString withGlyphsReadOnce(const tesseract::ResultIterator& word, const QString& text, const QImage& canvas) {
-    if (!recognition::TextLikeness::isPartOfALink(text))
+    if (!recognition::TextLikeness::isPartOfALink(text) && !mayBeAnId(text))
         return text;
     const std::vector<recognition::ReadGlyph> glyphs = glyphsOf(word);
     QString joined;
@@ -440,7 +465,8 @@ QString withGlyphsReadOnce(const tesseract::ResultIterator& word, const QString&
     // Glyphs that do not spell the word were not read as it was: nothing to mend by.
     if (joined != text)
         return text;
-    return recognition::DoubledGlyphs::readOnce(glyphs, canvas);
+    return recognition::spelled(
+        recognition::GlyphShapes::settled(recognition::DoubledGlyphs::givenOnce(glyphs, canvas), canvas));
 }
 
 // The words of `canvas`, read as one line, boxed in pixels of the page at `offset`.

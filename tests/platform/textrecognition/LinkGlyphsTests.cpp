@@ -1,4 +1,5 @@
 #include "platform/textrecognition/DoubledGlyphs.h"
+#include "platform/textrecognition/GlyphShapes.h"
 
 #include "PicturePainting.h"
 
@@ -9,6 +10,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 using platform::recognition::DoubledGlyphs;
+using platform::recognition::GlyphShapes;
+using platform::recognition::spelled;
 using platform::recognition::ReadGlyph;
 
 namespace {
@@ -51,13 +54,6 @@ std::vector<ReadGlyph> readTwice(std::vector<ReadGlyph> glyphs, size_t at, const
     glyphs[at].box = own.adjusted(own.width() / 5, 0, -own.width() / 5, 0);
     glyphs.insert(glyphs.begin() + static_cast<qsizetype>(before ? at : at + 1), ReadGlyph{reading, wide, confidence});
     return glyphs;
-}
-
-QString spelled(const std::vector<ReadGlyph>& glyphs) {
-    QString text;
-    for (const ReadGlyph& glyph : glyphs)
-        text += glyph.text;
-    return text;
 }
 
 TEST(DoubledGlyphs, AGlyphReadAsBothItsCasesIsOneGlyphOfTheCaseItsHeightShows) {
@@ -116,6 +112,99 @@ TEST(DoubledGlyphs, WhereHeightCannotTellTheCaseTheSurerReadingIsKept) {
     const PaintedWord digits = painted(u"ZXC12345"_s, u"DejaVu Sans"_s, 28);
     EXPECT_EQ(DoubledGlyphs::readOnce(readTwice(digits.glyphs, 1, u"x"_s, false, 30.0f), digits.image),
               u"ZXC12345"_s);
+}
+
+// The glyphs as the engine read them, each character of `reading` in place of the
+// painted one at the same place.
+std::vector<ReadGlyph> readAs(std::vector<ReadGlyph> glyphs, const QString& reading) {
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        glyphs[i].text = reading.mid(static_cast<qsizetype>(i), 1);
+    return glyphs;
+}
+
+QString swappedCase(const QString& text, QStringView letters) {
+    QString swapped = text;
+    for (QChar& c : swapped) {
+        if (letters.contains(c))
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+    }
+    return swapped;
+}
+
+QString swappedRound(QString text) {
+    for (QChar& c : text)
+        c = c == u'O' ? u'0' : c == u'0' ? u'O' : c;
+    return text;
+}
+
+const QStringList kProportionalFaces{u"DejaVu Sans"_s, u"Liberation Sans"_s, u"Lato"_s, u"Liberation Serif"_s};
+
+// How many of the glyphs read wrong `settled` gives right; fails where it gives any
+// glyph as neither the picture's nor the engine's character.
+int settledRight(const QString& settled, const QString& truth, const QString& misread) {
+    int right = 0;
+    for (qsizetype i = 0; i < truth.size(); ++i) {
+        EXPECT_TRUE(settled[i] == truth[i] || settled[i] == misread[i]) << "glyph " << i << " turned into another";
+        right += settled[i] == truth[i] && misread[i] != truth[i] ? 1 : 0;
+    }
+    return right;
+}
+
+int differing(const QString& one, const QString& other) {
+    int count = 0;
+    for (qsizetype i = 0; i < one.size(); ++i)
+        count += one[i] != other[i] ? 1 : 0;
+    return count;
+}
+
+// A glyph whose ink touches its neighbour's ("VV" in most faces) shows no height of its
+// own and stays as read: most, not all, of a word's misread glyphs are settled.
+TEST(GlyphShapes, ALetterWrittenAlikeInBothCasesIsOfTheCaseItsHeightShows) {
+    // Passcodes in base64, whose letters change case at random.
+    for (const QString& id : {u"dUt2aWNzR3VxTm5pZXhqR0hUQ3ByZz09"_s, u"WkZVczZDZFExVk90QUxvWVVv"_s,
+                              u"clhCSTBUdXZXWUdzdVU2ZUVu"_s}) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 36}) {
+                const PaintedWord word = painted(id, family, pixels);
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                // Read right, it stays right.
+                EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), id) << where();
+                // Read in the other case, a letter is given the case of its ink, or left.
+                const QString misread = swappedCase(id, u"cosuvwxzCSUVWXZ");
+                const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, misread), word.image));
+                EXPECT_GE(settledRight(settled, id, misread) * 2, differing(id, misread)) << where() << " " << settled.toStdString();
+            }
+        }
+    }
+}
+
+TEST(GlyphShapes, ARoundCapitalAndAZeroAreToldByTheirWidth) {
+    for (const QString& id : {u"R0hUQ3ByOWxvQ0RL"_s, u"UUg0WGE0Z0ZVSHVR"_s, u"Mz0wLWFkZTgtODA5"_s}) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 36}) {
+                const PaintedWord word = painted(id, family, pixels);
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), id) << where();
+                const QString misread = swappedRound(id);
+                const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, misread), word.image));
+                EXPECT_GE(settledRight(settled, id, misread) * 2, differing(id, misread)) << where() << " " << settled.toStdString();
+            }
+        }
+    }
+}
+
+TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {
+    // In a face whose characters are all as wide, an "O" is as narrow as a "0".
+    const QString id = u"R0hUQ3ByOWxvQ0RL"_s;
+    const PaintedWord mono = painted(id, u"DejaVu Sans Mono"_s, 28);
+    EXPECT_EQ(spelled(GlyphShapes::settled(mono.glyphs, mono.image)), id);
+    EXPECT_EQ(spelled(GlyphShapes::settled(readAs(mono.glyphs, swappedRound(id)), mono.image)), swappedRound(id));
+    // A word without capitals shows no capital's height to hold a letter against.
+    const PaintedWord small = painted(u"xvzsowc"_s, u"DejaVu Sans"_s, 28);
+    EXPECT_EQ(spelled(GlyphShapes::settled(readAs(small.glyphs, u"XVZSOWC"_s), small.image)), u"XVZSOWC"_s);
+    // Nor does text too small for its heights to differ by rows.
+    const PaintedWord tiny = painted(u"dUt2aWNzR3"_s, u"DejaVu Sans"_s, 9);
+    EXPECT_EQ(spelled(GlyphShapes::settled(readAs(tiny.glyphs, u"dUt2awNzR3"_s), tiny.image)), u"dUt2awNzR3"_s);
 }
 
 }  // namespace

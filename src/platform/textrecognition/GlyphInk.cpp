@@ -1,0 +1,122 @@
+#include "platform/textrecognition/GlyphInk.h"
+
+#include <algorithm>
+
+namespace platform::recognition {
+
+GlyphInk::GlyphInk(const QImage& gray, const QRect& word) : m_image(gray), m_word(word.intersected(gray.rect())) {
+    int darkest = 255, lightest = 0;
+    for (int y = m_word.top(); y <= m_word.bottom(); ++y) {
+        const uchar* row = m_image.constScanLine(y);
+        for (int x = m_word.left(); x <= m_word.right(); ++x) {
+            darkest = std::min<int>(darkest, row[x]);
+            lightest = std::max<int>(lightest, row[x]);
+        }
+    }
+    m_threshold = (darkest + lightest) / 2;
+    m_contrast = lightest - darkest;
+}
+
+std::optional<int> GlyphInk::top(int left, int right) const {
+    left = std::max(left, m_word.left());
+    right = std::min(right, m_word.right());
+    if (m_contrast < kLeastContrast || left > right)
+        return std::nullopt;
+    for (int y = m_word.top(); y <= m_word.bottom(); ++y) {
+        const uchar* row = m_image.constScanLine(y);
+        for (int x = left; x <= right; ++x) {
+            if (row[x] < m_threshold)
+                return y;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> GlyphInk::bottom(int left, int right) const {
+    left = std::max(left, m_word.left());
+    right = std::min(right, m_word.right());
+    if (m_contrast < kLeastContrast || left > right)
+        return std::nullopt;
+    for (int y = m_word.bottom(); y >= m_word.top(); --y) {
+        const uchar* row = m_image.constScanLine(y);
+        for (int x = left; x <= right; ++x) {
+            if (row[x] < m_threshold)
+                return y;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> GlyphInk::topOf(const QRect& box) const {
+    const int quarter = box.width() / 4;
+    return top(box.left() + quarter, box.right() - quarter);
+}
+
+std::optional<int> GlyphInk::bottomOf(const QRect& box) const {
+    const int quarter = box.width() / 4;
+    return bottom(box.left() + quarter, box.right() - quarter);
+}
+
+bool GlyphInk::inkIn(int x) const {
+    for (int y = m_word.top(); y <= m_word.bottom(); ++y) {
+        if (m_image.constScanLine(y)[x] < m_threshold)
+            return true;
+    }
+    return false;
+}
+
+int GlyphInk::glyphsIn(int left, int right) const {
+    left = std::max(left, m_word.left());
+    right = std::min(right, m_word.right());
+    if (m_contrast < kLeastContrast || left > right)
+        return 0;
+    int glyphs = 0;
+    for (int x = left; x <= right;) {
+        if (!inkIn(x)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end + 1 <= right && inkIn(end + 1))
+            ++end;
+        const bool cutAtLeft = x == left && x > m_word.left() && inkIn(x - 1);
+        const bool cutAtRight = end == right && end < m_word.right() && inkIn(end + 1);
+        const bool sliver = (end - x + 1) * 3 < right - left + 1;
+        if (!((cutAtLeft || cutAtRight) && sliver))
+            ++glyphs;
+        x = end + 1;
+    }
+    return glyphs;
+}
+
+std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
+    if (m_contrast < kLeastContrast)
+        return std::nullopt;
+    const int middle = std::clamp(box.center().x(), m_word.left(), m_word.right());
+    if (!inkIn(middle))
+        return std::nullopt;
+    int left = middle, right = middle;
+    while (left - 1 >= m_word.left() && inkIn(left - 1))
+        --left;
+    while (right + 1 <= m_word.right() && inkIn(right + 1))
+        ++right;
+    const int reach = 2 + box.width() / 8;
+    const int width = right - left + 1;
+    if (left < box.left() - reach || right > box.right() + reach || width * 5 < box.width() * 3)
+        return std::nullopt;
+    const auto high = top(left, right);
+    const auto low = bottom(left, right);
+    if (!high || !low)
+        return std::nullopt;
+    return QRect(QPoint(left, *high), QPoint(right, *low));
+}
+
+std::optional<int> medianOf(std::vector<int> values) {
+    if (values.empty())
+        return std::nullopt;
+    const auto middle = values.begin() + static_cast<qsizetype>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+}  // namespace platform::recognition

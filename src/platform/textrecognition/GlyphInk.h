@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <optional>
+#include <vector>
+
+namespace platform::recognition {
+
+// The ink of one word of a grey image (dark on a light ground): what its glyphs show of
+// themselves where the engine's reading of them can be doubted.
+class GlyphInk {
+public:
+    GlyphInk(const QImage& gray, const QRect& word);
+
+    // The top row of ink in the columns from `left` to `right`; none where they hold none.
+    std::optional<int> top(int left, int right) const;
+    // The bottom row of ink in those columns.
+    std::optional<int> bottom(int left, int right) const;
+    // A glyph's own columns, the middle half of its box, clear of a neighbour's box
+    // reaching into it: the top and bottom of its ink there.
+    std::optional<int> topOf(const QRect& box) const;
+    std::optional<int> bottomOf(const QRect& box) const;
+
+    // How many glyphs stand in the columns from `left` to `right`: runs of columns with
+    // ink, blank columns between them. A sliver at an edge whose ink goes on beyond it is
+    // a neighbour's, reaching into a box the engine drew a little wide.
+    int glyphsIn(int left, int right) const;
+
+    // The run of inked columns through the middle of `box`, as wide as the glyph's ink
+    // and as high: none where the middle holds no ink, where the run reaches beyond the
+    // box by more than a little on either side (a neighbour touches it), or where it
+    // fills little of the box (the box is drawn over a neighbour's ink as well).
+    std::optional<QRect> inkOf(const QRect& box) const;
+
+    bool inkIn(int x) const;
+
+private:
+    static constexpr int kLeastContrast = 64;
+    const QImage& m_image;
+    QRect m_word;
+    int m_threshold = 128;
+    int m_contrast = 0;
+};
+
+std::optional<int> medianOf(std::vector<int> values);
+
+}  // namespace platform::recognition

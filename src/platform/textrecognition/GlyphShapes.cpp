@@ -1,0 +1,146 @@
+#include "platform/textrecognition/GlyphShapes.h"
+
+#include "platform/textrecognition/GlyphInk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace platform::recognition {
+namespace {
+
+// Letters written alike in both cases, told apart by their height alone.
+bool isOfEitherCase(QChar c) { return QStringView(u"cosuvwxzCOSUVWXZ").contains(c); }
+// What the capitals' height is read from: capitals and digits that no small letter
+// shares its shape with ("I", "1" and "0" are read for "l", "l" and "o"), and the small
+// letters that rise as high (within a twentieth of it in every common face). None of
+// them goes below the line ("Q" and "J" may).
+bool isCapitalHigh(QChar c) { return QStringView(u"ABDEFGHKLMNPRTY23456789bdhk").contains(c); }
+
+// Where the word's capitals stand: their top, and their height down to the line they
+// stand on.
+struct Capitals {
+    int top = 0;
+    int height = 0;
+};
+
+// None unless at least two capitals show it, tall enough to tell a small letter's top
+// from a capital's by.
+std::optional<Capitals> capitalsOf(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+    std::vector<int> tops, bottoms;
+    for (const ReadGlyph& glyph : glyphs) {
+        if (glyph.text.size() != 1 || !isCapitalHigh(glyph.text.front()))
+            continue;
+        if (const auto own = ink.inkOf(glyph.box)) {
+            tops.push_back(own->top());
+            bottoms.push_back(own->bottom());
+        }
+    }
+    if (tops.size() < 2)
+        return std::nullopt;
+    const int top = *medianOf(std::move(tops));
+    const int height = *medianOf(std::move(bottoms)) - top + 1;
+    constexpr int kFewestRows = 10;
+    if (height < kFewestRows)
+        return std::nullopt;
+    return Capitals{top, height};
+}
+
+// Whether a glyph whose ink is `ink` is a capital. A small letter's top stands a quarter
+// of a capital's height or more below a capital's in every common face (its x-height is
+// at most three quarters of its capitals' height): taken as one from a sixth down, as a
+// capital within a twelfth, so that a photo's blur of a row or so never decides. None
+// between, nor for a glyph that does not stand on the capitals' line.
+std::optional<bool> standsAsCapital(const QRect& ink, const Capitals& capitals) {
+    const int line = capitals.top + capitals.height - 1;
+    if (std::abs(ink.bottom() - line) * 8 > capitals.height)
+        return std::nullopt;
+    const int below = ink.top() - capitals.top;
+    if (std::abs(below) * 12 <= capitals.height)
+        return true;
+    if (below * 6 >= capitals.height)
+        return false;
+    return std::nullopt;
+}
+
+// Whether the word is set in letters of their own widths: some of its glyphs stand
+// much nearer to or farther from their neighbours than most ("m", "i", "/", "."). In a
+// face whose characters are all as wide every glyph stands as far from the next, and an
+// "O" is as narrow as a "0", and so is a "W". Short words do not tell.
+bool setInLettersOfTheirOwnWidths(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+    // A "W" or an "m" much wider than the capitals and digits beside it tells at once.
+    std::vector<int> widths;
+    int widest = 0;
+    for (const ReadGlyph& glyph : glyphs) {
+        if (glyph.text.size() != 1)
+            continue;
+        const QChar c = glyph.text.front();
+        const bool wide = QStringView(u"MWmw").contains(c);
+        if (!wide && !isCapitalHigh(c))
+            continue;
+        if (const auto own = ink.inkOf(glyph.box))
+            wide ? void(widest = std::max(widest, own->width())) : widths.push_back(own->width());
+    }
+    if (!widths.empty() && widest * 4 >= *medianOf(widths) * 5)
+        return true;
+    constexpr size_t kFewestGlyphs = 8;
+    if (glyphs.size() < kFewestGlyphs)
+        return false;
+    std::vector<int> steps;
+    for (size_t i = 1; i < glyphs.size(); ++i)
+        steps.push_back(glyphs[i].box.center().x() - glyphs[i - 1].box.center().x());
+    const int usual = *medianOf(steps);
+    if (usual <= 0)
+        return false;
+    return std::any_of(steps.cbegin(), steps.cend(), [usual](int step) { return std::abs(step - usual) * 5 > usual; });
+}
+
+// In every face of letters of their own widths an "O" is nearly as wide as it is high
+// (0.9 and more), a zero much narrower (0.75 and less, 0.8 once a photo's blur thickens it).
+std::optional<QChar> roundCapitalOrZero(const QRect& ink) {
+    const double aspect = static_cast<double>(ink.width()) / ink.height();
+    if (aspect <= 0.8)
+        return u'0';
+    if (aspect >= 0.86)
+        return u'O';
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const QImage& image) {
+    QRect word;
+    for (const ReadGlyph& glyph : glyphs)
+        word = word.united(glyph.box);
+    if (word.isEmpty())
+        return glyphs;
+    const QImage gray = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
+    const GlyphInk ink(gray, word);
+    const std::optional<Capitals> capitals = capitalsOf(glyphs, ink);
+    if (!capitals)
+        return glyphs;
+    const bool ownWidths = setInLettersOfTheirOwnWidths(glyphs, ink);
+    for (ReadGlyph& glyph : glyphs) {
+        if (glyph.text.size() != 1)
+            continue;
+        QChar c = glyph.text.front();
+        if (!isOfEitherCase(c) && c != u'0')
+            continue;
+        // Its own ink, not the box the engine drew, which may take in a neighbour's.
+        const std::optional<QRect> own = ink.inkOf(glyph.box);
+        if (!own)
+            continue;
+        const std::optional<bool> capital = standsAsCapital(*own, *capitals);
+        if (!capital)
+            continue;
+        if (isOfEitherCase(c))
+            c = *capital ? c.toUpper() : c.toLower();
+        // As high as a capital, an "O" or a "0" is told by its width.
+        if ((c == u'O' || c == u'0') && *capital && ownWidths)
+            c = roundCapitalOrZero(*own).value_or(c);
+        glyph.text = QString(c);
+    }
+    return glyphs;
+}
+
+}  // namespace platform::recognition

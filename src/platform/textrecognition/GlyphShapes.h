@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/textrecognition/DoubledGlyphs.h"
+
+#include <QImage>
+
+#include <vector>
+
+namespace platform::recognition {
+
+// A few letters share their shape with another character and differ from it only in
+// size: "w" and "W" (and c, o, s, u, v, x, z) only in height, "O" and "0" only in width.
+// In a word of a language the engine tells them by the word; in a link's random letters
+// nothing but the glyph's ink tells them, and the engine reads them wrong often enough
+// that a long id is seldom read whole. Each such glyph of a link's word is held against
+// the word's other glyphs: its top against those of its small letters and its capitals,
+// its width against its height. Where the word does not tell (too few letters of either
+// height, a face whose characters are all as wide), the glyph stays as read.
+class GlyphShapes {
+public:
+    GlyphShapes() = delete;
+
+    // The word's glyphs, each of a shape shared with another character told by its ink
+    // in `image` (dark on a light ground).
+    static std::vector<ReadGlyph> settled(std::vector<ReadGlyph> glyphs, const QImage& image);
+};
+
+}  // namespace platform::recognition
