@@ -581,10 +581,43 @@ bool zoomMisread(const QString& link) {
     return false;
 }
 
+// The digit a letter of the same shape was read for in a run that holds digits alone.
+std::optional<QChar> digitLookAlike(QChar c) {
+    if (isAsciiDigit(c))
+        return c;
+    static const std::array<std::pair<QStringView, QChar>, 7> shapes{{{u"oO", u'0'}, {u"lIi", u'1'}, {u"zZ", u'2'},
+        {u"sS", u'5'}, {u"b", u'6'}, {u"B", u'8'}, {u"gq", u'9'}}};
+    for (const auto& [letters, digit] : shapes) {
+        if (letters.contains(c))
+            return digit;
+    }
+    return std::nullopt;
+}
+
+// A Zoom host's regional label ("us05web") holds two digits between its letters; read as
+// letters of their shapes ("usosweb", "us0Sweb"), they are those digits. A label whose
+// middle holds any other letter is a company's own name, and stays.
+QString withZoomRegionMended(QString link) {
+    const QString lower = link.toLower();
+    const auto [start, hostLength] = hostSpan(lower);
+    const QStringView host = QStringView(lower).mid(start, hostLength);
+    const qsizetype dot = host.indexOf(u'.');
+    if (!isZoomHost(host) || dot != 7 || !host.left(dot).endsWith(u"web") || !isAsciiLetter(host[0]) ||
+        !isAsciiLetter(host[1]))
+        return link;
+    for (const qsizetype at : {start + 2, start + 3}) {
+        const auto digit = digitLookAlike(link[at]);
+        if (!digit)
+            return link;
+        link[at] = *digit;
+    }
+    return link;
+}
+
 // The link with its service's ids mended where their form tells the one reading; none
 // where an id shows it was misread and cannot be told.
 std::optional<QString> withIdsMended(const QString& word) {
-    std::optional<QString> link = withTeamsIdMended(word);
+    std::optional<QString> link = withTeamsIdMended(withZoomRegionMended(word));
     if (link)
         link = withContextGuidsMended(*link);
     if (link && zoomMisread(*link))

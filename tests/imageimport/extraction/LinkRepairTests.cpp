@@ -24,12 +24,17 @@ TEST(LinkRepair, MisreadMeetingLinksAreMended) {
               u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_x"_s);
     EXPECT_EQ(repaired(u"link https://zoorn.us/j/5551234 today"_s), u"link https://zoom.us/j/5551234 today"_s);
     EXPECT_EQ(repaired(u"https://rneet.google.com/abc-defg-hij"_s), u"https://meet.google.com/abc-defg-hij"_s);
+    // A Zoom region's two digits read as the letters of their shapes.
+    EXPECT_EQ(repaired(u"https://usosweb.zoom.us/j/81234567890"_s), u"https://us05web.zoom.us/j/81234567890"_s);
+    EXPECT_EQ(repaired(u"https://us0Sweb.zoom.us/j/81234567890"_s), u"https://us05web.zoom.us/j/81234567890"_s);
+    EXPECT_EQ(repaired(u"zoom: usOlweb.zoom.us/j/81234567890"_s), u"zoom: https://us01web.zoom.us/j/81234567890"_s);
 }
 
 TEST(LinkRepair, WhatNoMendingMakesAMeetingsLinkStaysAsRead) {
     for (const QString& text : {u"https://zoom.us/j/123456789"_s, u"https://us02web.zoom.us/j/1"_s,
                                 u"https://example.com/a|b"_s, u"https://modern.example/turn"_s,
-                                u"Room o2 and Io2 · 10:00"_s, QString()})
+                                u"Room o2 and Io2 · 10:00"_s, u"https://acmeweb.zoom.us/j/81234567890"_s,
+                                u"https://usosweb.example.com/j/1"_s, QString()})
         EXPECT_EQ(repaired(text), text) << text.toStdString();
     // The white space between words is kept as it was.
     EXPECT_EQ(repaired(u"a\n\n b\tc  "_s), u"a\n\n b\tc  "_s);
