@@ -146,6 +146,12 @@ WEBEX_A = "https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8
 WEBEX_B = "https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7980f1e2d3c4b5a69"
 ZOOM_A = "https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNzR3VxTm5pZXhqR0hUQ3ByZz09"
 ZOOM_B = "https://us06web.zoom.us/j/83019283746?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"
+# Passcodes whose base64 is thick with letters of either case and with O beside 0.
+ZOOM_C = "https://us05web.zoom.us/j/81234567890?pwd=WkZVczZDZFExVk90QUxvWVVv"
+ZOOM_D = "https://us04web.zoom.us/j/89012345671?pwd=clhCSTBUdXZXWUdzdVU2ZUVu"
+ZOOM_E = "https://us06web.zoom.us/j/87654321098?pwd=WWZ4SGNWUUg0WGE0Z0ZVSHVR"
+TEAMS_CAPS = "https://teams.microsoft.com/meet/30517290846?p=WsOc0zXv"
+JITSI_CAPS = "https://meet.jit.si/CoWorkSessionOz20"
 MEET_A = "https://meet.google.com/xqz-abcd-efg"
 MEET_B = "https://meet.google.com/pko-wrtn-bsq"
 GOTO = "https://meet.goto.com/512345677"
@@ -293,6 +299,21 @@ def pictures():
         base.kind = "photo"
         photo(base, angle, rng.randrange(1000))
         out.append(base)
+    # Ids thick with letters written alike in both cases (c o s u v w x z) and with both
+    # O and 0, in faces of letters of their own widths and in one whose characters are all
+    # as wide: what is told by the glyph's height or width must not turn a right letter wrong.
+    out.append(mail("mail-zoom-caps", ZOOM_C, font="liberation", size=15, body_width=430))
+    out.append(mail("mail-zoom-caps-mono", ZOOM_D, font="mono", size=14, body_width=470))
+    out.append(mail("mail-zoom-caps-dark", ZOOM_E, dark=True, font="inter", size=15, body_width=440))
+    out.append(chat("chat-teams-caps", [("them", "Can you join the sync at 11:30?", "10:40"),
+                                        ("me", "Sure, send it", "10:41"),
+                                        ("them", "Here: " + TEAMS_CAPS, "10:42")], TEAMS_CAPS, font="inter"))
+    out.append(note("plain-jitsi-caps", ["Co-working session, Friday 26 June at 10:00",
+                                         "Room: " + JITSI_CAPS], JITSI_CAPS, font="serif", size=18))
+    caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
+    caps_photo.kind = "photo"
+    photo(caps_photo, -2.5, 417)
+    out.append(caps_photo)
     return out
 
 
