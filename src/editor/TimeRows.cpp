@@ -26,8 +26,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -298,32 +301,83 @@ struct WidestTexts {
     QString length;
 };
 
-QString widest(const std::vector<QString>& texts, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    QString found;
+// The widest of a list of texts in a font (the first of the widest), measured a part at a time: the texts of every day
+// of a year, every minute of a day and every length take the main thread some twenty milliseconds to measure.
+struct WidestSearch {
+    std::vector<QString> texts;
+    QFont font;
+    size_t next = 0;
     qreal most = -1;
-    for (const QString& text : texts)
-        if (const qreal width = metrics.horizontalAdvance(text); width > most) {
-            most = width;
-            found = text;
-        }
-    return found;
+    QString found;
+
+    // Measures up to `count` more; returns how many it measured.
+    size_t measure(size_t count) {
+        const QFontMetricsF metrics(font);
+        const size_t end = next + std::min(count, texts.size() - next);
+        const size_t measured = end - next;
+        for (; next < end; ++next)
+            if (const qreal width = metrics.horizontalAdvance(texts[next]); width > most) {
+                most = width;
+                found = texts[next];
+            }
+        return measured;
+    }
+    bool done() const { return next == texts.size(); }
+};
+
+struct Measuring {
+    QString locale;
+    std::array<WidestSearch, 3> searches;
+};
+
+std::map<QString, WidestTexts>& measuredByLocale() {
+    static std::map<QString, WidestTexts> byLocale;
+    return byLocale;
+}
+
+std::optional<Measuring>& measuring() {
+    static std::optional<Measuring> underWay;
+    return underWay;
+}
+
+// Measures up to `count` more of this locale's texts (making them first, which counts as a part); returns whether
+// all are measured.
+bool measureWidest(size_t count) {
+    const QString locale = core::Locale::current().name();
+    if (measuredByLocale().count(locale) != 0)
+        return true;
+    std::optional<Measuring>& underWay = measuring();
+    if (!underWay || underWay->locale != locale) {
+        texts::ButtonTexts every = texts::everyButtonText();
+        underWay.emplace(Measuring{locale,
+                                   {WidestSearch{std::move(every.days), valueFont()},
+                                    WidestSearch{std::move(every.times), valueFont()},
+                                    WidestSearch{std::move(every.lengths), labelFont()}}});
+        if (count != std::numeric_limits<size_t>::max())
+            return false;
+    }
+    for (WidestSearch& search : underWay->searches) {
+        count -= search.measure(count);
+        if (!search.done())
+            return false;
+    }
+    const auto& [days, times, lengths] = underWay->searches;
+    measuredByLocale().emplace(locale, WidestTexts{days.found, times.found, lengths.found});
+    underWay.reset();
+    return true;
 }
 
 const WidestTexts& widestTexts() {
-    static std::map<QString, WidestTexts> byLocale;
-    const QString locale = core::Locale::current().name();
-    auto found = byLocale.find(locale);
-    if (found == byLocale.end()) {
-        const texts::ButtonTexts every = texts::everyButtonText();
-        found = byLocale.emplace(locale, WidestTexts{widest(every.days, valueFont()), widest(every.times, valueFont()),
-                                                            widest(every.lengths, labelFont())})
-                    .first;
-    }
-    return found->second;
+    measureWidest(std::numeric_limits<size_t>::max());
+    return measuredByLocale().at(core::Locale::current().name());
 }
 
 }  // namespace
+
+bool TimeRows::measureTextsAhead() {
+    constexpr size_t kTextsMeasuredAtOnce = 250;
+    return measureWidest(kTextsMeasuredAtOnce);
+}
 
 TimeRows::TimeRows(EventEditorModel& model, QWidget* parent)
     : QWidget(parent),

@@ -131,6 +131,10 @@ public:
     explicit TimeRows(EventEditorModel& model, QWidget* parent = nullptr);
     ~TimeRows() override;
 
+    // Measures a part of the texts the buttons may show in this locale, to find the widest before the first rows are
+    // made, which otherwise measure them all at once; returns whether all are measured.
+    static bool measureTextsAhead();
+
     // Null while the draft spans several days.
     TimeButton* sameDayButton() const { return m_sameDay; }
     // Null while the draft lies within one day.

@@ -328,6 +328,7 @@ bool UpNextView::letGoOfPieces() {
     // Hidden, no piece is in the middle of handling an event: they can go at once, and their memory with them.
     const Pieces pieces = std::exchange(m_pieces, {});
     m_order.clear();
+    m_orderKeys.clear();
     m_stack.setPieces(m_order);
     qDeleteAll(pieces);
     m_outOfDate = true;
@@ -433,7 +434,7 @@ void UpNextView::runScheduled() {
     if (what == Scheduled::redraw)
         redraw();
     else if (isVisible())
-        draw();
+        draw(true);
     else
         m_outOfDate = true;
     m_fadeInEarlier = false;
@@ -443,8 +444,46 @@ void UpNextView::scheduleTick() {
     m_tick.startAt(core::Date::now().startOfNextMinute());
 }
 
+void UpNextView::place(const QString& key, QWidget* widget) {
+    m_pieces.insert(key, widget);
+    m_order.push_back(widget);
+    m_orderKeys.push_back(key);
+}
+
+QWidget* UpNextView::reusePlaced(const QString& key, Pieces& old) {
+    if (m_reusable == 0)
+        return nullptr;
+    const size_t at = m_order.size();
+    if (m_beforeKeys[at] != key) {
+        m_reusable = 0;
+        return nullptr;
+    }
+    --m_reusable;
+    old.remove(key);
+    place(key, m_before[at]);
+    return m_before[at];
+}
+
+bool UpNextView::reusePlacedRow(const QString& rowOf, Pieces& old) {
+    if (m_reusable == 0)
+        return false;
+    const size_t at = m_order.size();
+    const auto* row = qobject_cast<const EventRowView*>(m_before[at]);
+    if (row == nullptr || row->input().event.id != rowOf) {
+        m_reusable = 0;
+        return false;
+    }
+    return reusePlaced(m_beforeKeys[at], old) != nullptr;
+}
+
 template <class T, class Make>
 T* UpNextView::piece(const QString& key, Pieces& old, Make make, bool* created) {
+    if (auto* kept = dynamic_cast<T*>(reusePlaced(key, old))) {
+        if (created != nullptr)
+            *created = false;
+        return kept;
+    }
+    m_reusable = 0;
     T* widget = nullptr;
     if (const auto it = old.find(key); it != old.end()) {
         widget = dynamic_cast<T*>(it.value());
@@ -456,6 +495,8 @@ T* UpNextView::piece(const QString& key, Pieces& old, Make make, bool* created) 
     if (widget == nullptr) {
         // Once the turn's share is made, nothing more is: the rest of the day follows on later turns.
         if (m_piecesToMake == 0) {
+            if (!m_piecesLeft)
+                m_placedBeforeLeft = m_order.size();
             m_piecesLeft = true;
             return nullptr;
         }
@@ -463,16 +504,20 @@ T* UpNextView::piece(const QString& key, Pieces& old, Make make, bool* created) 
         widget = make();
         widget->show();
     }
-    m_pieces.insert(key, widget);
-    m_order.push_back(widget);
+    place(key, widget);
     return widget;
 }
 
-void UpNextView::draw() {
+void UpNextView::draw(bool continuing) {
     m_piecesToMake = kPiecesMadeAtOnce;
-    m_piecesLeft = false;
     Pieces old = std::exchange(m_pieces, {});
-    const std::vector<QWidget*> before = std::exchange(m_order, {});
+    m_before = std::exchange(m_order, {});
+    m_beforeKeys = std::exchange(m_orderKeys, {});
+    const std::vector<QWidget*>& before = m_before;
+    // A busy day's first build places the day's hundreds of pieces turn after turn: those the last turn placed before
+    // the first it left are taken as they are, not worked out and compared again one by one.
+    m_reusable = continuing && m_piecesLeft ? std::min(m_placedBeforeLeft, m_before.size()) : 0;
+    m_piecesLeft = false;
 
     if (m_noCalendars) {
         m_stack.setMargins(QMargins());
@@ -490,6 +535,9 @@ void UpNextView::draw() {
         widget->deleteLater();
     }
     const bool changed = m_order != before;
+    m_reusable = 0;
+    m_before.clear();
+    m_beforeKeys.clear();
     m_stack.setPieces(m_order);
     // A row may have gained a join button of its own since the last drawing.
     m_stack.chainTabOrder();
@@ -563,6 +611,8 @@ void UpNextView::addSection(const AgendaSection& section, Pieces& old) {
         addEarlier(section, old);
 
     for (const model::ODEvent& event : section.timed) {
+        if (reusePlacedRow(event.id, old))
+            continue;
         const auto overlaps = section.overlaps.constFind(event.id);
         const EventRowInput input{event, m_now, section.highlightID == event.id,
                                   overlaps != section.overlaps.cend() ? std::optional(*overlaps) : std::nullopt,
@@ -597,6 +647,8 @@ void UpNextView::addEarlier(const AgendaSection& section, Pieces& old) {
     if (!m_showEarlier)
         return;
     for (const model::ODEvent& event : section.earlier) {
+        if (reusePlacedRow(event.id, old))
+            continue;
         bool created = false;
         EventRowView* row = addRow(u"earlier-row|"_s + day + u"|"_s + event.id,
                                    EventRowInput{event, m_drawnAt, false, std::nullopt, false}, old, created);

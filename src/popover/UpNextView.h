@@ -81,8 +81,9 @@ private:
     // Works out the sections anew and draws them; hidden, only notes that the agenda is out of date.
     void redraw();
     void drawAnew();
-    // Places the pieces of the sections worked out last, making as many new ones as one turn may.
-    void draw();
+    // Places the pieces of the sections worked out last, making as many new ones as one turn may. `continuing`: the
+    // last drawing left pieces to make and nothing changed since.
+    void draw(bool continuing = false);
     // Redraws once the changes that arrive together have all arrived.
     void scheduleRedraw();
     // Draws again a turn later, where this drawing left pieces to be made.
@@ -99,6 +100,11 @@ private:
     // in this drawing.
     template <class T, class Make>
     T* piece(const QString& key, Pieces& old, Make make, bool* created = nullptr);
+    // Continuing a drawing: places the next of the pieces the last one placed before the first it left, as it is, when
+    // it is the one under `key` (a row: of the event `rowOf`); false once they are all placed or one differs.
+    QWidget* reusePlaced(const QString& key, Pieces& old);
+    bool reusePlacedRow(const QString& rowOf, Pieces& old);
+    void place(const QString& key, QWidget* widget);
     // Places the pieces anew; tells the screen when its pieces or the agenda's height changed.
     void relayout(bool piecesChanged);
     void openEvent(const QString& id);
@@ -110,8 +116,15 @@ private:
     AgendaStack m_stack;
     core::ClockTimer m_tick;
     Pieces m_pieces;
-    // The pieces of the drawing under way, top to bottom.
+    // The pieces of the drawing under way, top to bottom, and their keys.
     std::vector<QWidget*> m_order;
+    std::vector<QString> m_orderKeys;
+    // The last drawing's, while one continues it: how many of them are still to be placed as they are, and how many it
+    // placed before the first piece it left to make.
+    std::vector<QWidget*> m_before;
+    std::vector<QString> m_beforeKeys;
+    size_t m_reusable = 0;
+    size_t m_placedBeforeLeft = 0;
     std::vector<AgendaSection> m_sections;
     core::Date m_now;
     // The wall clock when the sections were worked out, which the rows of events already over are measured against.

@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "design/widgets/KitWidget.h"
+#include "editor/TimeRows.h"
 #include "imageimport/flow/ImageDropTarget.h"
 #include "imageimport/flow/ImageImportSession.h"
 #include "imageimport/flow/ImportKeys.h"
@@ -49,6 +50,8 @@ constexpr qint64 kDeactivationClickMs = 400;
 constexpr int kGiveBackAfterClosingMs = 2000;
 // Once a read's events are shown and what it fetched is freed on a worker.
 constexpr int kGiveBackAfterReadMs = 3000;
+// A part of the editor's texts is measured this often while the popover shows, until all are.
+constexpr int kMeasureAheadEveryMs = 20;
 // The agenda's rows are kept while the popover is closed, so that opening it again soon finds them made; a busy day's
 // hundreds of rows hold megabytes, which a tray app at rest should not. Well past the minute the app rests in after a
 // closing, so that its wake-ups there stay the minute tick's.
@@ -102,6 +105,14 @@ StatusItemController::StatusItemController(AppEnvironment& environment, platform
     connect(&m_giveBackAfterRead, &QTimer::timeout, this,
             [] { QThreadPool::globalInstance()->start(&platform::giveBackFreeMemory); });
     connect(&m_env.store, &store::CalendarStore::eventsChanged, &m_giveBackAfterRead, qOverload<>(&QTimer::start));
+    // The editor's first opening finds the widest texts its time buttons may show already measured: while the popover
+    // shows, a part at a time, once for the life of the app.
+    m_measureAhead.setInterval(kMeasureAheadEveryMs);
+    connect(&m_measureAhead, &QTimer::timeout, this, [this] {
+        m_measuredAhead = editor::TimeRows::measureTextsAhead();
+        if (m_measuredAhead || !isShowingPopover())
+            m_measureAhead.stop();
+    });
     connect(&m_letGoOfRows, &core::ClockTimer::timeout, this, [this] {
         auto* root = qobject_cast<::popover::PopoverRootView*>(m_panel->root());
         if (!m_panel->isVisible() && root != nullptr && root->letGoOfKeptRows())
@@ -220,6 +231,8 @@ void StatusItemController::showPopover() {
     m_outsidePress.forget();
     state.setPopoverOpen(true);
     m_letGoOfRows.stop();
+    if (!m_measuredAhead)
+        m_measureAhead.start();
     removeMonitors();
     installMonitors();
 }

@@ -82,6 +82,8 @@ private:
     QTimer m_giveBackAfterRead;
     // Runs out once the popover has stayed closed a while: the rows its agenda kept go then.
     core::ClockTimer m_letGoOfRows;
+    QTimer m_measureAhead;
+    bool m_measuredAhead = false;
     // What the item shows, and in which scheme its symbol was drawn: the same again is not drawn anew.
     std::optional<std::pair<StatusPresentation, bool>> m_shown;
     bool m_isApplyingHeight = false;

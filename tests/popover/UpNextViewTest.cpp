@@ -219,6 +219,32 @@ TEST_F(UpNextScreen, EveryRowOfALongEarlierGroupFadesInWhicheverTurnMadeIt) {
             << row->input().event.title.toStdString();
 }
 
+// A busy day's rows come over several turns: an event renamed, and the next minute, while they are still being made
+// show in every row, those made before among them, and the day stays in its order.
+TEST_F(UpNextScreen, WhatChangesWhileABusyDaysRowsAreMadeShowsInEveryRow) {
+    std::vector<platform::PlatformEvent> added;
+    QStringList titles;
+    for (int i = 0; i < 80; ++i) {
+        titles << u"Booking %1"_s.arg(i, 2, 10, QChar(u'0'));
+        added.push_back(add(titles.back(), local(2026, 3, 10, 12, 30).addingTimeInterval(i * 5 * 60.0), 30));
+    }
+    const auto rows = [&] { return shown<EventRowView>(view()); };
+    ASSERT_LT(rows().size(), 80) << "a busy day comes over more than one turn";
+
+    platform::PlatformEvent renamed = *ek.event(added[3].eventIdentifier);
+    renamed.title = titles[3] = u"Renamed"_s;
+    ek.saveEvent(renamed, platform::Span::ThisEvent, true);
+    store.reload();
+    QCoreApplication::processEvents();
+    ASSERT_LT(rows().size(), 80);
+    clock.advance(60);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rows().size() == 80; }, 5000));
+    EXPECT_EQ(rowTitles(view()), titles);
+    EXPECT_EQ(view().now(), local(2026, 3, 10, 12, 1));
+    for (const EventRowView* row : rows())
+        EXPECT_EQ(row->input().now, view().now()) << row->input().event.title.toStdString();
+}
+
 // The popover closed, the agenda does nothing: no minute tick waits, nothing is redrawn, whatever the hour or the
 // calendars do; opened again it shows the day as it is then, drawing once, and not at all when nothing changed.
 TEST_F(UpNextScreen, HiddenTheAgendaWaitsForNoMinuteAndIsDrawnAgainOnlyWhenItShowsSomethingNew) {
