@@ -203,23 +203,25 @@ public:
         item.texts = IcsTexts<IcsComponent::TextCount>(texts);
         for (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); alarm;
              alarm = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT))
-            readAlarm(item, alarm);
+            readAlarm(alarm);
         return item;
     }
 
     // Alarms relative to the end are turned into offsets from the start once both are known.
     void finish(IcsComponent& item) {
-        if (m_relatedToEnd.empty())
-            return;
-        double length = item.duration.value_or(0);
-        const IcsTime* endTime = item.endOrDue();
-        if (item.start && endTime) {
-            const core::TimeZone utc = core::TimeZone::utc();
-            length = endTime->toDate(utc) - item.start->toDate(utc);
+        if (!m_relatedToEnd.empty()) {
+            double length = item.duration.value_or(0);
+            const IcsTime* endTime = item.endOrDue();
+            if (item.start && endTime) {
+                const core::TimeZone utc = core::TimeZone::utc();
+                length = endTime->toDate(utc) - item.start->toDate(utc);
+            }
+            for (size_t index : m_relatedToEnd)
+                m_alarms[index].relativeOffset += length;
+            m_relatedToEnd.clear();
         }
-        for (size_t index : m_relatedToEnd)
-            item.alarms[index].relativeOffset += length;
-        m_relatedToEnd.clear();
+        item.alarms = m_alarms;
+        m_alarms.clear();
     }
 
 private:
@@ -400,7 +402,7 @@ private:
         return length;
     }
 
-    void readAlarm(IcsComponent& item, icalcomponent* alarm) {
+    void readAlarm(icalcomponent* alarm) {
         icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
         if (!trigger)
             return;
@@ -412,7 +414,7 @@ private:
         if (!icaltime_is_null_time(value.time)) {
             if (auto t = time(trigger, value.time))
                 result.absoluteDate = t->toDate(core::TimeZone::utc());
-            item.alarms.push_back(result);
+            m_alarms.push_back(result);
             return;
         }
         if (icaldurationtype_is_bad_duration(value.duration))
@@ -420,8 +422,8 @@ private:
         result.relativeOffset = icaldurationtype_as_int(value.duration);
         icalparameter* related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
         if (related && icalparameter_get_related(related) == ICAL_RELATED_END)
-            m_relatedToEnd.push_back(item.alarms.size());
-        item.alarms.push_back(result);
+            m_relatedToEnd.push_back(m_alarms.size());
+        m_alarms.push_back(result);
     }
 
 private:
@@ -435,6 +437,8 @@ private:
     // A file defines and names a zone or two: a short list is searched faster than a table is made.
     std::vector<Definition> m_definitions;
     std::vector<std::pair<QByteArray, SharedZoneName>> m_named;
+    // The alarms of the component being read, until finish() knows its end.
+    std::vector<IcsAlarm> m_alarms;
     std::vector<size_t> m_relatedToEnd;
 };
 
@@ -579,7 +583,7 @@ const IcsRepetition& IcsComponent::repeats() const {
 }
 
 // Of the component as it is laid out now.
-constexpr size_t kComponentSize = 152;
+constexpr size_t kComponentSize = 136;
 
 IcsComponent IcsComponent::copy() const {
     // A field added to the component must be copied here too.

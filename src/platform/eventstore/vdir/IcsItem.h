@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Date.h"
+#include "core/SparseList.h"
 #include "core/TimeZone.h"
 #include "platform/eventstore/vdir/IcsRuleWalk.h"
 #include "platform/eventstore/vdir/WallTime.h"
@@ -209,7 +210,7 @@ struct IcsComponent {
     std::unique_ptr<IcsTime> recurrenceId;
     std::unique_ptr<IcsRepetition> repetition;  // none when the component gives no rule, RDATE or EXDATE
 
-    std::vector<IcsAlarm> alarms;
+    core::SparseList<IcsAlarm> alarms;  // in the file's order
     std::unique_ptr<IcsParticipants> participants;  // none when the component names no one
 
     QString uid() const { return QString::fromUtf8(texts.utf8(Uid)); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SparseList.h"
 #include "platform/eventstore/vdir/IcsItem.h"
 
 #include <vector>
@@ -11,7 +12,8 @@ namespace platform::vdir {
 // The components of one UID: the master (null when the file holds only overrides) and its RECURRENCE-ID overrides.
 struct IcsSeries {
     const IcsComponent* master = nullptr;
-    std::vector<const IcsComponent*> overrides;
+    // One pointer, null for the many items without: the catalog holds an item for every file.
+    core::SparseList<const IcsComponent*> overrides;
 };
 
 struct IcsOccurrence {

@@ -318,7 +318,11 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
     const VdirCollection& collection = (*m_collections)[static_cast<size_t>(collectionIndex)];
 
     // Group by UID, keeping the order of first appearance.
-    std::vector<std::pair<QString, IcsSeries>> groups;
+    struct Group {
+        const IcsComponent* master = nullptr;
+        std::vector<const IcsComponent*> overrides;
+    };
+    std::vector<std::pair<QString, Group>> groups;
     // A file may hold a hundred thousand components: each finds its group at once.
     QHash<QString, size_t> groupOf;
     // UIDs with a second component without RECURRENCE-ID: it is not shown, yet every edit finds its components
@@ -327,12 +331,12 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
     // Most files hold one component, which is its own group: no table for it.
     if (file->components.size() == 1) {
         const IcsComponent& component = file->components.front();
-        IcsSeries series;
+        Group group;
         if (component.recurrenceId)
-            series.overrides.push_back(&component);
+            group.overrides.push_back(&component);
         else
-            series.master = &component;
-        groups.emplace_back(QString(), std::move(series));
+            group.master = &component;
+        groups.emplace_back(QString(), std::move(group));
     } else {
         groupOf.reserve(static_cast<qsizetype>(file->components.size()));
         for (const IcsComponent& component : file->components) {
@@ -340,9 +344,9 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
             auto found = groupOf.constFind(uid);
             if (found == groupOf.constEnd()) {
                 found = groupOf.insert(uid, groups.size());
-                groups.emplace_back(uid, IcsSeries{});
+                groups.emplace_back(uid, Group{});
             }
-            IcsSeries& group = groups[*found].second;
+            Group& group = groups[*found].second;
             if (component.recurrenceId)
                 group.overrides.push_back(&component);
             else if (!group.master)
@@ -353,20 +357,21 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
     }
 
     items.reserve(groups.size());
-    for (auto& [uid, series] : groups) {
-        if (!series.master && series.overrides.empty())
+    for (const auto& [uid, group] : groups) {
+        if (!group.master && group.overrides.empty())
             continue;
         VdirItem item;
         item.fileName = fileName;
         item.stamp = stamp;
         item.collectionIndex = collectionIndex;
         item.file = file;
-        item.series = std::move(series);
+        item.series.master = group.master;
+        item.series.overrides = group.overrides;
         item.kind = item.main().kind;
         using Lock = VdirItem::Lock;
         // An occurrence changed without saying when it starts is shown as the series has it: deleting that
         // occurrence, or changing it, would drop what the file says of it unseen.
-        const bool unreadOverride = std::any_of(item.series.overrides.cbegin(), item.series.overrides.cend(),
+        const bool unreadOverride = std::any_of(item.series.overrides.begin(), item.series.overrides.end(),
                                                 [](const IcsComponent* o) { return !o->start; });
         item.lock = !collection.folder.writable        ? Lock::Folder
                     : !fileWritable                    ? Lock::File

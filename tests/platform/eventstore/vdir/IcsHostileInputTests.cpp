@@ -328,15 +328,18 @@ TEST(IcsHostileInput, MutatedFilesAreReadExpandedAndEditedWithinBounds) {
     for (int round = 0; round < 500; ++round) {
         const QByteArray text = mutator.mutate(kSeeds[round % kSeeds.size()]);
         const IcsFile file = parser.parse(text);
-        std::map<QString, IcsSeries> series;
+        std::map<QString, std::pair<const platform::vdir::IcsComponent*, std::vector<const platform::vdir::IcsComponent*>>> groups;
         for (const auto& c : file.components) {
-            IcsSeries& s = series[c.uid()];
+            auto& [master, overrides] = groups[c.uid()];
             if (c.recurrenceId)
-                s.overrides.push_back(&c);
-            else if (!s.master)
-                s.master = &c;
+                overrides.push_back(&c);
+            else if (!master)
+                master = &c;
         }
-        for (const auto& [uid, s] : series) {
+        for (const auto& [uid, group] : groups) {
+            IcsSeries s;
+            s.master = group.first;
+            s.overrides = group.second;
             std::vector<IcsOccurrence> out;
             platform::vdir::expandSeries(s, utc(2024, 1, 1), utc(2024, 7, 1), floating, out);
             size_t bound = s.overrides.size() + 1;

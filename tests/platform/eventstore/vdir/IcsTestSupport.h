@@ -45,12 +45,14 @@ struct ParsedSeries {
     explicit ParsedSeries(const QByteArray& text) {
         platform::vdir::IcsZoneResolver zones;
         file = platform::vdir::IcsFileParser(zones).parse(text);
+        std::vector<const platform::vdir::IcsComponent*> overrides;
         for (const auto& c : file.components) {
             if (c.recurrenceId)
-                series.overrides.push_back(&c);
+                overrides.push_back(&c);
             else if (!series.master)
                 series.master = &c;
         }
+        series.overrides = overrides;
     }
 
     std::vector<IcsOccurrence> expand(core::Date from, core::Date to,

@@ -458,6 +458,7 @@ TEST_F(VdirEventStoreTest, SeriesValuesDetachedOccurrenceAndParticipants) {
     EXPECT_TRUE(moved.hasRecurrenceRules());
     EXPECT_EQ(moved.occurrenceDate, local("Europe/Berlin", 2024, 6, 10, 9, 30));
     EXPECT_EQ(moved.eventIdentifier, first.eventIdentifier);
+    EXPECT_TRUE(moved.alarms.empty()) << "the alarms read for the component before it stay with that one";
 
     const PlatformEvent team =
         find(events, QStringLiteral("Standup"), local("Europe/Berlin", 2024, 6, 5, 9, 30), QStringLiteral("acme/team"));
