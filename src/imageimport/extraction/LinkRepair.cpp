@@ -614,10 +614,46 @@ QString withZoomRegionMended(QString link) {
     return link;
 }
 
+// A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
+// key. A character read before the key ("j.php?7MTID=m") or among the digits (a glyph read
+// twice, "8sf7e" for "8f7e") is one the picture does not hold: with one such character
+// left out the link has its form, and no other reading of one change gives it.
+QString withWebexMeetingMended(QString link) {
+    const QString lower = link.toLower();
+    const auto [hostStart, hostLength] = hostSpan(lower);
+    if (!QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com"))
+        return link;
+    qsizetype key = lower.indexOf(u"mtid=m"_s, hostStart + hostLength);
+    if (key < 2)
+        return link;
+    if (lower[key - 2] == u'?' && !isAsciiLetter(lower[key - 1])) {
+        link.remove(key - 1, 1);
+        --key;
+    }
+    const qsizetype start = key + 6;
+    qsizetype end = start;
+    while (end < link.size() && link[end].isLetterOrNumber() && link[end].unicode() < 128)
+        ++end;
+    constexpr qsizetype kMeetingDigits = 32;
+    if (end - start != kMeetingDigits + 1)
+        return link;
+    qsizetype stray = -1;
+    for (qsizetype i = start; i < end; ++i) {
+        if (isHexDigit(link[i]))
+            continue;
+        if (stray >= 0)
+            return link;
+        stray = i;
+    }
+    if (stray >= 0)
+        link.remove(stray, 1);
+    return link;
+}
+
 // The link with its service's ids mended where their form tells the one reading; none
 // where an id shows it was misread and cannot be told.
 std::optional<QString> withIdsMended(const QString& word) {
-    std::optional<QString> link = withTeamsIdMended(withZoomRegionMended(word));
+    std::optional<QString> link = withTeamsIdMended(withWebexMeetingMended(withZoomRegionMended(word)));
     if (link)
         link = withContextGuidsMended(*link);
     if (link && zoomMisread(*link))

@@ -224,6 +224,15 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
           u"https://acme.zoom.us/j/87563396893?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"_s,
           teams + u"MjM5NTY3%40thread.v2/0"_s})
         EXPECT_EQ(linkText({whole}), whole) << whole.toStdString();
+
+    // A Webex meeting number is 32 hexadecimal digits after "MTID=m": a character read
+    // before the key, or one among the digits, is left out where only that gives the form.
+    const QString webex = u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s;
+    EXPECT_EQ(linkText({u">https://acme.webex.com/acme/j.php?7MTID=m4f2a9c8e"_s, u"1b7d6c5a4f3e2d1cOb9a8sf7e"_s}), webex);
+    EXPECT_EQ(linkText({webex}), webex);
+    for (const QString& misread : QStringList{u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8sf7x"_s,
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7s"_s})
+        EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
 }
 
 TEST(LinkRepair, AMeetingsAddressWithoutASchemeIsOpenedOverHttps) {
