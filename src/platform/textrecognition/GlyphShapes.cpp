@@ -101,7 +101,8 @@ std::optional<QChar> roundCapitalOrZero(const QRect& ink) {
     const double aspect = static_cast<double>(ink.width()) / ink.height();
     if (aspect <= 0.8)
         return u'0';
-    if (aspect >= 0.86)
+    // Wider still, it is two glyphs whose ink touches.
+    if (aspect >= 0.86 && aspect <= 1.1)
         return u'O';
     return std::nullopt;
 }
@@ -120,24 +121,48 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     if (!capitals)
         return glyphs;
     const bool ownWidths = setInLettersOfTheirOwnWidths(glyphs, ink);
-    for (ReadGlyph& glyph : glyphs) {
-        if (glyph.text.size() != 1)
+    // Each glyph's own ink, not the box the engine drew, which may take in a neighbour's.
+    // Ink two neighbouring glyphs both find is not surely either's: the engine's box of
+    // one of them lies over the other ("s" of "usO2" boxed over its "O").
+    std::vector<std::optional<QRect>> owns;
+    owns.reserve(glyphs.size());
+    for (const ReadGlyph& glyph : glyphs)
+        owns.push_back(ink.inkOf(glyph.box));
+    const auto shared = [&owns](size_t i, size_t j) { return j < owns.size() && owns[j] && *owns[j] == *owns[i]; };
+    // Ink between a glyph's own and its neighbour's that neither claims is a glyph the
+    // boxes have slipped past: the engine's boxes of this part of the word are out of
+    // step with its glyphs ("u" boxed over "us", "s" over the "O" after it). A neighbour
+    // whose own ink is not told (it touches another) tells nothing either way.
+    const auto unclaimedInk = [&](int from, int to) {
+        int run = 0;
+        for (int x = from; x <= to; ++x) {
+            run = ink.inkIn(x) ? run + 1 : 0;
+            if (run * 6 >= capitals->height)
+                return true;
+        }
+        return false;
+    };
+    const auto inStep = [&](size_t i) {
+        const bool afterPrevious = i == 0 || !owns[i - 1] || !unclaimedInk(owns[i - 1]->right() + 1, owns[i]->left() - 1);
+        const bool beforeNext = i + 1 >= owns.size() || !owns[i + 1] || !unclaimedInk(owns[i]->right() + 1, owns[i + 1]->left() - 1);
+        return afterPrevious && beforeNext;
+    };
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        if (glyph.text.size() != 1 || !owns[i] || (i > 0 && shared(i, i - 1)) || shared(i, i + 1) || !inStep(i))
             continue;
         QChar c = glyph.text.front();
         if (!isOfEitherCase(c) && c != u'0')
             continue;
-        // Its own ink, not the box the engine drew, which may take in a neighbour's.
-        const std::optional<QRect> own = ink.inkOf(glyph.box);
-        if (!own)
-            continue;
-        const std::optional<bool> capital = standsAsCapital(*own, *capitals);
+        const QRect& own = *owns[i];
+        const std::optional<bool> capital = standsAsCapital(own, *capitals);
         if (!capital)
             continue;
         if (isOfEitherCase(c))
             c = *capital ? c.toUpper() : c.toLower();
         // As high as a capital, an "O" or a "0" is told by its width.
         if ((c == u'O' || c == u'0') && *capital && ownWidths)
-            c = roundCapitalOrZero(*own).value_or(c);
+            c = roundCapitalOrZero(own).value_or(c);
         glyph.text = QString(c);
     }
     return glyphs;

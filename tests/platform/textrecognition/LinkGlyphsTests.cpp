@@ -202,6 +202,13 @@ TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {
     // A word without capitals shows no capital's height to hold a letter against.
     const PaintedWord small = painted(u"xvzsowc"_s, u"DejaVu Sans"_s, 28);
     EXPECT_EQ(spelled(GlyphShapes::settled(readAs(small.glyphs, u"XVZSOWC"_s), small.image)), u"XVZSOWC"_s);
+    // A box the engine drew over its neighbour's glyph holds that glyph's ink, not its own:
+    // ink two boxes find is neither's for certain.
+    const PaintedWord slipped = painted(u"Rs0SwebK"_s, u"Lato"_s, 28);
+    std::vector<ReadGlyph> over = readAs(slipped.glyphs, u"Rs0swebK"_s);
+    EXPECT_EQ(spelled(GlyphShapes::settled(over, slipped.image)), u"Rs0SwebK"_s);
+    over[1].box = over[2].box;
+    EXPECT_EQ(spelled(GlyphShapes::settled(over, slipped.image)), u"Rs0SwebK"_s) << "the small s stays as read";
     // Nor does text too small for its heights to differ by rows.
     const PaintedWord tiny = painted(u"dUt2aWNzR3"_s, u"DejaVu Sans"_s, 9);
     EXPECT_EQ(spelled(GlyphShapes::settled(readAs(tiny.glyphs, u"dUt2awNzR3"_s), tiny.image)), u"dUt2awNzR3"_s);
