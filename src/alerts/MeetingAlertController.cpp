@@ -1,5 +1,6 @@
 #include "alerts/MeetingAlertController.h"
 
+#include "alerts/MeetingCardFace.h"
 #include "alerts/MeetingCardPresenter.h"
 #include "core/Clock.h"
 #include "platform/sound/SoundPlayer.h"
@@ -66,7 +67,9 @@ void MeetingAlertController::scheduleCheck() {
         return;
     const core::Date now = core::Date::now();
     if (m_cardEvent) {
-        m_timer.startAt(now + kCheckInterval);
+        // On one of the card's own ticks, which count its seconds from the meeting's start: a check between two of
+        // them woke the app once more every few seconds, all day long on a day of meetings.
+        m_timer.startAt(MeetingCardFace::nextChange(m_cardEvent->start, now + (kCheckInterval - 1)));
         return;
     }
     // Without a card the app must not wake more often: it lives in the tray all day.

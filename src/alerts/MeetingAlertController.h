@@ -33,7 +33,7 @@ class MeetingCardPresenter;
 // or all-day. Refreshes or removes the card as the events change, removes it
 // when the meeting ends or has run past the auto-dismiss time, and serves the
 // hot key that joins the current or next meeting. Checks every 5 s of the
-// clock while a card shows; otherwise when the next card or reminder falls due,
+// clock while a card shows (at most, on a second the card's clock turns); otherwise when the next card or reminder falls due,
 // and at least at every whole minute (when the tray's title is redrawn, so that the
 // app wakes once for both), reading the alert preferences anew each time.
 class MeetingAlertController : public QObject {

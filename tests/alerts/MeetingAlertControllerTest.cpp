@@ -120,6 +120,24 @@ TEST_F(MeetingAlerts, WithoutACardTheChecksWakeOnlyAtTheWholeMinuteYetEachCardCo
     EXPECT_EQ(controller->nextCheck(), now() + 10);
 }
 
+// A card on screen counts its meeting's seconds: the checks meanwhile fall on seconds its clock turns, a few seconds
+// apart, not between two of them, so that the app wakes once for both.
+TEST_F(MeetingAlerts, WithACardTheChecksFallOnTheSecondsItsClockTurns) {
+    add(u"Standup"_s, 45.5);
+    start();
+    ASSERT_TRUE(controller->cardEvent());
+    const core::Date meetingStart = controller->cardEvent()->start;
+    for (int i = 0; i < 15; ++i) {
+        const double wait = controller->nextCheck() - now();
+        EXPECT_GT(wait, MeetingAlertController::kCheckInterval - 1);
+        EXPECT_LE(wait, MeetingAlertController::kCheckInterval);
+        const double toStart = meetingStart - controller->nextCheck();
+        EXPECT_EQ(toStart, std::round(toStart)) << "the card's clock turns then";
+        clock.advance(wait);
+    }
+    EXPECT_EQ(presentedTitles(), QStringList{u"Standup"_s});
+}
+
 TEST_F(MeetingAlerts, ACardIsDueOnceTheStartIsNoFartherThanTheLeadTime) {
     add(u"Review"_s, 65);
     start();
