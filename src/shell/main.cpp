@@ -57,7 +57,7 @@ std::optional<platform::InstanceMessage> requestBeforeTheApplication(int argc, c
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::shareHeapsAmongThreads();
+    platform::setUpHeap();
     // A launch that finds the app running hands its request over before it makes an
     // application of its own, which would connect to the display and load its plug-ins
     // only to end: the image it opens is read that much sooner.

@@ -9,8 +9,10 @@ void giveBackFreeMemory() {
     malloc_trim(0);
 }
 
-void shareHeapsAmongThreads() {
-    mallopt(M_ARENA_MAX, 2);
+void setUpHeap() {
+    // A size set here stays put: the library raises only one it chose itself.
+    constexpr int kOwnMappingBytes = 4 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
 }
 
 }  // namespace platform
