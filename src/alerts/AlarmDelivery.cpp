@@ -103,20 +103,22 @@ AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
             result.next = alarms.next;
     };
     // An event whose alarms are all to come is looked at (its id hashed, the ledger asked) only while its earliest
-    // alarm may be the next: of the tens of thousands of a loaded window, the few nearest now.
+    // alarm may be the next: of the tens of thousands of a loaded window, the few nearest now. Those few are kept as
+    // they are met; only when every one of them is passed over (shown, declined) are all the others gathered.
     struct ToCome {
         core::Date earliest;
         size_t index = 0;
+        bool operator<(const ToCome& other) const { return earliest < other.earliest; }
         bool operator>(const ToCome& other) const { return earliest > other.earliest; }
     };
-    std::vector<ToCome> toCome;
-    for (size_t i = 0; i < events.size(); ++i) {
-        const model::ODEvent& event = events[i];
-        if (event.alarmMoments.empty())
-            continue;
+    constexpr size_t kNearestKept = 32;
+    std::vector<ToCome> nearest;
+    nearest.reserve(kNearestKept);
+    bool passedSome = false;
+    const auto earliestToCome = [&](const model::ODEvent& event, bool& mayBeDue) {
         const bool open = event.end > now;
         std::optional<core::Date> earliest;
-        bool mayBeDue = false;
+        mayBeDue = false;
         for (const core::Date moment : event.alarmMoments) {
             if (!std::isfinite(moment.secondsSince1970()))
                 continue;
@@ -125,15 +127,35 @@ AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
             else if (open || now - moment <= kOnTime)
                 mayBeDue = true;
         }
+        return earliest;
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        const model::ODEvent& event = events[i];
+        if (event.alarmMoments.empty())
+            continue;
+        bool mayBeDue = false;
+        const std::optional<core::Date> earliest = earliestToCome(event, mayBeDue);
         if (!mayBeDue) {
-            if (earliest)
-                toCome.push_back({*earliest, i});
+            if (!earliest)
+                continue;
+            // The kept ones form a heap with the latest on top, which a sooner one takes the place of.
+            if (nearest.size() < kNearestKept) {
+                nearest.push_back({*earliest, i});
+                std::push_heap(nearest.begin(), nearest.end());
+            } else {
+                passedSome = true;
+                if (*earliest < nearest.front().earliest) {
+                    std::pop_heap(nearest.begin(), nearest.end());
+                    nearest.back() = {*earliest, i};
+                    std::push_heap(nearest.begin(), nearest.end());
+                }
+            }
             continue;
         }
         if (event.isDeclined())
             continue;
         const quint64 key = AlarmLedger::keyOf(event.id);
-        take(Kind::event, i, key, alarmsOf(event.alarmMoments, ledger, key, now, open));
+        take(Kind::event, i, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
     }
     // The store lists open reminders only.
     for (size_t i = 0; i < reminders.size(); ++i) {
@@ -145,16 +167,32 @@ AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
     }
     // Earliest first, until the next alarm found comes before the earliest of the rest: one that was shown, or whose
     // meeting was declined, lets the following one be the next.
-    std::make_heap(toCome.begin(), toCome.end(), std::greater<>());
-    while (!toCome.empty() && (!result.next || toCome.front().earliest < *result.next)) {
-        const size_t index = toCome.front().index;
-        std::pop_heap(toCome.begin(), toCome.end(), std::greater<>());
-        toCome.pop_back();
-        const model::ODEvent& event = events[index];
-        if (event.isDeclined())
-            continue;
-        const quint64 key = AlarmLedger::keyOf(event.id);
-        take(Kind::event, index, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
+    const auto takeEarliestFirst = [&](std::vector<ToCome>& toCome) {
+        std::make_heap(toCome.begin(), toCome.end(), std::greater<>());
+        while (!toCome.empty() && (!result.next || toCome.front().earliest < *result.next)) {
+            const size_t index = toCome.front().index;
+            std::pop_heap(toCome.begin(), toCome.end(), std::greater<>());
+            toCome.pop_back();
+            const model::ODEvent& event = events[index];
+            if (event.isDeclined())
+                continue;
+            const quint64 key = AlarmLedger::keyOf(event.id);
+            take(Kind::event, index, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
+        }
+    };
+    // Every event passed over has its earliest alarm no sooner than the latest kept.
+    const core::Date latestKept =
+        nearest.empty() ? core::Date() : std::max_element(nearest.begin(), nearest.end())->earliest;
+    takeEarliestFirst(nearest);
+    if (passedSome && (!result.next || latestKept < *result.next)) {
+        std::vector<ToCome> rest;
+        for (size_t i = 0; i < events.size(); ++i) {
+            bool mayBeDue = false;
+            const std::optional<core::Date> earliest = earliestToCome(events[i], mayBeDue);
+            if (earliest && !mayBeDue && !(*earliest < latestKept))
+                rest.push_back({*earliest, i});
+        }
+        takeEarliestFirst(rest);
     }
     std::stable_sort(result.due.begin(), result.due.end(),
                      [](const AlarmPlan::Due& a, const AlarmPlan::Due& b) { return a.moment > b.moment; });

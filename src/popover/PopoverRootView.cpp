@@ -64,21 +64,24 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const design::Shape shape = design::Shape::rounded(kCornerRadius);
         // Cutting the corners out of the rectangle is a path clipping that cost milliseconds of every paint of the
-        // popover, whatever changed: it is made again only when the size does.
+        // popover, whatever changed, and the border's ring a growing path each time: both are made again only when
+        // the size does.
         if (m_outsideSize != size()) {
             QPainterPath outside;
             outside.addRect(QRectF(rect()));
             m_outside = outside.subtracted(shape.path(QRectF(rect())));
+            m_border = shape.borderRing(QRectF(rect()), 1);
             m_outsideSize = size();
         }
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
         painter.fillPath(m_outside, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        shape.strokeBorder(painter, QRectF(rect()), design::toQColor(design::Theme::line()), 1);
+        design::Shape::fillBorderRing(painter, m_border, design::toQColor(design::Theme::line()));
     }
 
 private:
     QPainterPath m_outside;
+    QPainterPath m_border;
     QSize m_outsideSize;
 };
 

@@ -218,22 +218,26 @@ TEST_F(Alarms, DeclinedCompletedAndOtherProgramsAlarmsNeverShow) {
     EXPECT_FALSE(delivery->nextCheck());
 }
 
-// Of the many alarms to come, the timer waits for the earliest that will show: not for one of a declined meeting, nor
-// for one shown before the wall clock was set back.
+// Of the many alarms to come, the timer waits for the earliest that will show: not for one of the many declined
+// meetings, nor for one shown before the wall clock was set back.
 TEST_F(Alarms, TheTimerWaitsForTheEarliestAlarmThatWillShow) {
     add(u"Shown"_s, 20, {before(15)});
     start();
     clock.advance(5 * kMinute);
     EXPECT_EQ(titles(), QStringList{u"Shown"_s});
 
-    platform::PlatformEvent declined = storetest::timedEvent(work, u"Declined"_s, now() + 20 * kMinute, 30);
+    // More declined meetings with alarms sooner than any other than an app would keep an eye on at once.
     platform::PlatformParticipant me;
     me.url = QUrl(u"mailto:me@example.com"_s);
     me.isCurrentUser = true;
     me.participantStatus = 3;
-    declined.attendees.push_back(me);
-    declined.alarms = {before(15)};
-    ek.addEvent(declined);
+    for (int i = 0; i < 60; ++i) {
+        platform::PlatformEvent declined =
+            storetest::timedEvent(work, u"Declined %1"_s.arg(i), now() + 20 * kMinute + i * 10.0, 30);
+        declined.attendees.push_back(me);
+        declined.alarms = {before(15)};
+        ek.addEvent(declined);
+    }
     for (int i = 0; i < 40; ++i)
         ek.addEvent([&] {
             platform::PlatformEvent later =

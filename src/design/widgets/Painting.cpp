@@ -65,11 +65,21 @@ void Shape::fill(QPainter& painter, const QRectF& rect, const QColor& color) con
 void Shape::strokeBorder(QPainter& painter, const QRectF& rect, const QColor& color, qreal lineWidth) const {
     if (lineWidth <= 0 || color.alpha() == 0)
         return;
+    fillBorderRing(painter, borderRing(rect, lineWidth), color);
+}
+
+QPainterPath Shape::borderRing(const QRectF& rect, qreal lineWidth) const {
     // The region between the outline and the outline inset by the width, filled:
     // unlike a pen centred on the edge, it never reaches outside.
     QPainterPath ring = path(rect);
     ring.addPath(insetPath(rect, lineWidth));
     ring.setFillRule(Qt::OddEvenFill);
+    return ring;
+}
+
+void Shape::fillBorderRing(QPainter& painter, const QPainterPath& ring, const QColor& color) {
+    if (color.alpha() == 0)
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

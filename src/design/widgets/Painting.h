@@ -51,6 +51,10 @@ public:
     void fill(QPainter& painter, const QRectF& rect, const QColor& color) const;
     // A border of `lineWidth` that lies wholly inside the edge.
     void strokeBorder(QPainter& painter, const QRectF& rect, const QColor& color, qreal lineWidth) const;
+    // The region strokeBorder fills, for a border drawn at every paint of a large widget to be made once per size,
+    // and its filling as strokeBorder does it.
+    QPainterPath borderRing(const QRectF& rect, qreal lineWidth) const;
+    static void fillBorderRing(QPainter& painter, const QPainterPath& ring, const QColor& color);
 
 private:
     enum class Kind { rectangle, rounded, capsule, circle };
