@@ -34,6 +34,12 @@ void AgendaStack::setPieces(const std::vector<QWidget*>& pieces) {
     }
     m_entries = std::move(entries);
     m_pieces = pieces;
+    if (pieces.empty()) {
+        // What linking them would do, done now: each stop linked is tracked by a small block of its own, which the
+        // chain would hold, scattered through the memory the pieces took, for as long as nothing is drawn again.
+        m_pieces.shrink_to_fit();
+        m_chained = {};
+    }
     // The drawing that made the set may have changed any piece.
     invalidate();
 }

@@ -327,10 +327,15 @@ bool UpNextView::letGoOfPieces() {
         return false;
     // Hidden, no piece is in the middle of handling an event: they can go at once, and their memory with them.
     const Pieces pieces = std::exchange(m_pieces, {});
-    m_order.clear();
-    m_orderKeys.clear();
+    m_order = {};
+    m_orderKeys = {};
+    m_before = {};
+    m_beforeKeys = {};
     m_stack.setPieces(m_order);
     qDeleteAll(pieces);
+    // The day's events the rows were made of go too (a busy day's hundreds of copies): being out of date, the agenda
+    // picks them anew before it is drawn again.
+    m_sections = {};
     m_outOfDate = true;
     m_drawnHeight = -1;
     relayout(true);

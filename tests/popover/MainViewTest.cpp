@@ -240,6 +240,15 @@ TEST_F(MainScreen, TabWalksABusyDaysRowsInTheirOrderAndLeavesTheAgendaOnce) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return agenda->findChildren<popover::EventRowView*>().size() >= 61; }, 5000));
     settle();
     expectOneStretchInOrder(61);
+
+    // Its rows let go of while the screen is hidden, their Tab order goes with them; shown again, the rows made anew
+    // are linked as the first ones were.
+    view().hide();
+    ASSERT_TRUE(agenda->letGoOfPieces());
+    view().show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return agenda->findChildren<popover::EventRowView*>().size() >= 61; }, 5000));
+    settle();
+    expectOneStretchInOrder(61);
 }
 
 TEST_F(MainScreen, KeysReachTheHandlerOnlyWhileTheScreenShowsAndNeverATextField) {
