@@ -111,6 +111,51 @@ std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
     return QRect(QPoint(left, *high), QPoint(right, *low));
 }
 
+std::optional<QRect> GlyphInk::strokeOf(const QRect& box) const {
+    if (m_contrast < kLeastContrast)
+        return std::nullopt;
+    const int middle = std::clamp(box.center().x(), m_word.left(), m_word.right());
+    if (!inkIn(middle))
+        return std::nullopt;
+    int left = middle, right = middle;
+    while (left - 1 >= m_word.left() && inkIn(left - 1))
+        --left;
+    while (right + 1 <= m_word.right() && inkIn(right + 1))
+        ++right;
+    if (left < box.left() || right > box.right())
+        return std::nullopt;
+    const auto high = top(left, right);
+    const auto low = bottom(left, right);
+    if (!high || !low)
+        return std::nullopt;
+    return QRect(QPoint(left, *high), QPoint(right, *low));
+}
+
+std::optional<int> GlyphInk::topBelowGap(int left, int right, int bottom) const {
+    left = std::max(left, m_word.left());
+    right = std::min(right, m_word.right());
+    bottom = std::min(bottom, m_word.bottom());
+    const auto rowHasInk = [&](int y) {
+        const uchar* row = m_image.constScanLine(y);
+        for (int x = left; x <= right; ++x) {
+            if (row[x] < m_threshold)
+                return true;
+        }
+        return false;
+    };
+    const auto first = top(left, right);
+    if (!first)
+        return std::nullopt;
+    int y = *first;
+    while (y <= bottom && rowHasInk(y))
+        ++y;
+    while (y <= bottom && !rowHasInk(y))
+        ++y;
+    if (y > bottom)
+        return std::nullopt;
+    return y;
+}
+
 std::optional<int> medianOf(std::vector<int> values) {
     if (values.empty())
         return std::nullopt;

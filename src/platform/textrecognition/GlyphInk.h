@@ -34,6 +34,14 @@ public:
     // fills little of the box (the box is drawn over a neighbour's ink as well).
     std::optional<QRect> inkOf(const QRect& box) const;
 
+    // The run of inked columns through the middle of `box` of a glyph as narrow as a
+    // stroke ("i", "l"), which fills little of the box the engine draws round it: none
+    // where the middle holds no ink or the run reaches beyond the box.
+    std::optional<QRect> strokeOf(const QRect& box) const;
+    // The top row of the ink below the first blank row under the topmost ink in the
+    // columns from `left` to `right`: none where that ink is one piece down to `bottom`.
+    std::optional<int> topBelowGap(int left, int right, int bottom) const;
+
     bool inkIn(int x) const;
 
 private:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace platform::recognition {
 namespace {
@@ -107,6 +108,48 @@ std::optional<QChar> roundCapitalOrZero(const QRect& ink) {
     return std::nullopt;
 }
 
+// A dotted "i" read as "I" or "l": its stroke rises to a small letter's height only, its
+// dot stands apart above it. Without a dot, an "I" and an "l" look alike in most faces
+// and stay as read; a stroke reaching below the line is a "j".
+std::optional<QChar> dottedSmallI(const QRect& stroke, const GlyphInk& ink, const Capitals& capitals) {
+    const std::optional<int> stem = ink.topBelowGap(stroke.left(), stroke.right(), stroke.bottom());
+    if (!stem)
+        return std::nullopt;
+    const QRect body(QPoint(stroke.left(), *stem), stroke.bottomRight());
+    // What stands apart above the stroke is a dot, not a stroke of its own ("!" upside down).
+    const bool dotAbove = (*stem - stroke.top()) * 2 <= capitals.height && body.height() * 3 >= capitals.height;
+    if (!dotAbove || standsAsCapital(body, capitals) != false)
+        return std::nullopt;
+    return u'i';
+}
+
+// A "y" hangs below the line the capitals stand on from a small letter's height, a "Y"
+// stands on it as tall as they are (a descender is a fifth of a capital's height and more
+// in every common face).
+std::optional<QChar> hangingY(const QRect& own, const Capitals& capitals) {
+    const int line = capitals.top + capitals.height - 1;
+    const int below = own.top() - capitals.top;
+    if ((own.bottom() - line) * 6 >= capitals.height && below * 6 >= capitals.height)
+        return u'y';
+    if (standsAsCapital(own, capitals) == true)
+        return u'Y';
+    return std::nullopt;
+}
+
+// A "k" and a "K" rise alike; a "k"'s arm starts at a small letter's height, a "K"'s at
+// a capital's. The arm is the right third of the glyph.
+std::optional<QChar> armOfK(const QRect& own, const GlyphInk& ink, const Capitals& capitals) {
+    if (standsAsCapital(own, capitals) != true)
+        return std::nullopt;
+    const std::optional<int> arm = ink.top(own.right() - own.width() / 3, own.right());
+    if (!arm)
+        return std::nullopt;
+    const std::optional<bool> capital = standsAsCapital(QRect(QPoint(own.left(), *arm), own.bottomRight()), capitals);
+    if (!capital)
+        return std::nullopt;
+    return *capital ? u'K' : u'k';
+}
+
 }  // namespace
 
 std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const QImage& image) {
@@ -149,9 +192,33 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     };
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
+        if (glyph.text == u"I" || glyph.text == u"l") {
+            // A stroke fills little of its box, so its own ink is the stroke alone; a
+            // neighbour whose box's middle falls on it was boxed over it.
+            const std::optional<QRect> stroke = ink.strokeOf(glyph.box);
+            const auto onStroke = [&](size_t j) {
+                return j < glyphs.size() && glyphs[j].box.center().x() >= stroke->left() &&
+                       glyphs[j].box.center().x() <= stroke->right();
+            };
+            if (!stroke || (i > 0 && onStroke(i - 1)) || onStroke(i + 1))
+                continue;
+            const std::optional<QRect> boxed = std::exchange(owns[i], stroke);
+            if (inStep(i))
+                glyph.text = QString(dottedSmallI(*stroke, ink, *capitals).value_or(glyph.text.front()));
+            owns[i] = boxed;
+            continue;
+        }
         if (glyph.text.size() != 1 || !owns[i] || (i > 0 && shared(i, i - 1)) || shared(i, i + 1) || !inStep(i))
             continue;
         QChar c = glyph.text.front();
+        if (c == u'y' || c == u'Y') {
+            glyph.text = QString(hangingY(*owns[i], *capitals).value_or(c));
+            continue;
+        }
+        if (c == u'k' || c == u'K') {
+            glyph.text = QString(armOfK(*owns[i], ink, *capitals).value_or(c));
+            continue;
+        }
         if (!isOfEitherCase(c) && c != u'0')
             continue;
         const QRect& own = *owns[i];

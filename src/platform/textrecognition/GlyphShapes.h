@@ -14,7 +14,9 @@ namespace platform::recognition {
 // nothing but the glyph's ink tells them, and the engine reads them wrong often enough
 // that a long id is seldom read whole. Each such glyph of a link's word is held against
 // the word's other glyphs: its top against those of its small letters and its capitals,
-// its width against its height. Where the word does not tell (too few letters of either
+// its width against its height. A few letters whose cases differ in shape are confused
+// as often and told by their parts: a dotted "i" read as "I", a "y" hanging below the
+// line, a "k" whose arm starts at a small letter's height. Where the word does not tell (too few letters of either
 // height, a face whose characters are all as wide), the glyph stays as read.
 class GlyphShapes {
 public:

@@ -193,6 +193,35 @@ TEST(GlyphShapes, ARoundCapitalAndAZeroAreToldByTheirWidth) {
     }
 }
 
+// A dotted "i" read as "I" or "l", a "y" and a "Y", a "k" and a "K": letters whose cases
+// differ in their parts, not their size. An "I" and an "l" without a dot stay as read.
+TEST(GlyphShapes, ADotAHangingStrokeOrAnArmAtSmallHeightTellsTheCase) {
+    const auto misreadParts = [](const QString& id) {
+        QString misread = id;
+        for (QChar& c : misread)
+            c = c == u'i' ? u'I' : c == u'y' ? u'Y' : c == u'Y' ? u'y' : c == u'k' ? u'K' : c == u'K' ? u'k' : c;
+        return misread;
+    };
+    for (const QString& id : {u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"_s, u"eWtpSXlLaVlrMkl5"_s,
+                              u"aXkyKzhIbGtpYy1K"_s}) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 36}) {
+                const PaintedWord word = painted(id, family, pixels);
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), id) << where();
+                const QString misread = misreadParts(id);
+                const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, misread), word.image));
+                EXPECT_GE(settledRight(settled, id, misread) * 2, differing(id, misread)) << where() << " " << settled.toStdString();
+                // An "l" read for a dotted "i" is one too.
+                QString asL = id;
+                asL.replace(u'i', u'l');
+                const QString settledL = spelled(GlyphShapes::settled(readAs(word.glyphs, asL), word.image));
+                EXPECT_GE(settledRight(settledL, id, asL) * 2, differing(id, asL)) << where() << " " << settledL.toStdString();
+            }
+        }
+    }
+}
+
 TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {
     // In a face whose characters are all as wide, an "O" is as narrow as a "0".
     const QString id = u"R0hUQ3ByOWxvQ0RL"_s;
