@@ -151,6 +151,10 @@ ZOOM_C = "https://us05web.zoom.us/j/81234567890?pwd=WkZVczZDZFExVk90QUxvWVVv"
 ZOOM_D = "https://us04web.zoom.us/j/89012345671?pwd=clhCSTBUdXZXWUdzdVU2ZUVu"
 ZOOM_E = "https://us06web.zoom.us/j/87654321098?pwd=WWZ4SGNWUUg0WGE0Z0ZVSHVR"
 TEAMS_CAPS = "https://teams.microsoft.com/meet/30517290846?p=WsOc0zXv"
+# Ids thick with letters whose cases differ in their parts: a dotted i beside I and l,
+# y beside Y, k beside K.
+ZOOM_F = "https://us02web.zoom.us/j/84712365098?pwd=aWkyKzhiYmtpYyYKdWlrTmkyQi"
+TEAMS_PARTS = "https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9"
 JITSI_CAPS = "https://meet.jit.si/CoWorkSessionOz20"
 MEET_A = "https://meet.google.com/xqz-abcd-efg"
 MEET_B = "https://meet.google.com/pko-wrtn-bsq"
@@ -310,6 +314,11 @@ def pictures():
                                         ("them", "Here: " + TEAMS_CAPS, "10:42")], TEAMS_CAPS, font="inter"))
     out.append(note("plain-jitsi-caps", ["Co-working session, Friday 26 June at 10:00",
                                          "Room: " + JITSI_CAPS], JITSI_CAPS, font="serif", size=18))
+    out.append(mail("mail-zoom-parts", ZOOM_F, size=15, body_width=450))
+    out.append(mail("mail-zoom-parts-lato", ZOOM_F, font="lato", size=15, body_width=450))
+    out.append(chat("chat-teams-parts", [("them", "Retro at 15:00, link below", "13:02"),
+                                         ("them", "Here: " + TEAMS_PARTS, "13:03")], TEAMS_PARTS,
+                    font="liberation"))
     caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)
