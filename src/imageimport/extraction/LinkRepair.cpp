@@ -192,6 +192,16 @@ Wrap afterRightEdge(QStringView link, QStringView piece) {
     return isLowerCaseWord(piece) && !wholeMeeting ? Wrap::unknown : Wrap::apart;
 }
 
+// "…?p=Xk4Rt8mQ", "…&pwd=dUt2": a link ending in a query key's value.
+bool endsInQueryValue(QStringView link) {
+    const qsizetype query = std::max(link.lastIndexOf(u'?'), link.lastIndexOf(u'&'));
+    if (query < 0)
+        return false;
+    const QStringView pair = link.mid(query + 1);
+    const qsizetype equals = pair.indexOf(u'=');
+    return equals > 0 && equals + 1 < pair.size() && !pair.mid(equals + 1).contains(u'/');
+}
+
 // Spaces and at most one line break: a blank line ends a link whatever follows it.
 bool isOneGap(QStringView gap) { return gap.count(u'\n') <= 1; }
 
@@ -706,6 +716,12 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     (LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(mended(word)))) ||
                      !withIdsMended(mended(word))))
                     join = true;
+                // A space read inside a query's value ("?p=yKi4k YII9"): the value looks
+                // whole either way, and the word beside it goes on as only an id does.
+                // Which it is cannot be told; a link cut there would open nothing.
+                if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&
+                    !isTimeOrDate(piece) && endsInQueryValue(word))
+                    doubtful = true;
                 if (!join && gap.contains(u'\n') && reachesEdge(row)) {
                     const Wrap wrap = afterRightEdge(word, piece);
                     join = wrap == Wrap::joined;

@@ -152,6 +152,14 @@ TEST(LinkRepair, ALinkThatMayBeCutIsNoLink) {
     // Cut before a word of small letters, or where its service's links always go on.
     EXPECT_EQ(linkText({u">Tickets: https://example.com/events/summer"_s, u"party and more"_s}),
               u"Tickets: "_s + QString(33, u' ') + u"\nparty and more"_s);
+    // A space read inside a passcode that looks whole on its own: which part is the
+    // link cannot be told. A time or prose beside it leaves the link as it stands.
+    EXPECT_EQ(linkText({u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4k YII9"_s}),
+              u"Here: "_s + QString(52, u' ') + u" YII9"_s);
+    EXPECT_EQ(linkText({u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9 13:03"_s}),
+              u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9 13:03"_s);
+    EXPECT_EQ(linkText({u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNz see you there"_s}),
+              u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNz see you there"_s);
     for (const QString& cut :
          {u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY"_s,
           u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZmY%40thread.v2/0?context=%7b%22Tid%22"_s,
