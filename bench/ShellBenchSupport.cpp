@@ -11,15 +11,18 @@ QString appBinary() {
     return qEnvironmentVariable("ORBITDAY_BENCH_BINARY", QStringLiteral(ORBITDAY_APP_BINARY));
 }
 
-QString prepareHomeWith(int events, bool synced) {
-    const QString name = QStringLiteral("home-%1").arg(events) + (synced ? QStringLiteral("-synced") : QString());
+QString prepareHomeWith(int events, bool synced, bool quiet) {
+    const QString name = QStringLiteral("home-%1").arg(events) + (synced ? QStringLiteral("-synced") : QString()) +
+                         (quiet ? QStringLiteral("-quiet") : QString());
     static QSet<QString> prepared;
     if (!prepared.contains(name)) {
         testsupport::AppDriver app(appBinary(), name);
         app.grantCalendarAccess();
-        if (events > 0)
-            generateVdir(app.calendarRoot(), core::Date::now(),
-                         synced ? syncedShape(events) : VdirShape{.files = events});
+        if (events > 0) {
+            VdirShape shape = synced ? syncedShape(events) : VdirShape{.files = events};
+            shape.quietMinutes = quiet ? 90 : 0;
+            generateVdir(app.calendarRoot(), core::Date::now(), shape);
+        }
         prepared.insert(name);
     }
     return name;

@@ -15,8 +15,9 @@ inline constexpr int kManyEvents = 50000;
 QString appBinary();
 // A HOME with calendar access granted and `events` events (files) around today,
 // made once per run; its name for AppDriver. `synced`: as a server's calendars are, with an invitation's text on
-// every event, zone definitions on 30 % and a busy day of 300 events today (VdirGenerator.h).
-QString prepareHomeWith(int events, bool synced = false);
+// every event, zone definitions on 30 % and a busy day of 300 events today (VdirGenerator.h). `quiet`: nothing starts
+// within an hour and a half of now, for measuring rest.
+QString prepareHomeWith(int events, bool synced = false, bool quiet = false);
 // Waits until the tray item names the next event, where there are events: the item
 // comes before the calendars are read.
 bool eventsRead(testsupport::AppDriver& app, bool withEvents);

@@ -233,11 +233,12 @@ double processorMsSince(const QHash<QString, double>& before, qint64 pid) {
 // The resident memory 5 s and 60 s after launch with nothing opened, then, after the popover has been opened and
 // closed once, how often the application wakes in a minute of rest (and how often the machine took it off a
 // processor meanwhile) and the processor time it takes in it; with no events, 5,000 and 50,000 (and 50,000 as a server
-// syncs them, `synced`). One iteration takes two minutes: run it with
-// --benchmark_repetitions=5 for medians.
+// syncs them, `synced`). Nothing starts near the hour it runs at: a meeting's card on screen counts seconds, which is
+// not rest (and the synced calendars' busy day would put one there from its morning to its evening). One iteration
+// takes two minutes: run it with --benchmark_repetitions=5 for medians.
 void BM_AtRest(benchmark::State& state) {
     const bool withEvents = state.range(0) != 0;
-    const QString home = prepareHomeWith(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const QString home = prepareHomeWith(static_cast<int>(state.range(0)), state.range(1) != 0, true);
     for (auto _ : state) {
         AppDriver app(binary(), home);
         QElapsedTimer sinceLaunch;

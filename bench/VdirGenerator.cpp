@@ -8,6 +8,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace bench {
@@ -69,6 +70,19 @@ QByteArray folded(const QByteArray& line) {
     return out;
 }
 
+// How many minutes of the day lie between a start and `centre`, as the start's own zone tells the time: a zoned
+// start is written as its wall time in its zone, and one repeating weekly keeps that wall time through a change of
+// the clocks. The one zone the system's database lacks has Berlin's rules.
+int minutesApart(const QDateTime& start, const Zone* zone, const QDateTime& centre) {
+    const QTimeZone inZone = zone == nullptr               ? QTimeZone::utc()
+                             : zone->definition == kCustom ? QTimeZone(QByteArrayLiteral("Europe/Berlin"))
+                                                           : QTimeZone(QByteArray(zone->tzid));
+    const QTime wall = zone != nullptr && start.timeSpec() == Qt::UTC ? start.time() : start.toTimeZone(inZone).time();
+    const QTime now = centre.toTimeZone(inZone).time();
+    const int apart = std::abs(wall.msecsSinceStartOfDay() - now.msecsSinceStartOfDay()) / 60000;
+    return std::min(apart, 24 * 60 - apart);
+}
+
 QString stamp(const QDateTime& local, bool utc) {
     return local.toString(QStringLiteral("yyyyMMdd'T'HHmmss")) + (utc ? QStringLiteral("Z") : QString());
 }
@@ -115,6 +129,10 @@ int generateVdir(const QString& root, core::Date around, const VdirShape& shape)
             const int hour = 7 + static_cast<int>(random.bounded(12));
             const int minute = static_cast<int>(random.bounded(4)) * 15;
             start = QDateTime(centre.date().addDays(dayOffset), QTime(hour, minute), Qt::UTC);
+        }
+        if (!allDay && shape.quietMinutes > 0) {
+            if (minutesApart(start, zoned ? &zone : nullptr, centre) < shape.quietMinutes)
+                start = start.addSecs(2 * 60 * static_cast<qint64>(shape.quietMinutes));
         }
         const QDateTime end = start.addSecs(1800 * (1 + static_cast<int>(random.bounded(4))));
 

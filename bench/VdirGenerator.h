@@ -17,6 +17,10 @@ struct VdirShape {
     bool invitations = false;
     // Events of their own on the day of `around`, over its waking hours: a busy day.
     int busyDay = 0;
+    // No timed event starts, on any day, within this many minutes of `around`'s time of day: an application measured
+    // at rest then has neither a meeting's card counting down nor an alarm coming, whatever the hour it runs at. The
+    // events that would start there start later instead, so the counts stay as they are.
+    int quietMinutes = 0;
 };
 
 // The folders calendars synced from a server make: an invitation's text on every event, zone definitions on 30 % and
