@@ -89,7 +89,7 @@ int GlyphInk::glyphsIn(int left, int right) const {
     return glyphs;
 }
 
-std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
+std::optional<QRect> GlyphInk::inkedRunThrough(const QRect& box) const {
     if (m_contrast < kLeastContrast)
         return std::nullopt;
     const int middle = std::clamp(box.center().x(), m_word.left(), m_word.right());
@@ -100,10 +100,6 @@ std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
         --left;
     while (right + 1 <= m_word.right() && inkIn(right + 1))
         ++right;
-    const int reach = 2 + box.width() / 8;
-    const int width = right - left + 1;
-    if (left < box.left() - reach || right > box.right() + reach || width * 5 < box.width() * 3)
-        return std::nullopt;
     const auto high = top(left, right);
     const auto low = bottom(left, right);
     if (!high || !low)
@@ -111,24 +107,21 @@ std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
     return QRect(QPoint(left, *high), QPoint(right, *low));
 }
 
+std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
+    const auto run = inkedRunThrough(box);
+    if (!run)
+        return std::nullopt;
+    const int reach = 2 + box.width() / 8;
+    if (run->left() < box.left() - reach || run->right() > box.right() + reach || run->width() * 5 < box.width() * 3)
+        return std::nullopt;
+    return run;
+}
+
 std::optional<QRect> GlyphInk::strokeOf(const QRect& box) const {
-    if (m_contrast < kLeastContrast)
+    const auto run = inkedRunThrough(box);
+    if (!run || run->left() < box.left() || run->right() > box.right())
         return std::nullopt;
-    const int middle = std::clamp(box.center().x(), m_word.left(), m_word.right());
-    if (!inkIn(middle))
-        return std::nullopt;
-    int left = middle, right = middle;
-    while (left - 1 >= m_word.left() && inkIn(left - 1))
-        --left;
-    while (right + 1 <= m_word.right() && inkIn(right + 1))
-        ++right;
-    if (left < box.left() || right > box.right())
-        return std::nullopt;
-    const auto high = top(left, right);
-    const auto low = bottom(left, right);
-    if (!high || !low)
-        return std::nullopt;
-    return QRect(QPoint(left, *high), QPoint(right, *low));
+    return run;
 }
 
 std::optional<int> GlyphInk::topBelowGap(int left, int right, int bottom) const {

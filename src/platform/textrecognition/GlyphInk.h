@@ -45,6 +45,10 @@ public:
     bool inkIn(int x) const;
 
 private:
+    // The inked columns through the middle of `box`, however far they reach, with the rows
+    // their ink spans; none where the middle holds no ink.
+    std::optional<QRect> inkedRunThrough(const QRect& box) const;
+
     static constexpr int kLeastContrast = 64;
     const QImage& m_image;
     QRect m_word;
