@@ -70,7 +70,7 @@ TEST(Heap, ReadersRunningTogetherNeverAllocateFromTheMainThreadsHeap) {
     std::vector<std::thread> readers;
     for (int i = 0; i < kReaders; ++i)
         readers.emplace_back([&, i] {
-            void* block = std::malloc(200);
+            void* block = filled(200);
             sharedMain[static_cast<std::size_t>(i)] = fromTheMainThreadsHeap(block) ? 1 : 0;
             together.arrive_and_wait();
             std::free(block);
