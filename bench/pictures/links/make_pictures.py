@@ -153,8 +153,14 @@ ZOOM_E = "https://us06web.zoom.us/j/87654321098?pwd=WWZ4SGNWUUg0WGE0Z0ZVSHVR"
 TEAMS_CAPS = "https://teams.microsoft.com/meet/30517290846?p=WsOc0zXv"
 # Ids thick with letters whose cases differ in their parts: a dotted i beside I and l,
 # y beside Y, k beside K.
-ZOOM_F = "https://us02web.zoom.us/j/84712365098?pwd=aWkyKzhiYmtpYyYKdWlrTmkyQi"
+ZOOM_F = "https://us02web.zoom.us/j/84712365098?pwd=UFIyYlIyRkIyNkliYkliYmFK"
 TEAMS_PARTS = "https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9"
+# Passcodes as the service writes them, base64 of a key of letters and digits, whose
+# base64 holds capital I beside small l: one stroke in most faces.
+ZOOM_G = "https://us04web.zoom.us/j/86420975310?pwd=UHBIV2I3b0FldXVsZExSblhV"
+ZOOM_H = "https://us05web.zoom.us/j/83172645098?pwd=V3Qya2JITXlGV2FVWXp6U3ls"
+ZOOM_I = "https://us06web.zoom.us/j/89753102468?pwd=SFFVbGlTYXZZVlhINkxyU0p1"
+ZOOM_J = "https://us02web.zoom.us/j/81357924680?pwd=YTlCSlF4bG1uZVhnNG5tTVlw"
 JITSI_CAPS = "https://meet.jit.si/CoWorkSessionOz20"
 MEET_A = "https://meet.google.com/xqz-abcd-efg"
 MEET_B = "https://meet.google.com/pko-wrtn-bsq"
@@ -319,6 +325,10 @@ def pictures():
     out.append(chat("chat-teams-parts", [("them", "Retro at 15:00, link below", "13:02"),
                                          ("them", "Here: " + TEAMS_PARTS, "13:03")], TEAMS_PARTS,
                     font="liberation"))
+    out.append(mail("mail-zoom-strokes", ZOOM_G, size=15, body_width=440))
+    out.append(mail("mail-zoom-strokes-serif", ZOOM_H, font="serif", size=16, body_width=470))
+    out.append(mail("mail-zoom-strokes-inter", ZOOM_I, font="inter", size=15, body_width=430))
+    out.append(mail("mail-zoom-strokes-dark", ZOOM_J, dark=True, font="liberation", size=15, body_width=450))
     caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)

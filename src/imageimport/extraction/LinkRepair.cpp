@@ -2,6 +2,7 @@
 
 #include "model/MeetingLink.h"
 
+#include <QByteArrayView>
 #include <QStringList>
 
 #include <algorithm>
@@ -171,11 +172,40 @@ bool endsMidWord(QStringView link) {
     return QStringView(u"-_/=&%~").contains(link.back());
 }
 
+// A "Y" read as the sign of its shape, "¥": no address holds the sign, so between the
+// letters of a word made of an address's characters otherwise it is the letter.
+QString withLettersForSigns(QStringView piece) {
+    QString letters = piece.toString();
+    // Before or after an amount it is the currency's.
+    for (qsizetype i = 1; i + 1 < letters.size(); ++i) {
+        if (letters[i] == u'\u00a5' && letters[i - 1].isLetterOrNumber() && letters[i + 1].isLetterOrNumber())
+            letters[i] = u'Y';
+    }
+    return allLinkCharacters(letters) ? letters : piece.toString();
+}
+
 enum class Wrap { joined, apart, unknown };
+
+// A word of an id but for one sign no address holds ("Ykli¥mFK"): the engine read a
+// glyph of it as a sign of a like shape, and the id may go on there as well as not.
+bool isIdButForOneSign(QStringView link, QStringView piece) {
+    constexpr qsizetype kShortestId = 6;
+    const auto signs = std::count_if(piece.cbegin(), piece.cend(), [](QChar c) { return !isLinkCharacter(c); });
+    if (signs != 1 || piece.size() < kShortestId)
+        return false;
+    QString rest;
+    for (const QChar c : piece) {
+        if (isLinkCharacter(c))
+            rest += c;
+    }
+    return showsItContinues(link, rest);
+}
 
 // How the first word of the next row stands to a link that ends a row reaching the
 // right edge of its text, where a long link is cut.
 Wrap afterRightEdge(QStringView link, QStringView piece) {
+    if (!allLinkCharacters(piece) && isIdButForOneSign(link, piece))
+        return Wrap::unknown;
     if (!allLinkCharacters(piece) || isTimeOrDate(piece) || isCapitalisedWord(piece) || isJoiningWord(piece))
         return Wrap::apart;
     if (showsItContinues(link, piece))
@@ -527,6 +557,28 @@ bool isZoomHost(QStringView host) {
     return host == u"zoom.us" || host.endsWith(u".zoom.us") || host == u"zoomgov.com" || host.endsWith(u".zoomgov.com");
 }
 
+// Whether base64 characters, a whole group or the last few of a value, stand for the
+// text of a key: an older Zoom passcode is a key written in letters and digits (itself
+// base64), so a misread letter that still gives printable bytes ("Yily" for "YlIy"
+// gives a ")") mostly gives a sign no key holds.
+bool givesKeyText(QStringView group) {
+    const auto keyCharacter = [](int byte) {
+        return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+               QByteArrayView("+/=-_").contains(static_cast<char>(byte));
+    };
+    QString whole = group.toString();
+    const qsizetype given = whole.size() - 1;
+    whole += QString(4 - whole.size(), u'A');
+    const auto bytes = decodedGroup(whole);
+    if (!bytes)
+        return false;
+    for (qsizetype k = 0; k < std::min<qsizetype>(given, 3); ++k) {
+        if (!keyCharacter((*bytes)[static_cast<size_t>(k)]))
+            return false;
+    }
+    return true;
+}
+
 // Whether a Zoom link was read as no Zoom link is written: a regional host of other than
 // two digits ("us006web"), or a passcode of base64 that stands for no text, as an older
 // link's passcode always does (a case or a zero misread gives bytes no text holds). A
@@ -573,18 +625,29 @@ bool zoomMisread(const QString& link) {
     constexpr qsizetype kShortestPasscode = 8;
     if (value.size() < kShortestPasscode)
         return false;
-    const auto printable = [](int byte) { return byte >= 0x20 && byte < 0x7f; };
-    for (qsizetype at = 0; at + 4 <= data.size(); at += 4) {
-        const auto bytes = decodedGroup(data.mid(at, 4));
-        if (!bytes || !std::all_of(bytes->cbegin(), bytes->cend(), printable))
+    // Every group, and the bytes the last one left over stands for, must give a key's text.
+    std::vector<QString> groups;
+    for (qsizetype at = 0; at + 4 <= data.size(); at += 4)
+        groups.push_back(data.mid(at, 4).toString());
+    if (left > 1)
+        groups.push_back(data.mid(data.size() - left).toString());
+    for (const QString& group : groups) {
+        if (!givesKeyText(group))
             return true;
     }
-    if (left > 1) {
-        QString last = data.mid(data.size() - left).toString();
-        last += QString(4 - left, u'A');
-        const auto bytes = decodedGroup(last);
-        for (qsizetype k = 0; k + 1 < left; ++k) {
-            if (!bytes || !printable((*bytes)[static_cast<size_t>(k)]))
+    // A capital I and a small l are one stroke in most faces, and which one the engine
+    // read is a guess. Where the other reading of a group's strokes gives a key's text
+    // too, the passcode cannot be told.
+    for (const QString& group : groups) {
+        const auto strokes = std::count_if(group.cbegin(), group.cend(), [](QChar c) { return c == u'I' || c == u'l'; });
+        for (int swapped = 1; swapped < (1 << strokes); ++swapped) {
+            QString other = group;
+            int stroke = 0;
+            for (QChar& c : other) {
+                if ((c == u'I' || c == u'l') && (swapped & (1 << stroke++)))
+                    c = c == u'I' ? u'l' : u'I';
+            }
+            if (givesKeyText(other))
                 return true;
         }
     }
@@ -706,7 +769,8 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
             for (qsizetype next = gapEnd(end); next < text.size(); next = gapEnd(end)) {
                 const QStringView gap = QStringView(text).mid(end, next - end);
                 const qsizetype nextEnd = wordEnd(next);
-                const QStringView piece = QStringView(text).mid(next, nextEnd - next);
+                const QString signsRead = withLettersForSigns(QStringView(text).mid(next, nextEnd - next));
+                const QStringView piece = signsRead;
                 if (!isOneGap(gap))
                     break;
                 bool join = continuesLink(word, piece);

@@ -137,6 +137,18 @@ TEST(LinkRepair, ALinkFilledToTheRightEdgeGoesOnWithWhatOnlyALinkHolds) {
     EXPECT_EQ(linkText({u"https://example.com/a"_s, u"4f3e2d1c0b9a8f7e"_s}), u"https://example.com/a\n4f3e2d1c0b9a8f7e"_s);
 }
 
+TEST(LinkRepair, AnIdsGlyphReadAsASignAtTheEdgeIsTheLetterOrNoLink) {
+    const QString link = u"https://us02web.zoom.us/j/85123456789?pwd=Zk9hRTNqWmxvUGtxY0J6dz09"_s;
+    const qsizetype wrap = link.size() - 12;
+    // A "Y" read as the yen sign inside the passcode's wrapped row is the letter.
+    EXPECT_EQ(linkText({u">"_s + link.left(wrap), u"UGtx\u00a50J6dz09"_s}), link);
+    // A sign no letter looks like, inside what is otherwise the row of an id: the link
+    // may go on there as well as not.
+    EXPECT_EQ(linkText({u">"_s + link.left(wrap), u"UGtx\u00a90J6dz09"_s}).trimmed(), u"UGtx\u00a90J6dz09"_s);
+    // A price after a whole link keeps its sign, and the link stands.
+    EXPECT_EQ(linkText({u">"_s + link, u"\u00a51200 each"_s}), link + u"\n\u00a51200 each"_s);
+}
+
 TEST(LinkRepair, WhatFollowsALinkAtTheEdgeAsProseStaysApart) {
     for (const QString& next : {u"Thanks, Dana"_s, u"10:02"_s, u"12.06."_s, u"or call +44 20 3873 7654"_s,
                                 u"Meeting ID: 851 2345 6789"_s, u"to join from a browser"_s})
@@ -227,7 +239,14 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
           zoom + u"Qm9vS2VlcG"_s, zoom + u"dUt2aWNzR3|pQ1ZxZz09"_s,
           u"https://us006web.zoom.us/j/83019283746?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"_s})
         EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
+    // The passcode's text is a key of letters and digits: a misread stroke that gives a
+    // sign no key holds is told ("Yily" gives a ")"), and a passcode whose I and l could
+    // be read the other way round into another key cannot be told in most faces.
+    for (const QString& untold : QStringList{zoom + u"UFlyYilyRklyNkliYkliYmFK"_s, zoom + u"UFIyYlIyRkIyNkliYkliYmFK"_s,
+          zoom + u"UFlyYllyRklyNkliYkliYmFK"_s, zoom + u"Qm9vS2VlcGVy"_s})
+        EXPECT_EQ(linkText({untold}).trimmed(), QString()) << untold.toStdString();
     for (const QString& whole : QStringList{zoom + u"dUt2aWNzR3VxTm5pZXhqR0hUQ3ByZz09"_s, zoom + u"dGVzdHBhc3M"_s, zoom + u"abc"_s,
+          zoom + u"Q0xvY2t3b3JrUGxhbmU5"_s, zoom + u"WkZVczZDZFExVk90QUxvWVVv"_s,
           u"https://us06web.zoom.us/j/87563396893?pwd=ZUGIUeVtbcJmHmabkSxYcTgaQA6uhX.1"_s,
           u"https://acme.zoom.us/j/87563396893?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"_s,
           teams + u"MjM5NTY3%40thread.v2/0"_s})
