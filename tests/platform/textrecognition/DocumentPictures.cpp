@@ -298,8 +298,9 @@ std::vector<Picture> wrappedMeetingLinks() {
                          u"Vendor onboarding"_s,
                          {},
                          u"https://acme.webex.com/acme/j.php?MTID=m8a7b2c3d4e5f"_s},
-                        // "MTID" is read as "MT|ID".
-                        {u"link"_s}});
+                        // "MTID" is read as "MT|ID": whether that row goes on with the link
+                        // cannot be told, and a link cut after its "?" is no meeting.
+                        {u"link"_s, u"meeting"_s}});
     return pictures;
 }
 
