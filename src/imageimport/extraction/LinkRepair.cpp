@@ -3,6 +3,7 @@
 #include "model/MeetingLink.h"
 
 #include <QByteArrayView>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -419,7 +420,7 @@ bool groupFitsGuid(QStringView group, int firstByte) {
 
 // The shapes recognition takes for one another in random letters and digits.
 QString lookAlikes(QChar c) {
-    static const std::array<std::pair<QChar, QStringView>, 20> shapes{{{u'0', u"Oo"}, {u'O', u"0"}, {u'o', u"0"},
+    static const std::array<std::pair<QChar, QStringView>, 21> shapes{{{u'0', u"Oo"}, {u'O', u"0Q"}, {u'Q', u"O"}, {u'o', u"0"},
         {u'1', u"lI"}, {u'l', u"1I"}, {u'I', u"1l"}, {u'5', u"Ss"}, {u'S', u"5"}, {u's', u"5"}, {u'2', u"Zz"},
         {u'Z', u"2"}, {u'z', u"2"}, {u'8', u"B"}, {u'B', u"8"}, {u'6', u"Gb"}, {u'G', u"6"}, {u'b', u"6"},
         {u'9', u"gq"}, {u'g', u"9"}, {u'q', u"9"}}};
@@ -469,12 +470,15 @@ std::optional<QString> onlyGuidReading(QStringView group, int firstByte) {
     return std::nullopt;
 }
 
+// In an id of 48 characters, more glyphs read twice than this is a reading to doubt whole.
+constexpr int kMostGlyphsReadTwice = 2;
+
 // A Teams meeting's id, base64 of its GUID's text, mended group by group where only one
 // reading of a group makes that text; none when a group cannot be told. A glyph read
 // twice ("0OO" for "00") puts every later group out of step: where one character left
 // out of the first group that fits no reading, or the one before it, makes the whole id
 // fit, and only one such does, it is left out.
-std::optional<QString> withTeamsIdMended(QString link, bool mayLeaveOut = true) {
+std::optional<QString> withTeamsIdMended(QString link, int leftOut = 0) {
     const QString lower = link.toLower();
     if (!lower.contains(u"teams.microsoft.com/l/meetup-join/"_s) && !lower.contains(u"teams.live.com/l/meetup-join/"_s))
         return link;
@@ -502,20 +506,24 @@ std::optional<QString> withTeamsIdMended(QString link, bool mayLeaveOut = true) 
             link.replace(at, 4, *reading);
             continue;
         }
-        if (!mayLeaveOut)
+        if (leftOut == kMostGlyphsReadTwice)
             return std::nullopt;
         std::optional<QString> found;
         int ways = 0;
-        for (qsizetype out = std::max(start, at - 4); out < at + 4; ++out) {
+        for (qsizetype out = start; out < at + 4; ++out) {
             QString shorter = link;
             shorter.remove(out, 1);
-            if (auto whole = withTeamsIdMended(shorter, false); whole && (!found || *found != *whole)) {
+            if (auto whole = withTeamsIdMended(shorter, leftOut + 1); whole && (!found || *found != *whole)) {
                 found = std::move(whole);
                 ++ways;
             }
         }
         return ways == 1 ? found : std::nullopt;
     }
+    // With a glyph left out, every character of the id is in a group that was checked: a
+    // left-over one or two would stand for a GUID's text cut within a group.
+    if (leftOut > 0 && (end - start) % 4 != 0)
+        return std::nullopt;
     return link;
 }
 
@@ -547,6 +555,8 @@ std::optional<QString> withContextGuidsMended(QString link) {
                 c = u'1';
             else if (c != u'-' && !isHexDigit(c))
                 return std::nullopt;
+            // The service writes its GUIDs in small letters; a capital is a case misread.
+            c = c.toLower();
         }
         link.replace(start, 36, guid);
     }
@@ -734,6 +744,17 @@ std::optional<QString> withIdsMended(const QString& word) {
     return link;
 }
 
+// "https//teams…", "https:/zoom.us…", "https;//…": the scheme's colon or one of its
+// slashes lost in small text. Only before a host of two labels or more.
+QString withSchemeMended(const QString& word) {
+    static const QRegularExpression misread(u"^(https?)(?::/|;//|//)(?=[A-Za-z0-9-]+\\.[A-Za-z])"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = misread.match(word);
+    if (!match.hasMatch() || word.mid(match.capturedEnd()).startsWith(u'/'))
+        return word;
+    return match.captured(1).toLower() + u"://"_s + word.mid(match.capturedEnd());
+}
+
 enum class Repair { none, mend, mendAndLeaveOutCut };
 
 // The text with broken links joined, each link-like word mended as `repair` asks, and
@@ -764,6 +785,8 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
         out += leading;
         qsizetype end = wordEnd(start);
         QString word = text.mid(start, end - start);
+        if (repair != Repair::none)
+            word = withSchemeMended(word);
         bool doubtful = false;
         if (isLinkLike(word)) {
             for (qsizetype next = gapEnd(end); next < text.size(); next = gapEnd(end)) {

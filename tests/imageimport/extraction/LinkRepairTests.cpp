@@ -224,6 +224,18 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
                         u"tyjQ4NyOOMZUWLWFKZTgtNGQ2ZjBiIZGES5YTI3%40thread.v2/0?context="_s})
                   .trimmed(),
               QString());
+    // Small grey text: the scheme's colon lost, a Q read as an O, a 5 as an S, a space
+    // read into the id; the tenant's GUID in capitals where the service writes small
+    // letters.
+    EXPECT_EQ(linkText({u">https//teams.microsoft.com/l/meetup-join/19%3ameeting_NDc3ODkOYTMtZmE2Ni00Z"_s,
+                        u">DNhLTg0ZWYtMWES Y2M3OGO2ZWO1%40thread.v2/0?context=% 7b%22Tid%22%3"_s,
+                        u"a%22cOffee12-3456-4789-ABCD-0123456789ab%22%7d"_s}),
+              teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
+                  u"c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s);
+    // Read "OGO02" for "OGQ2", the id fits with its "0" left out as well as with its "2":
+    // which glyph was read twice cannot be told.
+    EXPECT_EQ(linkText({teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGO02ZWQ1%40thread.v2/0"_s}).trimmed(),
+              QString());
     // Where two readings make a GUID ("Y2M3", "YzM3"), or none does, or the GUID after it
     // holds what no digit is, nothing is proposed.
     for (const QString& misread : QStringList{teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5YZM3OGQ2ZWQ1%40thread.v2/0"_s,
