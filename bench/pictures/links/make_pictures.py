@@ -161,6 +161,11 @@ ZOOM_G = "https://us04web.zoom.us/j/86420975310?pwd=UHBIV2I3b0FldXVsZExSblhV"
 ZOOM_H = "https://us05web.zoom.us/j/83172645098?pwd=V3Qya2JITXlGV2FVWXp6U3ls"
 ZOOM_I = "https://us06web.zoom.us/j/89753102468?pwd=SFFVbGlTYXZZVlhINkxyU0p1"
 ZOOM_J = "https://us02web.zoom.us/j/81357924680?pwd=YTlCSlF4bG1uZVhnNG5tTVlw"
+# Newer passcodes: random letters and digits with a version after them, no form to check.
+ZOOM_K = "https://us05web.zoom.us/j/84561237890?pwd=G2FIjvNKzmGjIFeJrWsz050oulaAvGNK.1"
+ZOOM_L = "https://us06web.zoom.us/j/82345610987?pwd=Vxf3bCMIvlVZITxcZL8SbYWj7yNayqH9.1"
+ZOOM_M = "https://us02web.zoom.us/j/87612309845?pwd=sh9FtvaMy6GOARnlwDT5SElBjfsFy02x.1"
+ZOOM_N = "https://us04web.zoom.us/j/89034567812?pwd=cplOS8u339WxHojnXDBt4AGeGGILfdJy.1"
 JITSI_CAPS = "https://meet.jit.si/CoWorkSessionOz20"
 MEET_A = "https://meet.google.com/xqz-abcd-efg"
 MEET_B = "https://meet.google.com/pko-wrtn-bsq"
@@ -329,6 +334,10 @@ def pictures():
     out.append(mail("mail-zoom-strokes-serif", ZOOM_H, font="serif", size=16, body_width=470))
     out.append(mail("mail-zoom-strokes-inter", ZOOM_I, font="inter", size=15, body_width=430))
     out.append(mail("mail-zoom-strokes-dark", ZOOM_J, dark=True, font="liberation", size=15, body_width=450))
+    out.append(mail("mail-zoom-versioned", ZOOM_K, size=15, body_width=450))
+    out.append(mail("mail-zoom-versioned-lato", ZOOM_L, font="lato", size=15, body_width=460))
+    out.append(mail("mail-zoom-versioned-inter", ZOOM_M, font="inter", size=15, body_width=440))
+    out.append(mail("mail-zoom-versioned-serif", ZOOM_N, font="serif", size=16, body_width=480))
     caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)

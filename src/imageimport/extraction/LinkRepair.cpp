@@ -733,13 +733,52 @@ QString withWebexMeetingMended(QString link) {
     return link;
 }
 
+// The passcode of random letters that a meeting's link carries with no form to check it
+// by: a Zoom passcode with its version after it ("…?pwd=G2FIjvNK….1"), a Teams meeting's
+// "?p=". None for a link without one.
+std::optional<QStringView> passcodeWithoutForm(QStringView link) {
+    const QString lower = link.toString().toLower();
+    const auto [hostStart, hostLength] = hostSpan(lower);
+    const QStringView host = QStringView(lower).mid(hostStart, hostLength);
+    const qsizetype restStart = hostStart + hostLength;
+    const QStringView rest = QStringView(lower).mid(restStart);
+    const auto valueOf = [&](QStringView key) -> std::optional<QStringView> {
+        qsizetype at = rest.indexOf(QString(u'?' + key.toString()));
+        if (at < 0)
+            at = rest.indexOf(QString(u'&' + key.toString()));
+        if (at < 0)
+            return std::nullopt;
+        const qsizetype start = restStart + at + 1 + key.size();
+        const qsizetype end = link.indexOf(u'&', start);
+        return withoutSentencePunctuation(link.mid(start, end < 0 ? link.size() - start : end - start));
+    };
+    if (isZoomHost(host)) {
+        const std::optional<QStringView> value = valueOf(u"pwd=");
+        const qsizetype dot = value ? value->lastIndexOf(u'.') : -1;
+        if (dot > 0 && dot + 1 < value->size() && std::all_of(value->cbegin() + dot + 1, value->cend(), isAsciiDigit))
+            return value->left(dot);
+        return std::nullopt;
+    }
+    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && rest.startsWith(u"/meet/"))
+        return valueOf(u"p=");
+    return std::nullopt;
+}
+
+// A capital I and a small l are one stroke in most faces, and which one the engine read
+// is a guess; in a passcode of random letters with no form to check, nothing else tells
+// them. A passcode holding either cannot be told.
+bool strokeUntold(const QString& link) {
+    const std::optional<QStringView> passcode = passcodeWithoutForm(link);
+    return passcode && (passcode->contains(u'I') || passcode->contains(u'l'));
+}
+
 // The link with its service's ids mended where their form tells the one reading; none
 // where an id shows it was misread and cannot be told.
 std::optional<QString> withIdsMended(const QString& word) {
     std::optional<QString> link = withTeamsIdMended(withWebexMeetingMended(withZoomRegionMended(word)));
     if (link)
         link = withContextGuidsMended(*link);
-    if (link && zoomMisread(*link))
+    if (link && (zoomMisread(*link) || strokeUntold(*link)))
         return std::nullopt;
     return link;
 }

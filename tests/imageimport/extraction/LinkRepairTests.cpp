@@ -168,8 +168,8 @@ TEST(LinkRepair, ALinkThatMayBeCutIsNoLink) {
     // link cannot be told. A time or prose beside it leaves the link as it stands.
     EXPECT_EQ(linkText({u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4k YII9"_s}),
               u"Here: "_s + QString(52, u' ') + u" YII9"_s);
-    EXPECT_EQ(linkText({u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9 13:03"_s}),
-              u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9 13:03"_s);
+    EXPECT_EQ(linkText({u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4kYWx9 13:03"_s}),
+              u"Here: https://teams.microsoft.com/meet/27319048562?p=yKi4kYWx9 13:03"_s);
     EXPECT_EQ(linkText({u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNz see you there"_s}),
               u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNz see you there"_s);
     for (const QString& cut :
@@ -259,10 +259,19 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
         EXPECT_EQ(linkText({untold}).trimmed(), QString()) << untold.toStdString();
     for (const QString& whole : QStringList{zoom + u"dUt2aWNzR3VxTm5pZXhqR0hUQ3ByZz09"_s, zoom + u"dGVzdHBhc3M"_s, zoom + u"abc"_s,
           zoom + u"Q0xvY2t3b3JrUGxhbmU5"_s, zoom + u"WkZVczZDZFExVk90QUxvWVVv"_s,
-          u"https://us06web.zoom.us/j/87563396893?pwd=ZUGIUeVtbcJmHmabkSxYcTgaQA6uhX.1"_s,
-          u"https://acme.zoom.us/j/87563396893?pwd=Qm9vS2VlcGVyMjAyNnhMZWFm.1"_s,
+          u"https://us06web.zoom.us/j/87563396893?pwd=ZUGXUeVtbcJmHmabkSxYcTgaQA6uhX.1"_s,
+          u"https://acme.zoom.us/j/87563396893?pwd=Qm9vS2VxcGVyMjAyNnhMZWFm.1"_s,
+          u"https://teams.microsoft.com/meet/30517290846?p=WsOc0zXv"_s,
           teams + u"MjM5NTY3%40thread.v2/0"_s})
         EXPECT_EQ(linkText({whole}), whole) << whole.toStdString();
+
+    // A passcode of random letters with no form to check, its version after it or a Teams
+    // meeting's "?p=": a capital I and a small l in it are one stroke in most faces, and
+    // which was read is a guess.
+    for (const QString& untold : QStringList{u"https://us06web.zoom.us/j/87563396893?pwd=ZUGIUeVtbcJmHmabkSxYcTgaQA6uhX.1"_s,
+          u"https://us05web.zoom.us/j/84561237890?pwd=G2FljvNKzmGjlFejrWsz050oulaAvGNK.1"_s,
+          u"https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9"_s})
+        EXPECT_EQ(linkText({untold}).trimmed(), QString()) << untold.toStdString();
 
     // A Webex meeting number is 32 hexadecimal digits after "MTID=m": a character read
     // before the key, or one among the digits, is left out where only that gives the form.
