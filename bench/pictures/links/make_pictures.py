@@ -213,10 +213,13 @@ def invite_card(name, link, shown, *, button, font="sans", dark=False, size=15):
     return p
 
 
-def chat(name, messages, truth, *, dark=False, font="lato", size=15, width=720, height=1280):
-    """A phone's chat: bubbles left and right, each message with its time under it."""
-    ground, theirs, mine, ink = ("#0b141a", "#202c33", "#005c4b", "#e9edef") if dark else \
-        ("#efeae2", "white", "#d9fdd3", "#111b21")
+def chat(name, messages, truth, *, dark=False, font="lato", size=15, width=720, height=1280, colours=None,
+         mine_ink=None):
+    """A phone's chat: bubbles left and right, each message with its time under it.
+    `colours` (ground, their bubble, my bubble, ink) stands for another app's theme, and
+    `mine_ink` for the light text some apps write in their own coloured bubbles."""
+    ground, theirs, mine, ink = colours or (("#0b141a", "#202c33", "#005c4b", "#e9edef") if dark else
+                                            ("#efeae2", "white", "#d9fdd3", "#111b21"))
     p = Picture(name, "chat-dark" if dark else "chat", width, height, ground)
     p.rect(0, 0, width, 110, "#202c33" if dark else "#008069")
     p.text(110, 70, "Ana Costa", font, 22, "white")
@@ -229,7 +232,7 @@ def chat(name, messages, truth, *, dark=False, font="lato", size=15, width=720, 
         p.rect(x0, y, x0 + w, y + h, theirs if who == "them" else mine, radius=12)
         ty = y + 28
         for line in lines:
-            p.text(x0 + 14, ty, line, font, size, ink)
+            p.text(x0 + 14, ty, line, font, size, mine_ink if mine_ink and who == "me" else ink)
             ty += round(size * 1.4)
         p.text(x0 + w - 56, y + h - 10, time, font, 11, "#8696a0" if dark else "#667781")
         y += h + 22
@@ -338,6 +341,39 @@ def pictures():
     out.append(mail("mail-zoom-versioned-lato", ZOOM_L, font="lato", size=15, body_width=460))
     out.append(mail("mail-zoom-versioned-inter", ZOOM_M, font="inter", size=15, body_width=440))
     out.append(mail("mail-zoom-versioned-serif", ZOOM_N, font="serif", size=16, body_width=480))
+    # Links in chat bubbles and beside join buttons of other colours, sizes and themes: the
+    # fill round the text, or beside it, is what the layout must see through.
+    out.append(chat("chat-zoom-bubble-dark", [("them", "Standup moved to 11:15", "10:50"),
+                                              ("me", "ok, I'll use https://us02web.zoom.us/j/85123456789", "10:52")],
+                    ZOOM_A.split("?")[0], dark=True, size=17))
+    out.append(chat("chat-meet-bubble-blue", [("them", "Lunch call tomorrow at 12:30?", "09:12"),
+                                              ("me", "yes meet.google.com/pko-wrtn-bsq", "09:14")],
+                    "meet.google.com/pko-wrtn-bsq", font="inter",
+                    colours=("white", "#e9e9eb", "#0a84ff", "#1c1c1e"), mine_ink="white"))
+    out.append(chat("chat-teams-bubble-purple", [("them", "Design crit on Friday at 14:00", "16:01"),
+                                                 ("me", "Link: " + TEAMS_SHORT, "16:03")],
+                    TEAMS_SHORT, font="liberation", size=14, colours=("#121212", "#2b2b2b", "#5b5fc7", "#f2f2f2")))
+    out.append(chat("chat-jitsi-bubble-grey", [("them", "Room for the workshop: " + JITSI, "08:30"),
+                                               ("me", "Thanks, see you at 9", "08:31")],
+                    JITSI, font="liberation", colours=("white", "#e9e9eb", "#d0e8ff", "#111111")))
+    out.append(chat("chat-meet-bubble-dark-small", [("them", "Quick sync? meet.google.com/pko-wrtn-bsq", "17:40"),
+                                                    ("me", "joining", "17:41")],
+                    "meet.google.com/pko-wrtn-bsq", dark=True, size=13))
+    out.append(invite_card("card-zoom-button-green", ZOOM_A, "zoom.us/j/85123456789", button="#2d8c3c",
+                           font="liberation"))
+    out.append(invite_card("card-meet-button-dark-red", MEET_A, "meet.google.com/xqz-abcd-efg", button="#d93025",
+                           dark=True, size=14))
+    for base, angle, seed in [(invite_card("photo-teams-button", TEAMS_SHORT,
+                                           "teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ", button="#5b5fc7",
+                                           font="liberation", size=16), 2, 311),
+                              (invite_card("photo-meet-button-dark", MEET_B, "meet.google.com/pko-wrtn-bsq",
+                                           button="#8ab4f8", dark=True, size=17), -3, 529),
+                              (chat("photo-chat-meet-bubble", [("them", "Are you free at 15:00?", "13:20"),
+                                                               ("me", "yes: meet.google.com/xqz-abcd-efg", "13:22")],
+                                    "meet.google.com/xqz-abcd-efg", dark=True, size=19, height=700), 2.5, 67)]:
+        base.kind = "photo"
+        photo(base, angle, seed)
+        out.append(base)
     caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)

@@ -3,6 +3,7 @@
 #include "core/Alongside.h"
 #include "platform/images/QtImages.h"
 #include "platform/textrecognition/DoubledGlyphs.h"
+#include "platform/textrecognition/FilledShapes.h"
 #include "platform/textrecognition/GlyphShapes.h"
 #include "platform/textrecognition/GreyChoice.h"
 #include "platform/textrecognition/LineBoxes.h"
@@ -22,6 +23,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cmath>
@@ -55,6 +57,8 @@ constexpr double kTinyScale = 3.0;
 // Room round a line blanked out when the page is looked at again: its letters'
 // anti-aliased edges would be specks of their own.
 constexpr int kBlankedRoom = 2;
+// A bold stroke of the smallest text read is this wide on the enlarged page.
+constexpr int kThinnestFillWindow = 7;
 
 // Tesseract parallelises inside one recognition with OpenMP, whose spinning threads
 // make several recognitions at once far slower than one after another. The runtime
@@ -301,6 +305,26 @@ struct Fill {
     int grey = 0;
 };
 
+// The grey of the shape under all of `line` (a chat's message bubble), from the rows
+// just above and below it; none when those rows are the page's ground or ink.
+std::optional<int> fillUnder(const Page& page, const QRect& line) {
+    const int strip = std::max(1, line.height() / 4);
+    const int above = line.top() - strip;
+    const int below = line.bottom() + strip;
+    if (page.ground < 128 || above < 0 || below >= page.gray.height())
+        return std::nullopt;
+    std::vector<int> greys;
+    for (const int y : {above, below}) {
+        const uchar* row = page.gray.constScanLine(y) + line.left();
+        greys.insert(greys.end(), row, row + line.width());
+    }
+    std::nth_element(greys.begin(), greys.begin() + static_cast<qsizetype>(greys.size() / 2), greys.end());
+    const int grey = greys[greys.size() / 2];
+    if (page.ground - grey <= recognition::PageLayout::kInkContrast / 4 || grey < page.ground / 3)
+        return std::nullopt;
+    return grey;
+}
+
 Fill fillBeside(const Page& page, const QRect& line) {
     const int ground = page.ground;
     if (ground < 128)
@@ -395,6 +419,18 @@ QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin)
     const QRect around = line.adjusted(-room, -room, room, room).intersected(page.gray.rect());
     const QImage nearby = page.gray.copy(around);
     const bool light = recognition::PageLayout::hasLightInk(nearby, recognition::PageLayout::backgroundOf(nearby));
+    // Dark letters on a bubble's fill are read against the fill made paper: against its
+    // grey the engine loses the thin parts of its letters (a Q's tail, a slash).
+    if (const auto fill = light ? std::nullopt : fillUnder(page, line)) {
+        canvas.fill(255);
+        for (int y = 0; y < line.height(); ++y) {
+            const uchar* from = page.gray.constScanLine(line.top() + y) + line.left();
+            uchar* to = canvas.scanLine(y + margin) + margin;
+            for (int x = 0; x < line.width(); ++x)
+                to[x] = static_cast<uchar>(std::min(255, from[x] * 255 / *fill));
+        }
+        return canvas;
+    }
     canvas.fill(light ? 0 : 255);
     for (int y = 0; y < line.height(); ++y)
         std::copy_n(page.gray.constScanLine(line.top() + y) + line.left(), line.width(),
@@ -585,6 +621,8 @@ struct PageLine {
     size_t page = 0;
     QRect box;
     std::vector<size_t> shown;
+    // The grey its letters are read in, where that is not its own.
+    std::optional<size_t> readIn;
 };
 using PageLines = std::vector<PageLine>;
 
@@ -623,18 +661,27 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
     const int ground = recognition::PageLayout::backgroundOf(page.gray);
     Page blanked{page.gray.copy(), page.scale, {}, page.ground};
     const QRect all = blanked.gray.rect();
-    for (const PageLine& line : lines) {
-        const QRect box = line.box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
+    // A box the layout put round a whole filled shape (a bubble read as nothing) is left
+    // for the look through the shapes below, which finds the rows inside it.
+    std::vector<bool> shape(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        shape[i] = recognition::FilledShapes::isShape(page.gray, ground, lines[i].box);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (shape[i])
+            continue;
+        const QRect box =
+            lines[i].box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
         for (int y = box.top(); y <= box.bottom(); ++y)
             std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(ground));
     }
     if (!recognition::PageLayout::showsInk(blanked.gray))
         return {};
-    const auto boxesOf = [&](tesseract::PageSegMode mode) {
+    const auto boxesOf = [&](const Page& look, int lookGround, tesseract::PageSegMode mode) {
         return recognition::LineBoxes::withLoneCharacters(
-            blanked.gray, ground, recognition::LineBoxes::mended(blanked.gray, ground, textLines(engine, blanked, mode)));
+            look.gray, lookGround,
+            recognition::LineBoxes::mended(look.gray, lookGround, textLines(engine, look, mode)));
     };
-    std::vector<QRect> found = boxesOf(tesseract::PSM_SPARSE_TEXT);
+    std::vector<QRect> found = boxesOf(blanked, ground, tesseract::PSM_SPARSE_TEXT);
     std::erase_if(found, [&](const QRect& box) {
         return std::any_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) { return line.box.intersects(box); });
     });
@@ -649,13 +696,67 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
     }
     if (!recognition::PageLayout::showsInk(blanked.gray))
         return found;
-    for (const QRect& box : boxesOf(tesseract::PSM_AUTO)) {
-        const auto meets = [&box](const QRect& other) { return other.intersects(box); };
-        if (std::none_of(found.cbegin(), found.cend(), meets) &&
-            std::none_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) { return meets(line.box); }))
-            found.push_back(box);
-    }
+    const auto keepNew = [&](const std::vector<QRect>& boxes, bool throughShapes) {
+        for (const QRect& box : boxes) {
+            const auto meets = [&box](const QRect& other) { return other.intersects(box); };
+            if (std::none_of(found.cbegin(), found.cend(), meets) &&
+                std::none_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) {
+                    return meets(line.box) && !(throughShapes && shape[static_cast<size_t>(&line - lines.data())]);
+                }))
+                found.push_back(box);
+        }
+    };
+    keepNew(boxesOf(blanked, ground, tesseract::PSM_AUTO), false);
+    // Text on a filled shape, a chat's bubble, and text beside one are taken with the
+    // shape for a picture by both layouts: with the shapes made paper, they are seen.
+    // The window closes over the strokes of the page's smaller text, never over a shape.
+    const int window = static_cast<int>(std::lround(page.layout.smallLineHeight() * page.scale / 2));
+    Page flat{recognition::FilledShapes::flattened(blanked.gray, ground, std::max(window, kThinnestFillWindow)),
+              page.scale,
+              {},
+              255};
+    if (!flat.gray.isNull() && recognition::PageLayout::showsInk(flat.gray))
+        keepNew(boxesOf(flat, flat.ground, tesseract::PSM_SPARSE_TEXT), true);
     return found;
+}
+
+// How far apart the light and the dark of `box` lie on `page`, leaving out the few
+// greys of either end that a speck or an edge gives.
+int spread(const Page& page, const QRect& box) {
+    std::array<int, 256> histogram{};
+    const QRect inside = box.intersected(page.gray.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const uchar* row = page.gray.constScanLine(y);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++histogram[row[x]];
+    }
+    const qint64 count = static_cast<qint64>(inside.width()) * inside.height();
+    const qint64 end = count / 20;
+    int dark = 0, light = 255;
+    for (qint64 seen = 0; dark < 255 && seen + histogram[dark] <= end; ++dark)
+        seen += histogram[dark];
+    for (qint64 seen = 0; light > 0 && seen + histogram[light] <= end; --light)
+        seen += histogram[light];
+    return std::max(0, light - dark);
+}
+
+// The grey in which a line overlooked in the grey `found` stands out most: the grey
+// chosen for the whole page may show a coloured bubble's letters barely apart from its
+// fill, where the lightness shows them clearly.
+size_t clearestGrey(const std::vector<Page>& pages, const QRect& box, size_t found) {
+    size_t clearest = found;
+    int best = spread(pages[found], box);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        if (p == found)
+            continue;
+        // Only a grey that shows the line far more clearly: the same text read in
+        // another grey comes back otherwise little better.
+        if (const int other = spread(pages[p], box); other * 2 > best * 3) {
+            clearest = p;
+            best = other;
+        }
+    }
+    return clearest;
 }
 
 // Tells a look that waits on the reading of the first grey's lines whether one of
@@ -787,7 +888,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
             }
             for (size_t i = next++; i < which.size() && !stop.stop_requested(); i = next++) {
                 const PageLine& line = lines[which[i]];
-                found[which[i]] = readLine(*engine, pages[line.page], line.box);
+                found[which[i]] = readLine(*engine, pages[line.readIn.value_or(line.page)], line.box);
                 if (line.page == 0 && found[which[i]].sure)
                     firstGrey.sure();
             }
@@ -840,7 +941,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
                 continue;
             // A later grey's look leaves out what the earlier ones found too.
             for (const QRect& box : p == 0 ? firstGreyMissed.get() : missedLines(layout, pages[p], lines))
-                lines.push_back({p, box, {}});
+                lines.push_back({p, box, {}, clearestGrey(pages, box, p)});
         }
         found.resize(lines.size());
         std::vector<size_t> missed(lines.size() - before);

@@ -3,6 +3,7 @@
 
 #include "platform/images/QtImages.h"
 
+#include "PicturePainting.h"
 #include "Rendering.h"
 #include "TestImages.h"
 
@@ -18,6 +19,7 @@ using platform::TesseractRecognizer;
 using platform::TextPiece;
 using platform::recognition::PageLayout;
 using testsupport::textImage;
+namespace samples = testsupport::samples;
 
 namespace {
 
@@ -114,6 +116,74 @@ TEST_F(Recognition, ARowBesideAFilledButtonIsReadOnBothSidesOfIt) {
         const QString all = texts(read(image)).join(u' ');
         EXPECT_TRUE(all.contains(u"Join with Google Meet"_s)) << all.toStdString();
         EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s)) << all.toStdString();
+    }
+}
+
+// A phone's chat in dark mode: the link sits in a bubble of the app's colour, which the
+// layout took for a picture together with the text on it. Bubbles of several colours, text
+// of several faces and sizes.
+TEST_F(Recognition, TheRowsOfAChatsColouredBubbleAreRead) {
+    struct Bubble {
+        QColor ground, fill, ink;
+        QString family;
+        int size;
+    };
+    for (const Bubble& bubble :
+         {Bubble{QColor(0x0b, 0x14, 0x1a), QColor(0x00, 0x5c, 0x4b), QColor(0xe9, 0xed, 0xef), u"Lato"_s, 15},
+          Bubble{QColor(0x12, 0x12, 0x12), QColor(0x5b, 0x5f, 0xc7), QColor(0xf2, 0xf2, 0xf2), u"DejaVu Sans"_s, 14},
+          Bubble{QColor(0x1f, 0x1f, 0x1f), QColor(0x8a, 0x3f, 0x1c), Qt::white, u"Liberation Sans"_s, 17}}) {
+        QImage image(720, 600, QImage::Format_ARGB32_Premultiplied);
+        image.fill(bubble.ground);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x20, 0x2c, 0x33));
+        painter.drawRoundedRect(QRect(24, 80, 260, 62), 12, 12);
+        painter.setBrush(bubble.fill);
+        painter.drawRoundedRect(QRect(300, 170, 400, 62), 12, 12);
+        const QColor time(0x86, 0x96, 0xa0);
+        samples::write(painter, 110, 50, u"Ana Costa"_s, samples::face(bubble.family, 22), Qt::white);
+        samples::write(painter, 38, 110, u"Call at 16:30 today?"_s, samples::face(bubble.family, 15), bubble.ink);
+        samples::write(painter, 230, 134, u"14:10"_s, samples::face(bubble.family, 11), time);
+        samples::write(painter, 314, 198, u"sure, meet.google.com/xqz-abcd-efg"_s,
+                       samples::face(bubble.family, bubble.size), bubble.ink);
+        samples::write(painter, 640, 224, u"14:12"_s, samples::face(bubble.family, 11), time);
+        painter.end();
+        const QString all = texts(read(image)).join(u'|');
+        EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s))
+            << bubble.fill.name().toStdString() << ": " << all.toStdString();
+    }
+}
+
+// The same card photographed at a slant: the button's soft edge and the grain round it
+// made the layout take the address beside it for part of a picture.
+TEST_F(Recognition, TheAddressBesideAButtonOfAPhotographedCardIsRead) {
+    for (const auto& [fill, degrees] :
+         {std::pair{QColor(0x1a, 0x73, 0xe8), -2.0}, std::pair{QColor(0x2d, 0x8c, 0x3c), 2.5}}) {
+        QImage card = textImage({{u"Weekly design review"_s, 24}}, {1000, 560}, QColor(0x3c, 0x40, 0x43), Qt::white);
+        {
+            QPainter painter(&card);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(fill);
+            painter.drawRoundedRect(QRect(60, 170, 270, 44), 6, 6);
+            samples::write(painter, 84, 199, u"Join with Google Meet"_s, samples::face(u"DejaVu Sans"_s, 15, true),
+                           Qt::white);
+            samples::write(painter, 350, 199, u"meet.google.com/xqz-abcd-efg"_s, samples::face(u"DejaVu Sans"_s, 17),
+                           QColor(0x70, 0x75, 0x7a));
+        }
+        QImage photo(card.size(), QImage::Format_RGB32);
+        photo.fill(Qt::white);
+        {
+            QPainter painter(&photo);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(photo.width() / 2.0, photo.height() / 2.0);
+            painter.rotate(degrees);
+            painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
+            painter.drawImage(0, 0, card);
+        }
+        const QString all = texts(read(samples::photographed(photo, 12, 73))).join(u'|');
+        EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s)) << degrees << ": " << all.toStdString();
     }
 }
 

@@ -1,0 +1,150 @@
+#include "platform/textrecognition/FilledShapes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace platform::recognition {
+namespace {
+
+// A shape's fill darker than the ground by this much is a fill to see through: a
+// sidebar or a card a shade off the page's white holds text the layout finds as it is.
+constexpr int kFillContrast = 16;
+// What keeps this share of its surroundings' lightness is their own tone (a rim, grain,
+// a shadow), not ink.
+constexpr int kPaperPercent = 75;
+// A shape's edge as the layout boxes it lies within these rows of its box's, and this
+// share of a row across its middle is the shape's fill or the ground round it.
+constexpr int kEdgeRows = 2;
+constexpr int kFilledPercent = 90;
+
+// The extreme of the `window` values centred on each of a row's `count` values (fewer
+// at the ends), in time independent of the window: the row is cut into blocks as long
+// as the window, and each window, which spans at most two of them, is the better of
+// its first block's running extreme from the block's end and its last block's from
+// the block's start.
+template <typename Better>
+void runningExtreme(const uchar* in, uchar* out, int count, int window, uchar neutral, std::vector<uchar>& forward,
+                    std::vector<uchar>& backward, Better better) {
+    const int reach = window / 2;
+    const int padded = count + 2 * reach;
+    forward.assign(static_cast<size_t>(padded), neutral);
+    backward.assign(static_cast<size_t>(padded), neutral);
+    const auto at = [&](int i) { return i < reach || i >= reach + count ? neutral : in[i - reach]; };
+    for (int i = 0; i < padded; ++i)
+        forward[static_cast<size_t>(i)] = i % window == 0 ? at(i) : better(forward[static_cast<size_t>(i - 1)], at(i));
+    for (int i = padded - 1; i >= 0; --i) {
+        const bool blockEnd = i % window == window - 1 || i == padded - 1;
+        backward[static_cast<size_t>(i)] = blockEnd ? at(i) : better(backward[static_cast<size_t>(i + 1)], at(i));
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = better(backward[static_cast<size_t>(i)], forward[static_cast<size_t>(i + window - 1)]);
+}
+
+// `image` with each pixel the extreme of the `window` × `window` square round it.
+template <typename Better>
+QImage squareExtreme(const QImage& image, int window, uchar neutral, Better better) {
+    QImage across(image.size(), QImage::Format_Grayscale8);
+    std::vector<uchar> forward, backward;
+    for (int y = 0; y < image.height(); ++y)
+        runningExtreme(image.constScanLine(y), across.scanLine(y), image.width(), window, neutral, forward, backward,
+                       better);
+    // Down the columns the same walk, a whole row at a time: the blocks' running
+    // extremes from their first row and from their last, row by row.
+    const int width = image.width();
+    const int count = image.height();
+    const int reach = window / 2;
+    const int padded = count + 2 * reach;
+    const std::vector<uchar> blank(static_cast<size_t>(width), neutral);
+    const auto row = [&](int i) {
+        return i < reach || i >= reach + count ? blank.data() : across.constScanLine(i - reach);
+    };
+    std::vector<uchar> fromStart(static_cast<size_t>(padded) * width), fromEnd(fromStart.size());
+    for (int i = 0; i < padded; ++i) {
+        uchar* to = fromStart.data() + static_cast<size_t>(i) * width;
+        const uchar* in = row(i);
+        if (i % window == 0) {
+            std::copy_n(in, width, to);
+        } else {
+            const uchar* before = to - width;
+            for (int x = 0; x < width; ++x)
+                to[x] = better(before[x], in[x]);
+        }
+    }
+    for (int i = padded - 1; i >= 0; --i) {
+        uchar* to = fromEnd.data() + static_cast<size_t>(i) * width;
+        const uchar* in = row(i);
+        if (i % window == window - 1 || i == padded - 1) {
+            std::copy_n(in, width, to);
+        } else {
+            const uchar* after = to + width;
+            for (int x = 0; x < width; ++x)
+                to[x] = better(after[x], in[x]);
+        }
+    }
+    QImage square(image.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < count; ++y) {
+        const uchar* first = fromEnd.data() + static_cast<size_t>(y) * width;
+        const uchar* last = fromStart.data() + static_cast<size_t>(y + window - 1) * width;
+        uchar* to = square.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            to[x] = better(first[x], last[x]);
+    }
+    return square;
+}
+
+const auto lighter = [](uchar a, uchar b) { return std::max(a, b); };
+const auto darker = [](uchar a, uchar b) { return std::min(a, b); };
+
+}  // namespace
+
+QImage FilledShapes::flattened(const QImage& gray, int ground, int window) {
+    if (gray.isNull() || gray.format() != QImage::Format_Grayscale8 || window < 3)
+        return {};
+    window |= 1;
+    // Closed over: strokes thinner than the window are gone, a shape's fill stays to its edge.
+    const QImage fill = squareExtreme(squareExtreme(gray, window, 0, lighter), window, 255, darker);
+    const int fillBelow = ground - kFillContrast;
+    qint64 filled = 0;
+    for (int y = 0; y < fill.height(); ++y) {
+        const uchar* row = fill.constScanLine(y);
+        filled += std::count_if(row, row + fill.width(), [fillBelow](uchar grey) { return grey < fillBelow; });
+    }
+    // Fewer than a few strokes' squares: a bold stroke, not a shape.
+    if (filled < static_cast<qint64>(4) * window * window)
+        return {};
+    QImage flat(gray.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* from = gray.constScanLine(y);
+        const uchar* under = fill.constScanLine(y);
+        uchar* to = flat.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            const int around = std::max<int>(1, under[x]);
+            const int kept = std::min(255, from[x] * 255 / around);
+            to[x] = kept * 100 >= kPaperPercent * 255 ? uchar(255) : static_cast<uchar>(kept);
+        }
+    }
+    return flat;
+}
+
+bool FilledShapes::isShape(const QImage& gray, int ground, const QRect& box) {
+    // A row's middle: a shape's rounded corners leave its ends to the ground.
+    const int left = box.left() + box.width() / 8;
+    const int right = box.right() - box.width() / 8;
+    const auto share = [&](int y, bool fill) {
+        const uchar* row = gray.constScanLine(y);
+        const auto alike = std::count_if(row + left, row + right + 1,
+                                         [&](uchar grey) { return (std::abs(grey - ground) > kFillContrast) == fill; });
+        return static_cast<int>(alike * 100 / (right - left + 1));
+    };
+    if (box.height() < 2 * kEdgeRows + 2 || right - left < 2 || box.top() < kEdgeRows + 1 ||
+        box.bottom() + kEdgeRows + 1 >= gray.height() || box.left() < 0 || box.right() >= gray.width())
+        return false;
+    return share(box.top() + kEdgeRows, true) >= kFilledPercent &&
+           share(box.bottom() - kEdgeRows, true) >= kFilledPercent &&
+           share(box.top() - kEdgeRows - 1, false) >= kFilledPercent &&
+           share(box.bottom() + kEdgeRows + 1, false) >= kFilledPercent;
+}
+
+}  // namespace platform::recognition
