@@ -166,6 +166,11 @@ ZOOM_K = "https://us05web.zoom.us/j/84561237890?pwd=G2FIjvNKzmGjIFeJrWsz050oulaA
 ZOOM_L = "https://us06web.zoom.us/j/82345610987?pwd=Vxf3bCMIvlVZITxcZL8SbYWj7yNayqH9.1"
 ZOOM_M = "https://us02web.zoom.us/j/87612309845?pwd=sh9FtvaMy6GOARnlwDT5SElBjfsFy02x.1"
 ZOOM_N = "https://us04web.zoom.us/j/89034567812?pwd=cplOS8u339WxHojnXDBt4AGeGGILfdJy.1"
+# The same without I or l, and Teams passcodes long enough to wrap.
+VERSIONED = ["AznOmpqiYfrWzJTUKfPGnBWPNo070y2z", "5TojESm4MwfVJTZfFvAcsLaCoy9KfEJ7",
+             "nOEdxio8VkX0DO9mHSmchbkFT2Bf9CQf", "juPazwiJAn70dQoDrKA2YixUF9diX5VO",
+             "ZXjOBhghjtmmBj9o6LvZG1p4rh42ymTe", "HtaN3dwozAw21AzB2yKfm6c9yW4AZDpu"]
+TEAMS_WRAPPING = ["4RpRWug5UW", "voY1VTVqzt"]
 JITSI_CAPS = "https://meet.jit.si/CoWorkSessionOz20"
 MEET_A = "https://meet.google.com/xqz-abcd-efg"
 MEET_B = "https://meet.google.com/pko-wrtn-bsq"
@@ -374,6 +379,12 @@ def pictures():
         base.kind = "photo"
         photo(base, angle, seed)
         out.append(base)
+    for k, (passcode, font) in enumerate(zip(VERSIONED, ["sans", "lato", "inter", "liberation", "serif", "sans"])):
+        link = f"https://us0{k + 1}web.zoom.us/j/8{k}123456789?pwd={passcode}.1"
+        out.append(mail(f"mail-zoom-versioned-plain-{k}", link, font=font, size=15, body_width=460))
+    for k, (passcode, font) in enumerate(zip(TEAMS_WRAPPING, ["inter", "lato"])):
+        link = f"https://teams.microsoft.com/meet/2{k}345678901?p={passcode}"
+        out.append(mail(f"mail-teams-wrapping-{k}", link, font=font, size=15, body_width=420))
     caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)

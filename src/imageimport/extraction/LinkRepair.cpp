@@ -733,34 +733,38 @@ QString withWebexMeetingMended(QString link) {
     return link;
 }
 
-// The passcode of random letters that a meeting's link carries with no form to check it
-// by: a Zoom passcode with its version after it ("…?pwd=G2FIjvNK….1"), a Teams meeting's
-// "?p=". None for a link without one.
-std::optional<QStringView> passcodeWithoutForm(QStringView link) {
+// Where a meeting's link carries a passcode of random letters with no form to check it
+// by: a Zoom passcode with its version after it ("…?pwd=G2FIjvNK….1", the version left
+// out), a Teams meeting's "?p=". None for a link without one.
+std::optional<std::pair<qsizetype, qsizetype>> passcodeWithoutForm(QStringView link) {
     const QString lower = link.toString().toLower();
     const auto [hostStart, hostLength] = hostSpan(lower);
     const QStringView host = QStringView(lower).mid(hostStart, hostLength);
     const qsizetype restStart = hostStart + hostLength;
     const QStringView rest = QStringView(lower).mid(restStart);
-    const auto valueOf = [&](QStringView key) -> std::optional<QStringView> {
-        qsizetype at = rest.indexOf(QString(u'?' + key.toString()));
+    const auto valueOf = [&](const QString& key) -> std::optional<std::pair<qsizetype, qsizetype>> {
+        qsizetype at = rest.indexOf(QString(u'?' + key));
         if (at < 0)
-            at = rest.indexOf(QString(u'&' + key.toString()));
+            at = rest.indexOf(QString(u'&' + key));
         if (at < 0)
             return std::nullopt;
         const qsizetype start = restStart + at + 1 + key.size();
         const qsizetype end = link.indexOf(u'&', start);
-        return withoutSentencePunctuation(link.mid(start, end < 0 ? link.size() - start : end - start));
+        const qsizetype length = withoutSentencePunctuation(link.mid(start, end < 0 ? link.size() - start : end - start)).size();
+        return std::pair{start, length};
     };
     if (isZoomHost(host)) {
-        const std::optional<QStringView> value = valueOf(u"pwd=");
-        const qsizetype dot = value ? value->lastIndexOf(u'.') : -1;
-        if (dot > 0 && dot + 1 < value->size() && std::all_of(value->cbegin() + dot + 1, value->cend(), isAsciiDigit))
-            return value->left(dot);
+        const auto value = valueOf(u"pwd="_s);
+        if (!value)
+            return std::nullopt;
+        const QStringView text = link.mid(value->first, value->second);
+        const qsizetype dot = text.lastIndexOf(u'.');
+        if (dot > 0 && dot + 1 < text.size() && std::all_of(text.cbegin() + dot + 1, text.cend(), isAsciiDigit))
+            return std::pair{value->first, dot};
         return std::nullopt;
     }
     if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && rest.startsWith(u"/meet/"))
-        return valueOf(u"p=");
+        return valueOf(u"p="_s);
     return std::nullopt;
 }
 
@@ -768,8 +772,11 @@ std::optional<QStringView> passcodeWithoutForm(QStringView link) {
 // is a guess; in a passcode of random letters with no form to check, nothing else tells
 // them. A passcode holding either cannot be told.
 bool strokeUntold(const QString& link) {
-    const std::optional<QStringView> passcode = passcodeWithoutForm(link);
-    return passcode && (passcode->contains(u'I') || passcode->contains(u'l'));
+    const auto span = passcodeWithoutForm(link);
+    if (!span)
+        return false;
+    const QStringView passcode = QStringView(link).mid(span->first, span->second);
+    return passcode.contains(u'I') || passcode.contains(u'l');
 }
 
 // The link with its service's ids mended where their form tells the one reading; none
@@ -827,6 +834,7 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
         if (repair != Repair::none)
             word = withSchemeMended(word);
         bool doubtful = false;
+        std::vector<qsizetype> rowsJoinedAt;
         if (isLinkLike(word)) {
             for (qsizetype next = gapEnd(end); next < text.size(); next = gapEnd(end)) {
                 const QStringView gap = QStringView(text).mid(end, next - end);
@@ -855,9 +863,18 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 }
                 if (!join)
                     break;
+                if (gap.contains(u'\n'))
+                    rowsJoinedAt.push_back(word.size());
                 row += gap.count(u'\n');
                 word += piece;
                 end = nextEnd;
+            }
+            // A passcode of random letters wrapped onto another row: the short rows of
+            // its end, read on their own, were misread far more often than not, and no
+            // form shows it.
+            if (const auto passcode = passcodeWithoutForm(word)) {
+                doubtful = doubtful || std::any_of(rowsJoinedAt.cbegin(), rowsJoinedAt.cend(),
+                                                   [&](qsizetype at) { return at > passcode->first; });
             }
             // An id that shows it was misread is no link: a link one letter off opens
             // nothing, or another meeting.

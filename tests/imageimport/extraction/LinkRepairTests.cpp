@@ -273,6 +273,16 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
           u"https://teams.microsoft.com/meet/27319048562?p=yKi4kYIl9"_s})
         EXPECT_EQ(linkText({untold}).trimmed(), QString()) << untold.toStdString();
 
+    // Such a passcode wrapped onto another row: the short rows of its end, read on their
+    // own, were misread far more often than not, and nothing shows it. Wrapped before the
+    // passcode, the link stands.
+    const QString versioned = u"https://us05web.zoom.us/j/84561237890?pwd=AznOmpqiYfrWzJTUKfPGnBWPNo070y2z.1"_s;
+    EXPECT_EQ(linkText({versioned}), versioned);
+    EXPECT_EQ(linkText({u">"_s + versioned.left(60), versioned.mid(60)}).trimmed(), QString());
+    EXPECT_EQ(linkText({u">Join: https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8"_s, u"mQ"_s}).trimmed(), u"Join:"_s);
+    EXPECT_EQ(linkText({u">Join: https://teams.microsoft.com/meet/"_s, u"28419035116?p=Xk4Rt8mQ"_s}),
+              u"Join: https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s);
+
     // A Webex meeting number is 32 hexadecimal digits after "MTID=m": a character read
     // before the key, or one among the digits, is left out where only that gives the form.
     const QString webex = u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s;
