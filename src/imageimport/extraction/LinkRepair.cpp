@@ -343,6 +343,43 @@ QString withZerosInIds(QString word) {
     return word;
 }
 
+QString lookAlikes(QChar c);
+
+// "meet.googie.com", "teams.microsoft.com/meev/…": a meeting service's host, or the word
+// its links' path starts with, read with one glyph for another. Given back where one
+// character of the service's own differs and the rest has the service's form (a Meet
+// code "xqz-abcd-efg", a Teams meeting's number).
+QString withServiceWordsMended(QString link) {
+    const auto [start, length] = hostSpan(link);
+    const QString host = link.mid(start, length).toLower();
+    const auto oneApart = [](QStringView read, QStringView own, bool alikeOnly) {
+        if (read.size() != own.size() || read == own)
+            return false;
+        qsizetype differ = -1;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            if (read[i] == own[i])
+                continue;
+            if (differ >= 0)
+                return false;
+            differ = i;
+        }
+        return !alikeOnly || lookAlikes(own[differ]).contains(read[differ]) || (own[differ] == u'l' && read[differ] == u'i');
+    };
+    static const QRegularExpression meetCode(u"^/[a-z]{3}-[a-z]{4}-[a-z]{3}$"_s);
+    static const QRegularExpression teamsMeeting(u"^/meet/\\d{6,}\\?p="_s);
+    const QString path = link.mid(start + length);
+    if (oneApart(host, u"meet.google.com", true) && meetCode.match(path).hasMatch())
+        link.replace(start, length, u"meet.google.com"_s);
+    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && path.size() > 6 && path[5] == u'/' &&
+        oneApart(QStringView(path).mid(1, 4), u"meet", false)) {
+        QString mendedPath = path;
+        mendedPath.replace(1, 4, u"meet"_s);
+        if (teamsMeeting.match(mendedPath).hasMatch())
+            link.replace(start + length, path.size(), mendedPath);
+    }
+    return link;
+}
+
 QString mended(const QString& word) {
     const qsizetype marks = word.size() - withoutOpeningMarks(word).size();
     const QString opening = word.left(marks);
@@ -359,7 +396,7 @@ QString mended(const QString& word) {
         chosen = isMeetingLink(zeros) ? zeros : link;
     } else {
         for (const QString& candidate : {withLettersMended(link), withLettersMended(zeros),
-                                         withLettersMended(withLettersForZeros(link))}) {
+                                         withLettersMended(withLettersForZeros(link)), withServiceWordsMended(link)}) {
             if (isMeetingLink(candidate)) {
                 chosen = candidate;
                 break;

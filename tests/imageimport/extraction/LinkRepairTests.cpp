@@ -30,6 +30,17 @@ TEST(LinkRepair, MisreadMeetingLinksAreMended) {
     EXPECT_EQ(repaired(u"zoom: usOlweb.zoom.us/j/81234567890"_s), u"zoom: https://us01web.zoom.us/j/81234567890"_s);
 }
 
+TEST(LinkRepair, AMeetingServicesOwnWordReadWithOneGlyphForAnotherIsMendedWhereTheRestHasItsForm) {
+    EXPECT_EQ(repaired(u"Join: meet.googie.com/pko-wrtn-bsq"_s), u"Join: https://meet.google.com/pko-wrtn-bsq"_s);
+    EXPECT_EQ(repaired(u"teams.microsoft.com/meev/28419035116?p=Xk4Rt8mQ"_s),
+              u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s);
+    // Not a look-alike in the host, a code that is no Meet code, a path that is no
+    // meeting's: as read.
+    for (const QString& kept : {u"https://meet.goigle.com/pko-wrtn-bsq"_s, u"https://meet.googie.com/about"_s,
+                                u"https://teams.microsoft.com/meev/help"_s, u"https://teams.microsoft.com/mxxv/28419035116?p=X"_s})
+        EXPECT_EQ(repaired(kept), kept) << kept.toStdString();
+}
+
 TEST(LinkRepair, WhatNoMendingMakesAMeetingsLinkStaysAsRead) {
     for (const QString& text : {u"https://zoom.us/j/123456789"_s, u"https://us02web.zoom.us/j/1"_s,
                                 u"https://example.com/a|b"_s, u"https://modern.example/turn"_s,
