@@ -14,6 +14,10 @@ constexpr int kFillContrast = 16;
 // What keeps this share of its surroundings' lightness is their own tone (a rim, grain,
 // a shadow), not ink.
 constexpr int kPaperPercent = 75;
+// Text beside a shape (a join button's address) stands within this many windows of it.
+constexpr int kBesideWindows = 4;
+// The window on the page made smaller to find where to look.
+constexpr int kWindowAtTheSmallerSize = 4;
 // A shape's edge as the layout boxes it lies within these rows of its box's, and this
 // share of a row across its middle is the shape's fill or the ground round it.
 constexpr int kEdgeRows = 2;
@@ -42,14 +46,15 @@ void runningExtreme(const uchar* in, uchar* out, int count, int window, uchar ne
         out[i] = better(backward[static_cast<size_t>(i)], forward[static_cast<size_t>(i + window - 1)]);
 }
 
-// `image` with each pixel the extreme of the `window` × `window` square round it.
+// `image` with each pixel the extreme of the `wide` × `high` rectangle round it.
 template <typename Better>
-QImage squareExtreme(const QImage& image, int window, uchar neutral, Better better) {
+QImage rectangleExtreme(const QImage& image, int wide, int high, uchar neutral, Better better) {
     QImage across(image.size(), QImage::Format_Grayscale8);
     std::vector<uchar> forward, backward;
     for (int y = 0; y < image.height(); ++y)
-        runningExtreme(image.constScanLine(y), across.scanLine(y), image.width(), window, neutral, forward, backward,
+        runningExtreme(image.constScanLine(y), across.scanLine(y), image.width(), wide, neutral, forward, backward,
                        better);
+    const int window = high;
     // Down the columns the same walk, a whole row at a time: the blocks' running
     // extremes from their first row and from their last, row by row.
     const int width = image.width();
@@ -99,32 +104,83 @@ const auto darker = [](uchar a, uchar b) { return std::min(a, b); };
 
 }  // namespace
 
-QImage FilledShapes::flattened(const QImage& gray, int ground, int window) {
-    if (gray.isNull() || gray.format() != QImage::Format_Grayscale8 || window < 3)
-        return {};
-    window |= 1;
+namespace {
+
+// The flattening of `gray` at its own size; `ink` in its own pixels.
+FilledShapes::Flattened flattenedAsIs(const QImage& gray, int ground, int window) {
     // Closed over: strokes thinner than the window are gone, a shape's fill stays to its edge.
-    const QImage fill = squareExtreme(squareExtreme(gray, window, 0, lighter), window, 255, darker);
+    const QImage fill =
+        rectangleExtreme(rectangleExtreme(gray, window, window, 0, lighter), window, window, 255, darker);
     const int fillBelow = ground - kFillContrast;
+    QImage shapes(gray.size(), QImage::Format_Grayscale8);
     qint64 filled = 0;
     for (int y = 0; y < fill.height(); ++y) {
         const uchar* row = fill.constScanLine(y);
-        filled += std::count_if(row, row + fill.width(), [fillBelow](uchar grey) { return grey < fillBelow; });
+        uchar* to = shapes.scanLine(y);
+        for (int x = 0; x < fill.width(); ++x) {
+            to[x] = row[x] < fillBelow ? 255 : 0;
+            filled += to[x] ? 1 : 0;
+        }
     }
     // Fewer than a few strokes' squares: a bold stroke, not a shape.
     if (filled < static_cast<qint64>(4) * window * window)
         return {};
-    QImage flat(gray.size(), QImage::Format_Grayscale8);
+    // What a look through the shapes is for: ink on them and beside them. Ink elsewhere
+    // was looked at already.
+    const QImage near = rectangleExtreme(shapes, 2 * kBesideWindows * window + 1, window, 0, lighter);
+    FilledShapes::Flattened flat{QImage(gray.size(), QImage::Format_Grayscale8), {}};
+    qint64 inked = 0;
+    int left = gray.width(), right = -1, top = gray.height(), bottom = -1;
     for (int y = 0; y < gray.height(); ++y) {
         const uchar* from = gray.constScanLine(y);
         const uchar* under = fill.constScanLine(y);
-        uchar* to = flat.scanLine(y);
+        const uchar* nearby = near.constScanLine(y);
+        uchar* to = flat.gray.scanLine(y);
         for (int x = 0; x < gray.width(); ++x) {
-            const int around = std::max<int>(1, under[x]);
-            const int kept = std::min(255, from[x] * 255 / around);
-            to[x] = kept * 100 >= kPaperPercent * 255 ? uchar(255) : static_cast<uchar>(kept);
+            // Ink clearly darker than what it stands on; on a black fill nothing is.
+            const bool ink = under[x] - from[x] > kFillContrast && from[x] * 100 < kPaperPercent * under[x];
+            to[x] = ink ? static_cast<uchar>(from[x] * 255 / under[x]) : uchar(255);
+            if (!ink || !nearby[x])
+                continue;
+            ++inked;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
         }
     }
+    // A speck or two is no text to look for.
+    if (inked < 2 * window)
+        return {};
+    flat.ink = QRect(QPoint(left, top), QPoint(right, bottom));
+    return flat;
+}
+
+}  // namespace
+
+FilledShapes::Flattened FilledShapes::flattened(const QImage& gray, int ground, int window) {
+    if (gray.isNull() || gray.format() != QImage::Format_Grayscale8 || window < 3)
+        return {};
+    window |= 1;
+    // Whether and where there is ink on or beside a shape is told on the page made
+    // smaller, where the window is a few pixels: the closing's time grows with the page.
+    const int shrink = std::max(1, window / kWindowAtTheSmallerSize);
+    QRect rows = gray.rect();
+    if (shrink > 1) {
+        const QImage small =
+            gray.scaled(gray.width() / shrink, gray.height() / shrink, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const Flattened coarse = flattenedAsIs(small, ground, (window / shrink) | 1);
+        if (coarse.gray.isNull())
+            return {};
+        const int margin = 2 * window + shrink;
+        rows = QRect(0, coarse.ink.top() * shrink - margin, gray.width(), coarse.ink.height() * shrink + 2 * margin)
+                   .intersected(gray.rect());
+    }
+    Flattened flat = flattenedAsIs(rows == gray.rect() ? gray : gray.copy(rows), ground, window);
+    if (flat.gray.isNull())
+        return {};
+    flat.at = rows.topLeft();
+    flat.ink.translate(flat.at);
     return flat;
 }
 

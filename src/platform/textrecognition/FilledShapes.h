@@ -11,12 +11,20 @@ namespace platform::recognition {
 // thinner than `window` is closed over.
 class FilledShapes {
 public:
-    // `gray` (dark text on a light ground of the grey `ground`) with every filled
-    // shape made paper and the dark ink on it kept against its fill, the ground and
-    // the text on it as they were, and what is barely darker than its surroundings
-    // (an anti-aliased rim, a shadow) made paper too. Null when the page has no filled
-    // shape larger than a few strokes.
-    static QImage flattened(const QImage& gray, int ground, int window);
+    struct Flattened {
+        // Rows of `gray`, whole, from `at` down: those of the ink on and beside the filled
+        // shapes, with each shape made paper and the dark ink on it kept against its fill,
+        // the ground and its ink as they were, and what is barely darker than its
+        // surroundings (an anti-aliased rim, a shadow) paper. Null when the page has no
+        // filled shape larger than a few strokes, or no ink on or beside one.
+        QImage gray;
+        QPoint at;
+        // Where the ink on and beside the shapes lies, in pixels of `gray` given.
+        QRect ink;
+    };
+    // `gray` is dark text on a light ground of the grey `ground`; a fill is what stays
+    // when every stroke thinner than `window` is closed over.
+    static Flattened flattened(const QImage& gray, int ground, int window);
     // Whether `box` on `gray` is a filled shape itself rather than a line: filled inside
     // its top and bottom edges, on the ground just outside them. A line written on a
     // shape has the shape's fill outside its box too.

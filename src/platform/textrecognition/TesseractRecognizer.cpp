@@ -657,7 +657,10 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
 // city's name under its airport's code) is taken by the layout for specks, however
 // clear it is: looked at again with every line found blanked out, the page shows it.
 // The boxes found there that no line of `lines` meets.
-std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page, const PageLines& lines) {
+// With `shapesOnly`, only the look through filled shapes: where the layout found no line
+// at all, it may have taken all of the page's text for pictures.
+std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page, const PageLines& lines,
+                               bool shapesOnly = false) {
     const int ground = recognition::PageLayout::backgroundOf(page.gray);
     Page blanked{page.gray.copy(), page.scale, {}, page.ground};
     const QRect all = blanked.gray.rect();
@@ -681,21 +684,7 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
             look.gray, lookGround,
             recognition::LineBoxes::mended(look.gray, lookGround, textLines(engine, look, mode)));
     };
-    std::vector<QRect> found = boxesOf(blanked, ground, tesseract::PSM_SPARSE_TEXT);
-    std::erase_if(found, [&](const QRect& box) {
-        return std::any_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) { return line.box.intersects(box); });
-    });
-    // The sparse layout takes a row beside a filled shape (a coloured button and the
-    // address beside it) for part of a picture, even with the rest of the page blanked;
-    // the layout of whole pages, the command line's, reads it as text. What it finds
-    // where nothing else was found is looked at too.
-    for (const QRect& box : found) {
-        const QRect room = box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
-        for (int y = room.top(); y <= room.bottom(); ++y)
-            std::fill_n(blanked.gray.scanLine(y) + room.left(), room.width(), static_cast<uchar>(ground));
-    }
-    if (!recognition::PageLayout::showsInk(blanked.gray))
-        return found;
+    std::vector<QRect> found;
     const auto keepNew = [&](const std::vector<QRect>& boxes, bool throughShapes) {
         for (const QRect& box : boxes) {
             const auto meets = [&box](const QRect& other) { return other.intersects(box); };
@@ -706,17 +695,37 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
                 found.push_back(box);
         }
     };
-    keepNew(boxesOf(blanked, ground, tesseract::PSM_AUTO), false);
+    if (!shapesOnly) {
+        found = boxesOf(blanked, ground, tesseract::PSM_SPARSE_TEXT);
+        std::erase_if(found, [&](const QRect& box) {
+            return std::any_of(lines.cbegin(), lines.cend(),
+                               [&](const PageLine& line) { return line.box.intersects(box); });
+        });
+        // The sparse layout takes a row beside a filled shape (a coloured button and the
+        // address beside it) for part of a picture, even with the rest of the page blanked;
+        // the layout of whole pages, the command line's, reads it as text. What it finds
+        // where nothing else was found is looked at too.
+        for (const QRect& box : found) {
+            const QRect room = box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
+            for (int y = room.top(); y <= room.bottom(); ++y)
+                std::fill_n(blanked.gray.scanLine(y) + room.left(), room.width(), static_cast<uchar>(ground));
+        }
+        if (!recognition::PageLayout::showsInk(blanked.gray))
+            return found;
+        keepNew(boxesOf(blanked, ground, tesseract::PSM_AUTO), false);
+    }
     // Text on a filled shape, a chat's bubble, and text beside one are taken with the
     // shape for a picture by both layouts: with the shapes made paper, they are seen.
     // The window closes over the strokes of the page's smaller text, never over a shape.
     const int window = static_cast<int>(std::lround(page.layout.smallLineHeight() * page.scale / 2));
-    Page flat{recognition::FilledShapes::flattened(blanked.gray, ground, std::max(window, kThinnestFillWindow)),
-              page.scale,
-              {},
-              255};
-    if (!flat.gray.isNull() && recognition::PageLayout::showsInk(flat.gray))
-        keepNew(boxesOf(flat, flat.ground, tesseract::PSM_SPARSE_TEXT), true);
+    const recognition::FilledShapes::Flattened flat =
+        recognition::FilledShapes::flattened(blanked.gray, ground, std::max(window, kThinnestFillWindow));
+    if (flat.gray.isNull())
+        return found;
+    std::vector<QRect> inShapes = boxesOf(Page{flat.gray, page.scale, {}, 255}, 255, tesseract::PSM_SPARSE_TEXT);
+    for (QRect& box : inShapes)
+        box.translate(flat.at);
+    keepNew(inShapes, true);
     return found;
 }
 
@@ -937,10 +946,16 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     if (!stop.stop_requested()) {
         const size_t before = lines.size();
         for (size_t p = 0; p < pages.size(); ++p) {
-            if (grain[p])
+            // A chat in dark mode whose every row stands on a bubble or a bar of its own
+            // colour shows the layout no line at all; grain shows it many, read as nothing.
+            const bool noLine = p == 0 && before == 0;
+            if (grain[p] && !noLine)
                 continue;
             // A later grey's look leaves out what the earlier ones found too.
-            for (const QRect& box : p == 0 ? firstGreyMissed.get() : missedLines(layout, pages[p], lines))
+            const std::vector<QRect> boxes = p > 0    ? missedLines(layout, pages[p], lines)
+                                             : noLine ? missedLines(layout, pages[p], lines, true)
+                                                      : firstGreyMissed.get();
+            for (const QRect& box : boxes)
                 lines.push_back({p, box, {}, clearestGrey(pages, box, p)});
         }
         found.resize(lines.size());

@@ -36,13 +36,18 @@ QImage pageWithBubble() {
 }
 
 TEST(FilledShapes, ABubblesFillBecomesPaperAndTheInkOnItAndBesideItStays) {
-    const QImage flat = FilledShapes::flattened(pageWithBubble(), kGround, 9);
-    ASSERT_FALSE(flat.isNull());
-    EXPECT_EQ(grey(flat, 155, 85), 255);   // the bubble's fill
-    EXPECT_EQ(grey(flat, 345, 135), 255);  // its fill in a corner, no rim
-    EXPECT_EQ(grey(flat, 100, 150), 255);  // the ground
-    EXPECT_LT(grey(flat, 171, 105), 64);   // a stroke on the bubble
-    EXPECT_LT(grey(flat, 21, 25), 64);     // a stroke on the ground
+    const auto flat = FilledShapes::flattened(pageWithBubble(), kGround, 9);
+    ASSERT_FALSE(flat.gray.isNull());
+    // The word on the bubble, not the one on the ground far from it.
+    EXPECT_EQ(flat.ink, QRect(170, 100, 52, 14));
+    const auto at = [&flat](int x, int y) {
+        EXPECT_TRUE(QRect(flat.at, flat.gray.size()).contains(x, y)) << x << "," << y;
+        return grey(flat.gray, x - flat.at.x(), y - flat.at.y());
+    };
+    EXPECT_EQ(at(155, 85), 255);  // the bubble's fill
+    EXPECT_EQ(at(348, 82), 255);  // its fill at its corner, no rim
+    EXPECT_EQ(at(100, 90), 255);  // the ground beside it
+    EXPECT_LT(at(171, 105), 64);  // a stroke on the bubble
 }
 
 TEST(FilledShapes, APageOfTextAloneHasNoShapeToFlatten) {
@@ -52,7 +57,7 @@ TEST(FilledShapes, APageOfTextAloneHasNoShapeToFlatten) {
     paintWord(image, 20, 60, 30, 20);
     // A bold heading's strokes are thicker than the window, but are no shape.
     fillRect(image, QRect(20, 120, 12, 24), kInk);
-    EXPECT_TRUE(FilledShapes::flattened(image, kGround, 9).isNull());
+    EXPECT_TRUE(FilledShapes::flattened(image, kGround, 9).gray.isNull());
 }
 
 TEST(FilledShapes, ABoxRoundAWholeBubbleIsAShapeAndALineOnItOrBesideItIsNot) {

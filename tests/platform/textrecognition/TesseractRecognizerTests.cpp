@@ -155,6 +155,29 @@ TEST_F(Recognition, TheRowsOfAChatsColouredBubbleAreRead) {
     }
 }
 
+// A chat in dark mode whose every row stands on a bar or a bubble of its own colour, in
+// small text: the layout finds no line on the page at all.
+TEST_F(Recognition, AChatWhoseEveryRowStandsOnABubbleIsRead) {
+    QImage image(720, 1280, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x0b, 0x14, 0x1a));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x20, 0x2c, 0x33));
+    painter.drawRect(QRect(0, 0, 720, 110));
+    painter.drawRoundedRect(QRect(24, 170, 330, 58), 12, 12);
+    painter.setBrush(QColor(0x00, 0x5c, 0x4b));
+    painter.drawRoundedRect(QRect(560, 250, 136, 58), 12, 12);
+    const QColor ink(0xe9, 0xed, 0xef), time(0x86, 0x96, 0xa0);
+    samples::write(painter, 110, 70, u"Ana Costa"_s, samples::face(u"Lato"_s, 22), Qt::white);
+    samples::write(painter, 38, 198, u"Quick sync? meet.google.com/pko-wrtn-bsq"_s, samples::face(u"Lato"_s, 13), ink);
+    samples::write(painter, 298, 218, u"17:40"_s, samples::face(u"Lato"_s, 11), time);
+    samples::write(painter, 574, 278, u"joining"_s, samples::face(u"Lato"_s, 13), ink);
+    painter.end();
+    const QString all = texts(read(image)).join(u'|');
+    EXPECT_TRUE(all.contains(u"meet.google.com/pko-wrtn-bsq"_s)) << all.toStdString();
+}
+
 // The same card photographed at a slant: the button's soft edge and the grain round it
 // made the layout take the address beside it for part of a picture.
 TEST_F(Recognition, TheAddressBesideAButtonOfAPhotographedCardIsRead) {
