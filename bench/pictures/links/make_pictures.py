@@ -202,6 +202,16 @@ def mail(name, link, *, font="sans", size=14, width=1280, height=800, dark=False
     return p
 
 
+def short_tail_width(link, font, size, chars, label="Join the meeting:"):
+    """The body width at which a mail wraps `link` so that its last row holds only its
+    last `chars` characters (the "7d" of a Teams link's "%22%7d"), at least two rows above."""
+    for width in range(300, 700):
+        rows = wrapped(label + " " + link, width, font, size)
+        if len(rows) >= 3 and len(rows[-1]) == chars:
+            return width
+    raise ValueError(f"no width leaves {chars} characters of {link} on its last row")
+
+
 def invite_card(name, link, shown, *, button, font="sans", dark=False, size=15):
     """A calendar's event card: a coloured join button with the meeting's address beside it."""
     ground, ink, muted = ("#202124", "#e8eaed", "#9aa0a6") if dark else ("white", "#3c4043", "#70757a")
@@ -385,6 +395,23 @@ def pictures():
     for k, (passcode, font) in enumerate(zip(TEAMS_WRAPPING, ["inter", "lato"])):
         link = f"https://teams.microsoft.com/meet/2{k}345678901?p={passcode}"
         out.append(mail(f"mail-teams-wrapping-{k}", link, font=font, size=15, body_width=420))
+    # Links wrapped so that their last row holds a few characters only, in other faces,
+    # sizes, dark mode, small grey text and a photo: that short row is the link's end.
+    for name, link, font, size, chars, extra in [
+            ("mail-tail-teams-2", TEAMS_A, "sans", 14, 2, {}),
+            ("mail-tail-teams-lato-3", TEAMS_B, "lato", 15, 3, {}),
+            ("mail-tail-teams-dark-2", TEAMS_A, "liberation", 14, 2, {"dark": True}),
+            ("mail-tail-zoom-serif-4", ZOOM_A, "serif", 16, 4, {}),
+            ("mail-tail-zoom-inter-dark-3", ZOOM_B, "inter", 15, 3, {"dark": True}),
+            ("mail-tail-webex-lato-5", WEBEX_B, "lato", 14, 5, {}),
+            ("mail-tail-webex-serif-1", WEBEX_B, "serif", 15, 1, {}),
+            ("mail-tail-teams-grey-2", TEAMS_A, "sans", 12, 2, {"grey": "#80868b"})]:
+        out.append(mail(name, link, font=font, size=size, body_width=short_tail_width(link, font, size, chars), **extra))
+    tail_photo = mail("photo-tail-teams", TEAMS_A, size=18, width=1200, height=760,
+                      body_width=short_tail_width(TEAMS_A, "sans", 18, 2))
+    tail_photo.kind = "photo"
+    photo(tail_photo, 2.0, 7)
+    out.append(tail_photo)
     caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)

@@ -188,19 +188,41 @@ bool FilledShapes::isShape(const QImage& gray, int ground, const QRect& box) {
     // A row's middle: a shape's rounded corners leave its ends to the ground.
     const int left = box.left() + box.width() / 8;
     const int right = box.right() - box.width() / 8;
-    const auto share = [&](int y, bool fill) {
-        const uchar* row = gray.constScanLine(y);
-        const auto alike = std::count_if(row + left, row + right + 1,
-                                         [&](uchar grey) { return (std::abs(grey - ground) > kFillContrast) == fill; });
-        return static_cast<int>(alike * 100 / (right - left + 1));
-    };
-    if (box.height() < 2 * kEdgeRows + 2 || right - left < 2 || box.top() < kEdgeRows + 1 ||
-        box.bottom() + kEdgeRows + 1 >= gray.height() || box.left() < 0 || box.right() >= gray.width())
+    if (right - left < 2 || box.left() < 0 || box.right() >= gray.width() || box.top() < 0 ||
+        box.bottom() >= gray.height())
         return false;
-    return share(box.top() + kEdgeRows, true) >= kFilledPercent &&
-           share(box.bottom() - kEdgeRows, true) >= kFilledPercent &&
-           share(box.top() - kEdgeRows - 1, false) >= kFilledPercent &&
-           share(box.bottom() + kEdgeRows + 1, false) >= kFilledPercent;
+    // A row of the ground, or of one even fill clearly off it: a row through a line of
+    // text on a shade of the ground holds ink as well.
+    std::vector<uchar> middle(static_cast<size_t>(right - left + 1));
+    const auto mostly = [&](int y, bool fill) {
+        const uchar* row = gray.constScanLine(y);
+        int grey = ground;
+        if (fill) {
+            std::copy(row + left, row + right + 1, middle.begin());
+            std::nth_element(middle.begin(), middle.begin() + static_cast<qsizetype>(middle.size() / 2), middle.end());
+            grey = middle[middle.size() / 2];
+            if (std::abs(grey - ground) <= kFillContrast)
+                return false;
+        }
+        const auto alike = std::count_if(row + left, row + right + 1,
+                                         [&](uchar pixel) { return std::abs(pixel - grey) <= kFillContrast; });
+        return alike * 100 >= static_cast<qsizetype>(kFilledPercent) * (right - left + 1);
+    };
+    // The ground just outside the box, and the shape's fill a little way inside it: the
+    // layout's box holds some of the ground round a shape, more of it where the shape
+    // stands slightly askew.
+    const int reach = std::max(kEdgeRows, box.height() / 4);
+    const auto edge = [&](int from, int step) {
+        const int outside = from - step * (kEdgeRows + 1);
+        if (outside < 0 || outside >= gray.height() || !mostly(outside, false))
+            return false;
+        for (int y = from, moved = 0; moved <= reach; y += step, ++moved) {
+            if (mostly(y, true))
+                return true;
+        }
+        return false;
+    };
+    return box.height() > 2 * reach && edge(box.top(), 1) && edge(box.bottom(), -1);
 }
 
 }  // namespace platform::recognition

@@ -231,6 +231,14 @@ std::vector<QRect> LineBoxes::withLoneCharacters(const QImage& gray, int ground,
     return out;
 }
 
+std::vector<QRect> LineBoxes::grownOverTheirInk(const QImage& gray, int ground, std::vector<QRect> lines) {
+    for (QRect& line : lines) {
+        if (const QRect inside = line.intersected(gray.rect()); !inside.isEmpty())
+            line = grownOverTouchingRows(gray, ground, inside);
+    }
+    return lines;
+}
+
 std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::vector<QRect>& lines) {
     const QRect page = gray.rect();
     std::vector<QRect> split;

@@ -21,6 +21,10 @@ public:
     static std::vector<QRect> mended(const QImage& gray, int ground, const std::vector<QRect>& lines);
     // Boxes for lone characters that stand on the rows of a line of the same height
     // apart from every box, each placed after the boxes left of it on its row.
+    // Each box grown up and down over the rows of ink that go on from its edges, by at
+    // most half its height: a box round a line's small letters alone, without their
+    // ascenders and descenders, is read as garbage.
+    static std::vector<QRect> grownOverTheirInk(const QImage& gray, int ground, std::vector<QRect> lines);
     static std::vector<QRect> withLoneCharacters(const QImage& gray, int ground, const std::vector<QRect>& lines);
 };
 

@@ -392,6 +392,23 @@ Fill fillBeside(const Page& page, const QRect& line) {
     return fill;
 }
 
+// Whether the letters on the shape beside a line are lighter than its fill, as a
+// button's label is; dark letters there stand on a bubble whose edge runs askew under
+// the line, and are read as the rest of it.
+bool lightOnFill(const Page& page, const QRect& line, const Fill& fill) {
+    qint64 lighter = 0, darker = 0;
+    for (int y = line.top(); y <= line.bottom(); ++y) {
+        const uchar* row = page.gray.constScanLine(y) + line.left();
+        for (int x = 0; x < line.width(); ++x) {
+            if (!fill.columns[static_cast<size_t>(x)])
+                continue;
+            lighter += row[x] - fill.grey > recognition::PageLayout::kInkContrast ? 1 : 0;
+            darker += fill.grey - row[x] > recognition::PageLayout::kInkContrast ? 1 : 0;
+        }
+    }
+    return lighter >= darker;
+}
+
 // One line of the page as the only ink on a blank canvas a little larger than the
 // line: a neighbour's descenders never enter it. Light letters on a dark band (an
 // issuer's name on a ticket's coloured top) are turned dark on light: the page's
@@ -399,7 +416,7 @@ Fill fillBeside(const Page& page, const QRect& line) {
 // shape only the shape's part is turned, its fill to the page's white.
 QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin) {
     QImage canvas(line.width() + 2 * margin, line.height() + 2 * margin, QImage::Format_Grayscale8);
-    if (const Fill fill = fillBeside(page, line); !fill.columns.empty()) {
+    if (const Fill fill = fillBeside(page, line); !fill.columns.empty() && lightOnFill(page, line, fill)) {
         canvas.fill(255);
         const int span = std::max(1, 255 - fill.grey);
         for (int y = 0; y < line.height(); ++y) {
@@ -697,6 +714,16 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
     };
     if (!shapesOnly) {
         found = boxesOf(blanked, ground, tesseract::PSM_SPARSE_TEXT);
+        // A box round small print's small letters alone is grown over their ascenders and
+        // descenders, but never up to a line found, whose letters' edges it would read again.
+        const std::vector<QRect> grown = recognition::LineBoxes::grownOverTheirInk(blanked.gray, ground, found);
+        for (size_t i = 0; i < found.size(); ++i) {
+            const QRect reach =
+                grown[i].adjusted(-kBlankedRoom - 1, -kBlankedRoom - 1, kBlankedRoom + 1, kBlankedRoom + 1);
+            if (std::none_of(lines.cbegin(), lines.cend(),
+                             [&](const PageLine& line) { return line.box.intersects(reach); }))
+                found[i] = grown[i];
+        }
         std::erase_if(found, [&](const QRect& box) {
             return std::any_of(lines.cbegin(), lines.cend(),
                                [&](const PageLine& line) { return line.box.intersects(box); });

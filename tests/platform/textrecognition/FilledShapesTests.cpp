@@ -65,6 +65,11 @@ TEST(FilledShapes, ABoxRoundAWholeBubbleIsAShapeAndALineOnItOrBesideItIsNot) {
     EXPECT_TRUE(FilledShapes::isShape(image, kGround, QRect(150, 80, 200, 60)));
     EXPECT_FALSE(FilledShapes::isShape(image, kGround, QRect(170, 100, 53, 14)));
     EXPECT_FALSE(FilledShapes::isShape(image, kGround, QRect(20, 20, 39, 14)));
+    // A word whose box is a shade off the ground (a photo's sidebar) is a line still.
+    QImage shaded = image;
+    fillRect(shaded, QRect(20, 160, 60, 16), 222);
+    paintWord(shaded, 20, 160, 9, 16);
+    EXPECT_FALSE(FilledShapes::isShape(shaded, kGround, QRect(20, 160, 60, 16)));
     // At the page's edge there is no ground round it to tell by.
     EXPECT_FALSE(FilledShapes::isShape(image, kGround, QRect(0, 0, 400, 200)));
 }

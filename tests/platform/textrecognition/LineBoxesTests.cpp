@@ -46,6 +46,23 @@ TEST(LineBoxes, ABoxCutShortInsideAWordGrowsOverTheRestOfIt) {
     EXPECT_EQ(mended, (std::vector<QRect>{QRect(20, 20, 52, 12)}));
 }
 
+TEST(LineBoxes, ABoxRoundALinesSmallLettersAloneGrowsOverItsAscendersAndDescendersButNotIntoTheNextLine) {
+    QImage image = page();
+    // Small letters 10 rows tall, an ascender 5 rows above them and a descender 4 below.
+    paintWord(image, 20, 40, 6, 10);
+    paintWord(image, 27, 35, 1, 5);
+    paintWord(image, 41, 50, 1, 4);
+    // The next line, its top 5 blank rows below the first's descenders.
+    paintWord(image, 20, 59, 6, 12);
+    EXPECT_EQ(LineBoxes::grownOverTheirInk(image, kGround, {QRect(20, 40, 39, 10)}),
+              (std::vector<QRect>{QRect(20, 35, 39, 19)}));
+    // Grown by half its height at most: ink that runs on further is a picture's.
+    QImage tall = page();
+    paintWord(tall, 20, 10, 6, 60);
+    EXPECT_EQ(LineBoxes::grownOverTheirInk(tall, kGround, {QRect(20, 30, 39, 10)}),
+              (std::vector<QRect>{QRect(20, 25, 39, 20)}));
+}
+
 TEST(LineBoxes, TwoBoxesInsideOneWordBecomeOne) {
     QImage image = page();
     paintWord(image, 20, 20, 8, 12);

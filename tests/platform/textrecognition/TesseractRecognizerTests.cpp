@@ -178,6 +178,43 @@ TEST_F(Recognition, AChatWhoseEveryRowStandsOnABubbleIsRead) {
     EXPECT_TRUE(all.contains(u"meet.google.com/pko-wrtn-bsq"_s)) << all.toStdString();
 }
 
+// A phone's photo of a dark chat, a little askew even when turned straight: the box the
+// layout puts round the bubble holds some of the ground round it, and its rows are read.
+TEST_F(Recognition, TheRowsOfAPhotographedChatsBubbleAreRead) {
+    QImage chat(720, 700, QImage::Format_RGB32);
+    chat.fill(QColor(0x0b, 0x14, 0x1a));
+    {
+        QPainter painter(&chat);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x20, 0x2c, 0x33));
+        painter.drawRect(QRect(0, 0, 720, 110));
+        painter.drawRoundedRect(QRect(24, 170, 290, 67), 12, 12);
+        painter.setBrush(QColor(0x00, 0x5c, 0x4b));
+        painter.drawRoundedRect(QRect(306, 259, 390, 67), 12, 12);
+        const QColor ink(0xe9, 0xed, 0xef), time(0x86, 0x96, 0xa0);
+        samples::write(painter, 110, 70, u"Ana Costa"_s, samples::face(u"Lato"_s, 22), Qt::white);
+        samples::write(painter, 38, 198, u"Are you free at 15:00?"_s, samples::face(u"Lato"_s, 19), ink);
+        samples::write(painter, 258, 227, u"13:20"_s, samples::face(u"Lato"_s, 11), time);
+        samples::write(painter, 320, 287, u"yes: meet.google.com/xqz-abcd-efg"_s, samples::face(u"Lato"_s, 19), ink);
+        samples::write(painter, 640, 316, u"13:22"_s, samples::face(u"Lato"_s, 11), time);
+    }
+    for (const double degrees : {2.5, -2.0}) {
+        QImage photo(chat.size(), QImage::Format_RGB32);
+        photo.fill(QColor(0x0b, 0x14, 0x1a));
+        {
+            QPainter painter(&photo);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(photo.width() / 2.0, photo.height() / 2.0);
+            painter.rotate(degrees);
+            painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
+            painter.drawImage(0, 0, chat);
+        }
+        const QString all = texts(read(samples::photographed(photo, 12, 67))).join(u'|');
+        EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s)) << degrees << ": " << all.toStdString();
+    }
+}
+
 // The same card photographed at a slant: the button's soft edge and the grain round it
 // made the layout take the address beside it for part of a picture.
 TEST_F(Recognition, TheAddressBesideAButtonOfAPhotographedCardIsRead) {
