@@ -128,11 +128,11 @@ def wrapped(text, width, font, size):
     return lines
 
 
-def photo(picture, angle, seed):
+def photo(picture, angle, seed, noise=0.35, blur=0.6):
     """A phone's photo of a screen or a sheet: turned a little, softened, grainy, JPEG."""
     # The random state is fixed before the noise is drawn: the same picture on every run, so runs compare.
-    picture.effects += ["-seed", str(seed), "-background", picture.ground, "-rotate", str(angle), "-attenuate", "0.35",
-                        "+noise", "Gaussian", "-blur", "0x0.6"]
+    picture.effects += ["-seed", str(seed), "-background", picture.ground, "-rotate", str(angle), "-attenuate",
+                        str(noise), "+noise", "Gaussian", "-blur", f"0x{blur}"]
     picture.format = "jpg"
 
 
@@ -212,9 +212,10 @@ def short_tail_width(link, font, size, chars, label="Join the meeting:"):
     raise ValueError(f"no width leaves {chars} characters of {link} on its last row")
 
 
-def invite_card(name, link, shown, *, button, font="sans", dark=False, size=15):
-    """A calendar's event card: a coloured join button with the meeting's address beside it."""
-    ground, ink, muted = ("#202124", "#e8eaed", "#9aa0a6") if dark else ("white", "#3c4043", "#70757a")
+def invite_card(name, link, shown, *, button, font="sans", dark=False, size=15, colours=None):
+    """A calendar's event card: a coloured join button with the meeting's address beside it.
+    `colours` (ground, ink, muted) stands for another app's dark theme."""
+    ground, ink, muted = colours or (("#202124", "#e8eaed", "#9aa0a6") if dark else ("white", "#3c4043", "#70757a"))
     p = Picture(name, "button-dark" if dark else "button", 1000, 560, ground)
     p.text(60, 80, "Weekly design review", font, 24, ink)
     p.text(60, 120, "Thursday, 18 June 2026 · 14:30 – 15:15", font, 15, muted)
@@ -412,6 +413,26 @@ def pictures():
     tail_photo.kind = "photo"
     photo(tail_photo, 2.0, 7)
     out.append(tail_photo)
+    # Dark screens photographed: grey text on a dark, grainy ground, in other greys, faces,
+    # sizes, angles and grain; the page's strong ink (a title, a button) sits beside faint ink.
+    for base, angle, seed, noise, blur in [
+            (invite_card("photo-dark-card-lato", MEET_A, "meet.google.com/xqz-abcd-efg", button="#8ab4f8", dark=True,
+                         font="lato", size=16), 2.5, 601, 0.45, 0.6),
+            (invite_card("photo-dark-card-zoom", ZOOM_A, "zoom.us/j/85123456789", button="#2d8c3c", font="liberation",
+                         size=15, colours=("#181818", "#f1f1f1", "#8c8c8c")), -1.5, 602, 0.3, 0.7),
+            (invite_card("photo-dark-card-grey", MEET_B, "meet.google.com/pko-wrtn-bsq", button="#5b5fc7",
+                         font="inter", size=18, colours=("#2b2d31", "#dbdee1", "#949ba4")), 4, 603, 0.5, 0.5),
+            (mail("photo-dark-mail-meet", MEET_A, dark=True, size=18, body_width=560, width=1100, height=720,
+                  grey="#9aa0a6"), 3, 604, 0.4, 0.6),
+            (mail("photo-dark-mail-zoom", ZOOM_A.split("?")[0], dark=True, font="inter", size=17, body_width=600,
+                  width=1100, height=720, grey="#8a8f98"), -2.5, 605, 0.5, 0.7),
+            (note("photo-dark-note", ["Reading group", "Tuesday 7 July 2026, 19:30 - 21:00",
+                                      "Room link: meet.google.com/qrs-tuvw-xyz", "Bring notes on chapters 3-5"],
+                  "meet.google.com/qrs-tuvw-xyz", font="sans", size=17, ground="#1c1c1e", ink="#a1a1a6",
+                  width=1000, height=520), -3.5, 606, 0.4, 0.6)]:
+        base.kind = "photo-dark"
+        photo(base, angle, seed, noise, blur)
+        out.append(base)
     caps_photo = mail("photo-zoom-caps", ZOOM_C, size=18, body_width=520, width=1100, height=720)
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)

@@ -1,6 +1,8 @@
 #include "platform/textrecognition/GreyChoice.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 
 namespace platform::recognition {
@@ -62,7 +64,43 @@ double separation(const Histogram& histogram) {
     return bestDistance;
 }
 
+// Greys this close to the ground count as ground when weighing its grain.
+constexpr int kGroundReach = 3;
+
 }  // namespace
+
+bool GreyChoice::hasGrainyGround(const QImage& gray, int ground) {
+    qint64 near = 0, exact = 0;
+    for (int y = 0; y < gray.height(); y += kStride) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); x += kStride) {
+            const int difference = std::abs(row[x] - ground);
+            near += difference <= kGroundReach ? 1 : 0;
+            exact += difference == 0 ? 1 : 0;
+        }
+    }
+    // A screenshot's ground is nearly all of one grey; grain spreads it over several.
+    return near > 0 && exact * 2 < near;
+}
+
+QImage GreyChoice::withFaintInkDeepened(const QImage& gray, int ground) {
+    std::array<uchar, 256> deepened{};
+    const int middle = ground / 2;
+    const int span = std::max(1, ground - middle);
+    for (int grey = 0; grey < 256; ++grey) {
+        const int above = grey - middle;
+        deepened[static_cast<size_t>(grey)] =
+            static_cast<uchar>(grey <= middle || grey >= ground ? grey : middle + above * above / span);
+    }
+    QImage out(gray.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* from = gray.constScanLine(y);
+        uchar* to = out.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x)
+            to[x] = deepened[from[x]];
+    }
+    return out;
+}
 
 GreyChoice::Source GreyChoice::bestSource(const QImage& image) {
     constexpr std::array kSources{Source::Lightness, Source::Red, Source::Green, Source::Blue};

@@ -18,6 +18,17 @@ public:
     static Source bestSource(const QImage& image);
     static QImage grey(const QImage& image, Source source);
     static QImage bestGrey(const QImage& image) { return grey(image, bestSource(image)); }
+
+    // Whether the ground of an 8-bit grey page of the grey `ground` is grainy, as a
+    // photographed screen's or sheet's is: a screenshot's ground is one grey.
+    static bool hasGrainyGround(const QImage& gray, int ground);
+    // The page with the greys between its ink and its ground `ground` spread apart near
+    // the ground, for finding where its lines stand. The layout parts ink from ground at
+    // one grey for the whole page, set mostly by its strong ink (a title, a filled
+    // button); faint ink (grey text, its strokes thinned by a photo's blur and by being
+    // turned straight) lies about that grey and comes apart into specks. The darker half
+    // is left as it is, so a button's label keeps its contrast to the fill.
+    static QImage withFaintInkDeepened(const QImage& gray, int ground);
 };
 
 }  // namespace platform::recognition

@@ -196,6 +196,10 @@ struct Page {
     recognition::PageLayout layout;
     // The page's most common grey, its ground.
     int ground = 255;
+    // A dark screen photographed, whose faint ink the layout may break into specks.
+    bool faintInk = false;
+    // Whether the layout is shown it with its faint ink deepened.
+    bool deepened = false;
 };
 
 // The image as opaque RGB32, its transparent parts counting as white paper. A photo or
@@ -256,6 +260,10 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
     std::erase_if(pages, [](const Page& page) { return !page.layout.hasInk(); });
     if (pages.empty())
         return pages;
+    // Told before the page is turned dark on light, and straightened, which asks again.
+    std::vector<bool> dark;
+    for (const Page& page : pages)
+        dark.push_back(page.layout.isDark());
     // A photographed page is turned straight first: its lines are read in the boxes
     // round them, and a sloping line's box holds its neighbours' letters too.
     if (const double skew = recognition::PageSkew::angleOf(pages.front().gray, pages.front().ground); skew != 0.0) {
@@ -263,8 +271,13 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
             page = pageIn(recognition::PageSkew::straightened(page.gray, skew, page.ground));
     }
     const int factor = enlargement(pages.front());
-    for (Page& page : pages)
-        enlarge(page, factor);
+    for (size_t p = 0; p < pages.size(); ++p) {
+        enlarge(pages[p], factor);
+        // A dark screen's grey text, photographed, is far fainter than its title once the
+        // photo's blur and the turning have thinned its strokes. On light photos and on
+        // screenshots the deepened grey only moved boxes of rows already read whole.
+        pages[p].faintInk = dark[p] && recognition::GreyChoice::hasGrainyGround(pages[p].gray, pages[p].ground);
+    }
     return pages;
 }
 
@@ -281,7 +294,9 @@ std::vector<QRect> textLines(tesseract::TessBaseAPI& engine, const Page& page,
                              tesseract::PageSegMode mode = tesseract::PSM_SPARSE_TEXT) {
     keepOpenMpToOneThreadHere();
     engine.SetPageSegMode(mode);
-    setPage(engine, page.gray, page.scale);
+    const QImage shown =
+        page.deepened ? recognition::GreyChoice::withFaintInkDeepened(page.gray, page.ground) : page.gray;
+    setPage(engine, shown, page.scale);
     std::vector<QRect> lines;
     const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout());
     if (!it)
@@ -435,7 +450,8 @@ QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin)
     const int room = line.height() / 2;
     const QRect around = line.adjusted(-room, -room, room, room).intersected(page.gray.rect());
     const QImage nearby = page.gray.copy(around);
-    const bool light = recognition::PageLayout::hasLightInk(nearby, recognition::PageLayout::backgroundOf(nearby));
+    const int nearGround = recognition::PageLayout::backgroundOf(nearby);
+    const bool light = recognition::PageLayout::hasLightInk(nearby, nearGround);
     // Dark letters on a bubble's fill are read against the fill made paper: against its
     // grey the engine loses the thin parts of its letters (a Q's tail, a slash).
     if (const auto fill = light ? std::nullopt : fillUnder(page, line)) {
@@ -448,7 +464,10 @@ QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin)
         }
         return canvas;
     }
-    canvas.fill(light ? 0 : 255);
+    // The room round the line is the line's own ground: white round a photographed dark
+    // screen's grey ground (light after turning) is what the engine parts from the rest,
+    // and then the whole line is ink to it and reads as nothing.
+    canvas.fill(nearGround);
     for (int y = 0; y < line.height(); ++y)
         std::copy_n(page.gray.constScanLine(line.top() + y) + line.left(), line.width(),
                     canvas.scanLine(y + margin) + margin);
@@ -649,14 +668,35 @@ bool overlapMostly(const QRect& one, const QRect& other) {
     return !shared.isEmpty() && area(shared) * 2 >= std::min(area(one), area(other));
 }
 
+// The layout parts ink from ground at one grey for the whole page, set mostly by its
+// strong ink (a title, a filled button); a photographed dark screen's grey text lies
+// about that grey, and its rows come back broken into specks ("1", "a", "14:30"). Such a
+// page is looked at again with its faint ink deepened: a box found there that holds two
+// or more of the plain look's boxes takes their place. Only those: grain and the glow of
+// lights, deepened too, would otherwise be boxes of their own.
+void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, std::vector<QRect>& boxes) {
+    Page deep{page.gray, page.scale, {}, page.ground, page.faintInk, true};
+    const int ground = recognition::PageLayout::backgroundOf(page.gray);
+    for (const QRect& row : recognition::LineBoxes::mended(page.gray, ground, textLines(engine, deep))) {
+        const auto held = [&row](const QRect& box) { return row.contains(box.center()); };
+        const auto first = std::find_if(boxes.begin(), boxes.end(), held);
+        if (std::count_if(boxes.cbegin(), boxes.cend(), held) < 2)
+            continue;
+        *first = row;
+        boxes.erase(std::remove_if(std::next(first), boxes.end(), held), boxes.end());
+    }
+}
+
 PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pages) {
     PageLines lines;
     size_t firstGrey = 0;
     for (size_t p = 0; p < pages.size(); ++p) {
         const Page& page = pages[p];
         const int ground = recognition::PageLayout::backgroundOf(page.gray);
-        for (const QRect& box : recognition::LineBoxes::withLoneCharacters(
-                 page.gray, ground, recognition::LineBoxes::mended(page.gray, ground, textLines(engine, page)))) {
+        std::vector<QRect> boxes = recognition::LineBoxes::mended(page.gray, ground, textLines(engine, page));
+        if (page.faintInk)
+            rejoinBrokenRows(engine, page, boxes);
+        for (const QRect& box : recognition::LineBoxes::withLoneCharacters(page.gray, ground, boxes)) {
             PageLine line{p, box, {}};
             for (size_t i = 0; i < firstGrey; ++i) {
                 if (overlapMostly(lines[i].box, box))

@@ -39,4 +39,37 @@ TEST(GreyChoice, ABlankPageIsReadFromItsLightness) {
     EXPECT_EQ(GreyChoice::bestSource(blank), GreyChoice::Source::Lightness);
 }
 
+// A photo's ground is grainy, a screenshot's one grey, whatever either's tone; and only
+// the greys between the ground and the middle are pulled toward the ink, so a faint
+// stroke parts from the ground at the layout's one grey while a label keeps its contrast
+// to a darker fill.
+TEST(GreyChoice, APhotosGrainyGroundIsToldAndOnlyItsFaintInkIsDeepened) {
+    for (const int ground : {222, 250}) {
+        QImage screen(200, 120, QImage::Format_Grayscale8);
+        screen.fill(ground);
+        EXPECT_FALSE(GreyChoice::hasGrainyGround(screen, ground)) << ground;
+        QImage photo = screen.copy();
+        for (int y = 0; y < photo.height(); ++y) {
+            for (int x = 0; x < photo.width(); ++x)
+                photo.scanLine(y)[x] = static_cast<uchar>(ground - 3 + (x * 7 + y * 13) % 7);
+        }
+        EXPECT_TRUE(GreyChoice::hasGrainyGround(photo, ground)) << ground;
+    }
+
+    QImage greys(256, 1, QImage::Format_Grayscale8);
+    for (int x = 0; x < 256; ++x)
+        greys.scanLine(0)[x] = static_cast<uchar>(x);
+    const int ground = 222;
+    const QImage deepened = GreyChoice::withFaintInkDeepened(greys, ground);
+    const auto at = [&deepened](int grey) { return static_cast<int>(deepened.constScanLine(0)[grey]); };
+    EXPECT_EQ(at(ground), ground);
+    EXPECT_EQ(at(240), 240);
+    EXPECT_EQ(at(72), 72);
+    EXPECT_EQ(at(0), 0);
+    EXPECT_LT(at(150), 150 - 20);
+    EXPECT_GT(at(216), at(150) + 50);
+    for (int grey = 1; grey < 256; ++grey)
+        EXPECT_LE(at(grey - 1), at(grey)) << grey;
+}
+
 }  // namespace

@@ -276,6 +276,61 @@ TEST_F(Recognition, ARowOfAPagePhotographedAskewIsReadWhole) {
     }
 }
 
+// A phone's photo of a dark screen's card: grey text on a dark, grainy ground beside a
+// bright title and a filled button. Turned straight and enlarged, the grey text's strokes
+// come out far fainter than the title's, and the layout broke its rows into specks read
+// as "1 a 1"; each row with a date, a time or digits comes back whole.
+TEST_F(Recognition, GreyTextOfAPhotographedDarkCardIsReadWhole) {
+    struct Card {
+        QString family;
+        QColor ground, muted, button;
+        double degrees;
+        quint32 seed;
+    };
+    for (const Card& card : {Card{u"DejaVu Sans"_s, QColor(0x20, 0x21, 0x24), QColor(0x9a, 0xa0, 0xa6),
+                                  QColor(0x8a, 0xb4, 0xf8), -3.0, 529},
+                             Card{u"Lato"_s, QColor(0x18, 0x18, 0x18), QColor(0x8c, 0x8c, 0x8c),
+                                  QColor(0x2d, 0x8c, 0x3c), 2.5, 601}}) {
+        QImage screen = samples::blank({1000, 560}, card.ground);
+        {
+            QPainter painter(&screen);
+            painter.setRenderHint(QPainter::Antialiasing);
+            samples::write(painter, 60, 80, u"Weekly design review"_s, samples::face(card.family, 24),
+                           QColor(0xe8, 0xea, 0xed));
+            samples::write(painter, 60, 120, u"Thursday, 18 June 2026 \u00b7 14:30 \u2013 15:15"_s,
+                           samples::face(card.family, 15), card.muted);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(card.button);
+            painter.drawRoundedRect(QRect(60, 170, 270, 44), 6, 6);
+            samples::write(painter, 84, 199, u"Join meeting"_s, samples::face(card.family, 15, true), Qt::white);
+            samples::write(painter, 60, 270, u"Join by phone"_s, samples::face(card.family, 15),
+                           QColor(0xe8, 0xea, 0xed));
+            samples::write(painter, 60, 300, u"(GB) +44 20 3873 7654  PIN: 412 778 391#"_s,
+                           samples::face(card.family, 14), card.muted);
+        }
+        QImage photo = samples::blank(screen.size(), card.ground);
+        {
+            QPainter painter(&photo);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.translate(photo.width() / 2.0, photo.height() / 2.0);
+            painter.rotate(card.degrees);
+            painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
+            painter.drawImage(0, 0, screen);
+        }
+        // The lens's softness.
+        photo = photo.scaled(photo.size() * 0.8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .scaled(photo.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QStringList found = texts(read(samples::photographed(photo, 24, card.seed)));
+        const auto holds = [&found](const QString& part) {
+            return std::any_of(found.cbegin(), found.cend(), [&part](const QString& text) { return text.contains(part); });
+        };
+        const std::string all = QString(card.family + u": "_s + found.join(u'|')).toStdString();
+        EXPECT_TRUE(holds(u"18 June 2026"_s)) << all;
+        EXPECT_TRUE(holds(u"14:30"_s)) << all;
+        EXPECT_TRUE(holds(u"3873 7654"_s)) << all;
+    }
+}
+
 TEST_F(Recognition, NoTextIsNoPiecesAndNoFailure) {
     EXPECT_TRUE(read(textImage({}, {640, 480})).empty());
     EXPECT_TRUE(read(textImage({}, {4, 4})).empty());
