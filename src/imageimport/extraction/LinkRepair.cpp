@@ -290,10 +290,15 @@ QString withLettersMended(QString word) {
     QString host = word.mid(start, length);
     host.replace(u"rn"_s, u"m"_s);
     word.replace(start, length, host);
-    // A capital I in a link is rare; a lower-case l read as one is not.
+    // A capital I in a link is rare; a lower-case l read as one is not. A part of the
+    // path made of one stroke read twice ("/|I/", "/lI/") is the one l as well.
+    const auto isStroke = [](QChar c) { return c == u'I' || c == u'l' || c == u'|'; };
     for (qsizetype i = start + host.size(); i < word.size(); ++i) {
         if (word[i] == u'I' && word[i - 1] == u'/' && (i + 1 == word.size() || word[i + 1] == u'/'))
             word[i] = u'l';
+        else if (i + 2 < word.size() && word[i - 1] == u'/' && isStroke(word[i]) && isStroke(word[i + 1]) &&
+                 word[i + 2] == u'/')
+            word.replace(i, 2, u"l"_s);
     }
     return word;
 }
@@ -922,8 +927,13 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 misread = !ids;
                 word = ids.value_or(word);
             }
-            if (repair == Repair::mendAndLeaveOutCut &&
-                (doubtful || misread || LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(word)))))
+            // A sign no address holds ("|", "¥") was misread, or is no part of the link;
+            // letters of other scripts an address may hold.
+            const QStringView bare = withoutSentencePunctuation(withoutOpeningMarks(word));
+            misread = misread || std::any_of(bare.cbegin(), bare.cend(), [](QChar c) {
+                          return !isLinkCharacter(c) && !c.isLetterOrNumber();
+                      });
+            if (repair == Repair::mendAndLeaveOutCut && (doubtful || misread || LinkRepair::looksCut(bare)))
                 word.fill(u' ');
         }
         out += word;

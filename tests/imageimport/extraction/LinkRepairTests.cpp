@@ -243,6 +243,15 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
                         u"a%22cOffee12-3456-4789-ABCD-0123456789ab%22%7d"_s}),
               teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
                   u"c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s);
+    // One stroke read twice in the path ("/|I/"), and a sign no address holds: the path
+    // is mended and the id is checked; a link still holding the sign is no link.
+    EXPECT_EQ(linkText({u"https://teams.microsoft.com/|I/meetup-join/19%3ameeting_NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1%40thread.v2/0"_s}),
+              teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1%40thread.v2/0"_s);
+    EXPECT_EQ(linkText({u"https://teams.microsoft.com/|I/meetup-join/19%3ameeting_ZjZINDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGES5YTI3%40thread.v2/0"_s})
+                  .trimmed(),
+              QString());
+    EXPECT_EQ(linkText({u"See https://example.com/a|b/c"_s}).trimmed(), u"See"_s);
+    EXPECT_EQ(linkText({u"See https://bücher.example/café"_s}), u"See https://bücher.example/café"_s);
     // Read "OGO02" for "OGQ2", the id fits with its "0" left out as well as with its "2":
     // which glyph was read twice cannot be told.
     EXPECT_EQ(linkText({teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGO02ZWQ1%40thread.v2/0"_s}).trimmed(),
