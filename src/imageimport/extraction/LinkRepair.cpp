@@ -821,13 +821,24 @@ bool strokeUntold(const QString& link) {
     return passcode.contains(u'I') || passcode.contains(u'l');
 }
 
+// "zoom.us//85123456789": a meeting service's link with a part of its path read as
+// nothing (the "j" of "/j/", which "/w/" or "/s/" might as well have been).
+bool pathPartLost(const QString& link) {
+    const QString lower = link.toLower();
+    const auto [start, length] = hostSpan(lower);
+    const QStringView host = QStringView(lower).mid(start, length);
+    const bool service = isZoomHost(host) || host.endsWith(u"webex.com") || host == u"meet.google.com" ||
+                         host == u"teams.microsoft.com" || host == u"teams.live.com";
+    return service && QStringView(lower).mid(start + length).contains(u"//");
+}
+
 // The link with its service's ids mended where their form tells the one reading; none
 // where an id shows it was misread and cannot be told.
 std::optional<QString> withIdsMended(const QString& word) {
     std::optional<QString> link = withTeamsIdMended(withWebexMeetingMended(withZoomRegionMended(word)));
     if (link)
         link = withContextGuidsMended(*link);
-    if (link && (zoomMisread(*link) || strokeUntold(*link)))
+    if (link && (zoomMisread(*link) || strokeUntold(*link) || pathPartLost(*link)))
         return std::nullopt;
     return link;
 }
@@ -902,6 +913,13 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     const Wrap wrap = afterRightEdge(word, piece);
                     join = wrap == Wrap::joined;
                     doubtful = wrap == Wrap::unknown;
+                    // Random letters read as a word ("Vqzt") alone on the row below a
+                    // passcode that ends at the edge may be the passcode's end.
+                    const qsizetype after = gapEnd(nextEnd);
+                    const bool alone = after == text.size() || QStringView(text).mid(nextEnd, after - nextEnd).contains(u'\n');
+                    if (wrap == Wrap::apart && alone && allLinkCharacters(piece) && !isTimeOrDate(piece) &&
+                        !isJoiningWord(piece) && endsInQueryValue(word) && passcodeWithoutForm(word))
+                        doubtful = true;
                 }
                 if (!join)
                     break;

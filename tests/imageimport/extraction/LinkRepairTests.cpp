@@ -251,6 +251,9 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
                   .trimmed(),
               QString());
     EXPECT_EQ(linkText({u"See https://example.com/a|b/c"_s}).trimmed(), u"See"_s);
+    // A part of a meeting's path read as nothing: "/j/", "/w/" or "/s/" cannot be told.
+    EXPECT_EQ(linkText({u"Join meeting  zoom.us//85123456789"_s}).trimmed(), u"Join meeting"_s);
+    EXPECT_EQ(linkText({u"Join meeting  zoom.us/j/85123456789"_s}), u"Join meeting  https://zoom.us/j/85123456789"_s);
     EXPECT_EQ(linkText({u"See https://bücher.example/café"_s}), u"See https://bücher.example/café"_s);
     // Read "OGO02" for "OGQ2", the id fits with its "0" left out as well as with its "2":
     // which glyph was read twice cannot be told.
@@ -302,6 +305,13 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
     EXPECT_EQ(linkText({u">Join: https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8"_s, u"mQ"_s}).trimmed(), u"Join:"_s);
     EXPECT_EQ(linkText({u">Join: https://teams.microsoft.com/meet/"_s, u"28419035116?p=Xk4Rt8mQ"_s}),
               u"Join: https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s);
+    // Its end read as a word alone on the row below ("Vqzt"): it may go on there. Words
+    // that begin a row of their own ("Meeting ID: …", "Thanks, Dana") leave it whole.
+    const QString teamsMeeting = u"https://teams.microsoft.com/meet/21345678901?p=voY1VT"_s;
+    EXPECT_EQ(linkText({u">"_s + teamsMeeting, u"Vazt"_s, u"Meeting ID: 851 2345 6789"_s}).trimmed(),
+              u"Vazt\nMeeting ID: 851 2345 6789"_s);
+    for (const QString& next : {u"Meeting ID: 851 2345 6789"_s, u"Thanks, Dana"_s, u"10:02"_s})
+        EXPECT_EQ(linkText({u">"_s + teamsMeeting, next}), teamsMeeting + u"\n"_s + next) << next.toStdString();
 
     // A Webex meeting number is 32 hexadecimal digits after "MTID=m": a character read
     // before the key, or one among the digits, is left out where only that gives the form.
