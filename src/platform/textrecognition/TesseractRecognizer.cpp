@@ -482,6 +482,9 @@ struct ReadLine {
     std::vector<TextPiece> pieces;
     bool sure = false;
     bool fact = false;
+    // A lone word of letters and digits read too unsurely to count as text: kept only
+    // right under a row that ends in a link, whose end it may be.
+    std::vector<TextPiece> unsure;
 };
 
 // The glyphs of the word `word` points at, boxed in pixels of the image it read.
@@ -643,8 +646,14 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
         words.front().text[0].isUpper() && words.front().text[1] == words.front().text[0].toLower())
         words.front().text.truncate(1);
     ReadLine read;
-    if (!recognition::TextLikeness::readsAsText(words))
+    if (!recognition::TextLikeness::readsAsText(words)) {
+        const auto ofALink = [](QChar c) {
+            return c.unicode() < 128 && (c.isLetterOrNumber() || QStringView(u"-._~/?=&%").contains(c));
+        };
+        if (words.size() == 1 && std::all_of(words.front().text.cbegin(), words.front().text.cend(), ofALink))
+            recognition::appendLinePieces(words, page.gray.size(), read.unsure);
         return read;
+    }
     read.sure = recognition::TextLikeness::holdsSureWord(words);
     read.fact = recognition::TextLikeness::holdsLinkDateOrTime(words);
     recognition::appendLinePieces(words, page.gray.size(), read.pieces);
@@ -1032,11 +1041,30 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
             readAll(missed);
         for (const size_t i : missed) {
             if (!keptAsOverlooked(found[i]))
-                found[i] = {};
+                found[i] = {{}, false, false, std::move(found[i].unsure)};
         }
         if (!error.isEmpty())
             return RecognitionError{error};
         grain = grainOf();
+    }
+    // A link's end wrapped onto a row of its own is a word of random letters, which the
+    // engine often reads too unsurely to count as text ("Vqzt" at 33): left out, the link
+    // above would look whole. Kept where it stands right under a row ending in a link,
+    // at its left edge.
+    const auto underALink = [&](size_t i) {
+        const QRect& box = lines[i].box;
+        for (size_t j = 0; j < lines.size(); ++j) {
+            const QRect& above = lines[j].box;
+            if (lines[j].page == lines[i].page && !found[j].pieces.empty() && above.bottom() < box.top() &&
+                box.top() - above.bottom() <= above.height() && std::abs(box.left() - above.left()) <= above.height() &&
+                recognition::TextLikeness::isPartOfALink(found[j].pieces.back().text.section(u' ', -1)))
+                return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (found[i].pieces.empty() && !found[i].unsure.empty() && underALink(i))
+            found[i].pieces = std::move(found[i].unsure);
     }
     std::vector<TextPiece> pieces;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -61,6 +61,33 @@ TEST_F(Recognition, SmallAndLargeScreenText) {
     EXPECT_TRUE(found.contains(u"Join at https://zoom.us/j/94812345678"_s)) << found.join(u'|').toStdString();
 }
 
+// Random letters alone on a row are read unsurely ("Vqzt" as "Vazt" at 33) and left out
+// as grain would be; under a link's row they are what tells that the link goes on.
+TEST_F(Recognition, ALinksEndWrappedOntoARowOfItsOwnComesBackHoweverUnsurelyRead) {
+    for (const auto& [family, pixels] : {std::pair{u"Lato"_s, 16}, std::pair{u"Inter"_s, 14}}) {
+        QImage page = samples::blank(QSize(640, 130), Qt::white);
+        {
+            QPainter painter(&page);
+            const QFont face = samples::face(family, pixels);
+            const QColor ink(0x20, 0x21, 0x24);
+            samples::write(painter, 15, 25, u"Join the meeting:"_s, face, ink);
+            samples::write(painter, 15, 47, u"https://teams.microsoft.com/meet/21345678901?p=voY1VT"_s, face, ink);
+            samples::write(painter, 15, 69, u"Vqzt"_s, face, ink);
+            samples::write(painter, 15, 99, u"Meeting ID: 851 2345 6789"_s, face, ink);
+        }
+        const std::vector<TextPiece> pieces = read(page);
+        const QStringList found = texts(pieces);
+        const auto link = std::find_if(pieces.cbegin(), pieces.cend(),
+                                       [](const TextPiece& piece) { return piece.text.contains(u"?p="_s); });
+        const auto meeting = std::find_if(pieces.cbegin(), pieces.cend(),
+                                          [](const TextPiece& piece) { return piece.text.startsWith(u"Meeting"_s); });
+        ASSERT_TRUE(link != pieces.cend() && meeting != pieces.cend()) << found.join(u'|').toStdString();
+        EXPECT_TRUE(std::any_of(pieces.cbegin(), pieces.cend(), [&](const TextPiece& piece) {
+            return piece.box.top() < link->box.top() && piece.box.top() > meeting->box.top();
+        })) << family.toStdString() << ": " << found.join(u'|').toStdString();
+    }
+}
+
 TEST_F(Recognition, TextOnATransparentGroundIsReadAsOnWhitePaper) {
     QImage clear(640, 200, QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);
