@@ -631,6 +631,32 @@ bool givesKeyText(QStringView group) {
     return true;
 }
 
+// Where the value of a query key ("pwd=") stands in `link`, found in `searched` (the link
+// itself, or lowered for a search that ignores case) from `from` on: its start, and its
+// length up to the next key without the sentence's punctuation after it.
+std::optional<std::pair<qsizetype, qsizetype>> queryValueSpan(QStringView link, QStringView searched, qsizetype from,
+                                                               QStringView key) {
+    qsizetype at = searched.indexOf(QString(u'?' + key.toString()), from);
+    if (at < 0)
+        at = searched.indexOf(QString(u'&' + key.toString()), from);
+    if (at < 0)
+        return std::nullopt;
+    const qsizetype start = at + 1 + key.size();
+    const qsizetype end = link.indexOf(u'&', start);
+    const qsizetype length =
+        withoutSentencePunctuation(link.mid(start, end < 0 ? link.size() - start : end - start)).size();
+    return std::pair{start, length};
+}
+
+// Where a Zoom passcode's version begins ("G2FIjvNK.1": the dot), or -1 for a passcode
+// without one.
+qsizetype versionDot(QStringView passcode) {
+    const qsizetype dot = passcode.lastIndexOf(u'.');
+    const bool version = dot > 0 && dot + 1 < passcode.size() &&
+                         std::all_of(passcode.cbegin() + dot + 1, passcode.cend(), isAsciiDigit);
+    return version ? dot : -1;
+}
+
 // Whether a Zoom link was read as no Zoom link is written: a regional host of other than
 // two digits ("us006web"), or a passcode of base64 that stands for no text, as an older
 // link's passcode always does (a case or a zero misread gives bytes no text holds). A
@@ -648,16 +674,11 @@ bool zoomMisread(const QString& link) {
         if (std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit) && digits.size() != 2)
             return true;
     }
-    qsizetype start = link.indexOf(u"?pwd="_s);
-    if (start < 0)
-        start = link.indexOf(u"&pwd="_s);
-    if (start < 0)
+    const auto span = queryValueSpan(link, link, 0, u"pwd=");
+    if (!span)
         return false;
-    start += 5;
-    qsizetype end = link.indexOf(u'&', start);
-    QStringView value = withoutSentencePunctuation(QStringView(link).mid(start, end < 0 ? -1 : end - start));
-    if (const qsizetype dot = value.lastIndexOf(u'.'); dot > 0 && dot + 1 < value.size() &&
-                                                       std::all_of(value.cbegin() + dot + 1, value.cend(), isAsciiDigit))
+    const QStringView value = QStringView(link).mid(span->first, span->second);
+    if (const qsizetype dot = versionDot(value); dot >= 0)
         return !std::all_of(value.cbegin(), value.cbegin() + dot, [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c); });
     qsizetype padding = 0;
     while (padding < value.size() && value[value.size() - 1 - padding] == u'=')
@@ -783,30 +804,16 @@ std::optional<std::pair<qsizetype, qsizetype>> passcodeWithoutForm(QStringView l
     const auto [hostStart, hostLength] = hostSpan(lower);
     const QStringView host = QStringView(lower).mid(hostStart, hostLength);
     const qsizetype restStart = hostStart + hostLength;
-    const QStringView rest = QStringView(lower).mid(restStart);
-    const auto valueOf = [&](const QString& key) -> std::optional<std::pair<qsizetype, qsizetype>> {
-        qsizetype at = rest.indexOf(QString(u'?' + key));
-        if (at < 0)
-            at = rest.indexOf(QString(u'&' + key));
-        if (at < 0)
-            return std::nullopt;
-        const qsizetype start = restStart + at + 1 + key.size();
-        const qsizetype end = link.indexOf(u'&', start);
-        const qsizetype length = withoutSentencePunctuation(link.mid(start, end < 0 ? link.size() - start : end - start)).size();
-        return std::pair{start, length};
-    };
     if (isZoomHost(host)) {
-        const auto value = valueOf(u"pwd="_s);
+        const auto value = queryValueSpan(link, lower, restStart, u"pwd=");
         if (!value)
             return std::nullopt;
-        const QStringView text = link.mid(value->first, value->second);
-        const qsizetype dot = text.lastIndexOf(u'.');
-        if (dot > 0 && dot + 1 < text.size() && std::all_of(text.cbegin() + dot + 1, text.cend(), isAsciiDigit))
+        if (const qsizetype dot = versionDot(link.mid(value->first, value->second)); dot >= 0)
             return std::pair{value->first, dot};
         return std::nullopt;
     }
-    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && rest.startsWith(u"/meet/"))
-        return valueOf(u"p="_s);
+    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && QStringView(lower).mid(restStart).startsWith(u"/meet/"))
+        return queryValueSpan(link, lower, restStart, u"p=");
     return std::nullopt;
 }
 
