@@ -683,9 +683,9 @@ bool overlapMostly(const QRect& one, const QRect& other) {
 // page is looked at again with its faint ink deepened: a box found there that holds two
 // or more of the plain look's boxes takes their place. Only those: grain and the glow of
 // lights, deepened too, would otherwise be boxes of their own.
-void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, std::vector<QRect>& boxes) {
+// `ground` is the grey `boxes` were mended against.
+void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, int ground, std::vector<QRect>& boxes) {
     Page deep{page.gray, page.scale, {}, page.ground, page.faintInk, true};
-    const int ground = recognition::PageLayout::backgroundOf(page.gray);
     for (const QRect& row : recognition::LineBoxes::mended(page.gray, ground, textLines(engine, deep))) {
         const auto held = [&row](const QRect& box) { return row.contains(box.center()); };
         const auto first = std::find_if(boxes.begin(), boxes.end(), held);
@@ -704,7 +704,7 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
         const int ground = recognition::PageLayout::backgroundOf(page.gray);
         std::vector<QRect> boxes = recognition::LineBoxes::mended(page.gray, ground, textLines(engine, page));
         if (page.faintInk)
-            rejoinBrokenRows(engine, page, boxes);
+            rejoinBrokenRows(engine, page, ground, boxes);
         for (const QRect& box : recognition::LineBoxes::withLoneCharacters(page.gray, ground, boxes)) {
             PageLine line{p, box, {}};
             for (size_t i = 0; i < firstGrey; ++i) {
