@@ -63,6 +63,12 @@ bool isBareHostWithPath(QStringView word) {
            std::all_of(host.cbegin(), host.cend(), [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-'; });
 }
 
+// "https:", "(http:": a scheme with nothing after its colon.
+bool isSchemeAlone(QStringView word) {
+    word = withoutOpeningMarks(word);
+    return word.compare(u"https:", Qt::CaseInsensitive) == 0 || word.compare(u"http:", Qt::CaseInsensitive) == 0;
+}
+
 bool isLinkLike(QStringView word) {
     word = withoutOpeningMarks(word);
     return word.contains(u"://"_s) || word.startsWith(u"www."_s, Qt::CaseInsensitive) || isBareHostWithPath(word);
@@ -372,7 +378,14 @@ QString withServiceWordsMended(QString link) {
     };
     static const QRegularExpression meetCode(u"^/[a-z]{3}-[a-z]{4}-[a-z]{3}$"_s);
     static const QRegularExpression teamsMeeting(u"^/meet/\\d{6,}\\?p="_s);
-    const QString path = link.mid(start + length);
+    // The "l" of "/l/meetup-join/" read as a one ("/1/"), or as two strokes ("/1l/").
+    static const QRegularExpression strokeForL(u"^/(?:(?![0-9]{2})[1lI|i]{2}|[1i])/meetup-join/"_s);
+    QString path = link.mid(start + length);
+    if (const auto stroke = strokeForL.match(path);
+        (host == u"teams.microsoft.com" || host == u"teams.live.com") && stroke.hasMatch()) {
+        link.replace(start + length, stroke.capturedLength() - 13, u"/l"_s);
+        path = link.mid(start + length);
+    }
     if (oneApart(host, u"meet.google.com", true) && meetCode.match(path).hasMatch())
         link.replace(start, length, u"meet.google.com"_s);
     if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && path.size() > 6 && path[5] == u'/' &&
@@ -576,20 +589,32 @@ std::optional<QString> withContextGuidsMended(QString link) {
     const qsizetype context = link.indexOf(u"context="_s, 0, Qt::CaseInsensitive);
     if (context < 0)
         return link;
+    // The context's keys are the tenant's and the organiser's, "Tid" and "Oid", whose
+    // "i" a stroke may be read for.
+    static const QRegularExpression key(u"%22([TO])[1lI|]d%22"_s, QRegularExpression::CaseInsensitiveOption);
+    link = link.left(context) + link.mid(context).replace(key, u"%22\\1id%22"_s);
     for (qsizetype at = link.indexOf(u"%22"_s, context, Qt::CaseInsensitive); at >= 0;
          at = link.indexOf(u"%22"_s, at + 3, Qt::CaseInsensitive)) {
         const qsizetype start = at + 3;
         const qsizetype next = link.indexOf(u"%22"_s, start, Qt::CaseInsensitive);
-        if (next - start != 36)
-            continue;
-        QString guid = link.mid(start, 36);
-        bool shaped = true;
-        for (int i = 0; i < 36; ++i) {
+        if (next < 0)
+            break;
+        const QStringView value = QStringView(link).mid(start, next - start);
+        bool shaped = value.size() == 36;
+        for (int i = 0; shaped && i < 36; ++i) {
             const bool hyphenHere = i == 8 || i == 13 || i == 18 || i == 23;
-            shaped = shaped && (guid[i] == u'-') == hyphenHere;
+            shaped = (value[i] == u'-') == hyphenHere;
         }
-        if (!shaped)
+        if (!shaped) {
+            // A GUID with a glyph read twice or left out: which one cannot be told.
+            const bool guidLike = value.contains(u'-') && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+                                      return isHexDigit(c) || c == u'-' || QStringView(u"lIOo").contains(c);
+                                  });
+            if (guidLike)
+                return std::nullopt;
             continue;
+        }
+        QString guid = value.toString();
         for (QChar& c : guid) {
             if (c == u'O' || c == u'o')
                 c = u'0';
@@ -781,19 +806,43 @@ QString withWebexMeetingMended(QString link) {
     while (end < link.size() && link[end].isLetterOrNumber() && link[end].unicode() < 128)
         ++end;
     constexpr qsizetype kMeetingDigits = 32;
-    if (end - start != kMeetingDigits + 1)
-        return link;
-    qsizetype stray = -1;
-    for (qsizetype i = start; i < end; ++i) {
-        if (isHexDigit(link[i]))
-            continue;
-        if (stray >= 0)
+    if (end - start == kMeetingDigits + 1) {
+        qsizetype stray = -1;
+        for (qsizetype i = start; i < end; ++i) {
+            if (isHexDigit(link[i]))
+                continue;
+            if (stray >= 0)
+                return link;
+            stray = i;
+        }
+        if (stray < 0)
             return link;
-        stray = i;
-    }
-    if (stray >= 0)
         link.remove(stray, 1);
+        --end;
+    }
+    // The service writes its digits in small letters; a capital is the engine's.
+    if (end - start == kMeetingDigits && std::all_of(link.cbegin() + start, link.cbegin() + end, isHexDigit)) {
+        for (qsizetype i = start; i < end; ++i)
+            link[i] = link[i].toLower();
+    }
     return link;
+}
+
+// A Webex meeting number of more than its 32 hexadecimal digits: a glyph was read twice,
+// and which one cannot be told.
+bool webexNumberMisread(const QString& link) {
+    const QString lower = link.toLower();
+    const auto [hostStart, hostLength] = hostSpan(lower);
+    if (!QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com"))
+        return false;
+    const qsizetype key = lower.indexOf(u"mtid=m"_s, hostStart + hostLength);
+    if (key < 0)
+        return false;
+    qsizetype end = key + 6;
+    while (end < lower.size() && isHexDigit(lower[end]))
+        ++end;
+    constexpr qsizetype kMeetingDigits = 32;
+    return end - key - 6 > kMeetingDigits;
 }
 
 // Where a meeting's link carries a passcode of random letters with no form to check it
@@ -841,11 +890,60 @@ bool pathPartLost(const QString& link) {
 
 // The link with its service's ids mended where their form tells the one reading; none
 // where an id shows it was misread and cannot be told.
+// "meet.google.com/xqz-abCd-efg": the service writes its codes in small letters, and a
+// capital among them is the engine's reading of a letter alike in both cases.
+QString withMeetCodeInSmallLetters(QString link) {
+    static const QRegularExpression code(u"^/[a-z]{3}-[a-z]{4}-[a-z]{3}(?=$|[?#])"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto [start, length] = hostSpan(link);
+    if (link.mid(start, length).toLower() != u"meet.google.com")
+        return link;
+    if (const auto match = code.match(QStringView(link).mid(start + length)); match.hasMatch())
+        link.replace(start + length, match.capturedLength(), match.captured().toLower());
+    return link;
+}
+
+// "meetjit.si", "Jacme.webex.com": a meeting service's own host read with a glyph left
+// out, one read twice or one for another, or a Webex site's name, which any company
+// chooses and nothing checks, read with a capital the service never writes there. Where
+// its form did not tell the one reading, the link is no meeting's and may be no one's.
+bool hostMisread(const QString& link) {
+    const auto [start, length] = hostSpan(link);
+    const QString asRead = link.mid(start, length);
+    const QString host = asRead.toLower();
+    if (host.endsWith(u".webex.com") &&
+        std::any_of(asRead.cbegin(), asRead.cend() - 10, [](QChar c) { return c.isUpper(); }))
+        return true;
+    const auto oneLeftOut = [](QStringView shorter, QStringView longer) {
+        if (shorter.size() + 1 != longer.size())
+            return false;
+        qsizetype i = 0;
+        while (i < shorter.size() && shorter[i] == longer[i])
+            ++i;
+        return shorter.mid(i) == longer.mid(i + 1);
+    };
+    const auto oneForAnother = [](QStringView read, QStringView own) {
+        if (read.size() != own.size())
+            return false;
+        qsizetype differ = 0;
+        for (qsizetype i = 0; i < read.size(); ++i)
+            differ += read[i] != own[i] ? 1 : 0;
+        return differ == 1;
+    };
+    static const std::array own{u"meet.google.com"_s, u"meet.jit.si"_s,   u"teams.microsoft.com"_s,
+                                u"teams.live.com"_s,  u"meet.goto.com"_s, u"zoom.us"_s};
+    return std::any_of(own.cbegin(), own.cend(), [&](const QString& service) {
+        return oneLeftOut(host, service) || oneLeftOut(service, host) || oneForAnother(host, service);
+    });
+}
+
 std::optional<QString> withIdsMended(const QString& word) {
-    std::optional<QString> link = withTeamsIdMended(withWebexMeetingMended(withZoomRegionMended(word)));
+    std::optional<QString> link =
+        withTeamsIdMended(withWebexMeetingMended(withZoomRegionMended(withMeetCodeInSmallLetters(word))));
     if (link)
         link = withContextGuidsMended(*link);
-    if (link && (zoomMisread(*link) || strokeUntold(*link) || pathPartLost(*link)))
+    if (link && (zoomMisread(*link) || strokeUntold(*link) || pathPartLost(*link) || webexNumberMisread(*link) ||
+                 hostMisread(*link)))
         return std::nullopt;
     return link;
 }
@@ -891,6 +989,14 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
         out += leading;
         qsizetype end = wordEnd(start);
         QString word = text.mid(start, end - start);
+        // "https: //host": in faces that set the colon apart from the slashes the engine
+        // reads a space between them, and nothing but a link is written so.
+        if (const qsizetype next = gapEnd(end); isSchemeAlone(word) && next < text.size() &&
+                                                !QStringView(text).mid(end, next - end).contains(u'\n') &&
+                                                QStringView(text).mid(next).startsWith(u"//")) {
+            end = wordEnd(next);
+            word += QStringView(text).mid(next, end - next);
+        }
         if (repair != Repair::none)
             word = withSchemeMended(word);
         bool doubtful = false;
@@ -915,6 +1021,13 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 // Which it is cannot be told; a link cut there would open nothing.
                 if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&
                     !isTimeOrDate(piece) && endsInQueryValue(word))
+                    doubtful = true;
+                // Digits alone ending the row after a link that ends in digits
+                // ("…/OrbitStandup447 1"): a space read before the link's last digits.
+                if (const qsizetype after = gapEnd(nextEnd);
+                    !join && !gap.contains(u'\n') && !piece.isEmpty() &&
+                    std::all_of(piece.cbegin(), piece.cend(), isAsciiDigit) && isAsciiDigit(word.back()) &&
+                    (after == text.size() || QStringView(text).mid(nextEnd, after - nextEnd).contains(u'\n')))
                     doubtful = true;
                 if (!join && gap.contains(u'\n') && reachesEdge(row)) {
                     const Wrap wrap = afterRightEdge(word, piece);
@@ -1039,12 +1152,20 @@ bool LinkRepair::looksCut(QStringView link) {
     if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && path.startsWith(u"/l/meetup-join/")) {
         if (!path.contains(u"%40thread") && !path.contains(u"@thread"))
             return true;
+        // After its thread the link goes on with the thread's kind and a number
+        // ("….v2/0"): a link ending at "%40thread" was cut there.
+        static const QRegularExpression threadKind(u"thread\\.[a-z0-9]+/\\d"_s);
+        if (!threadKind.match(path).hasMatch())
+            return true;
         if (path.contains(u"context=") && countOf(path, u"%7b") != countOf(path, u"%7d"))
             return true;
     }
     if (host.endsWith(u"webex.com")) {
         // A site's name alone is its home page, what is left of a meeting's link cut after it.
         if (!path.contains(u'?') && path.count(u'/') <= 1)
+            return true;
+        // "acme.webex.com/acme/j": a meeting's "j.php?MTID=…" cut after its "j".
+        if (path.endsWith(u"/j"))
             return true;
         if (const qsizetype mtid = path.indexOf(u"mtid=m"); mtid >= 0) {
             qsizetype digits = 0;

@@ -323,6 +323,53 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
         EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
 }
 
+// Faces that set glyphs apart (a monospaced one, a wide colon) give readings a meeting
+// service's form still tells: mended where it tells one reading, else no link.
+TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFitsAndElseIsNoLink) {
+    // A space between the scheme's colon and its slashes.
+    EXPECT_EQ(linkText({u"Join: https: //meet.google.com/xqz-abcd-efg"_s}), u"Join: https://meet.google.com/xqz-abcd-efg"_s);
+    EXPECT_EQ(linkText({u"Only https: it keeps the data safe"_s}), u"Only https: it keeps the data safe"_s);
+    // A Webex number: a stray glyph before its key, a space read inside it and its last
+    // digits wrapped; a capital among its digits, which the service writes small.
+    const QString webex = u"https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7980f1e2d3c4b5a69"_s;
+    EXPECT_EQ(linkText({u">https: //globex.webex.com/globex/j.php?7MTID=mb0d1e2f3a4c 5b6a7980f1e2d3c4"_s, u"b5a69"_s,
+                        u"Meeting ID: 851 2345 6789"_s}),
+              webex + u"\nMeeting ID: 851 2345 6789"_s);
+    EXPECT_EQ(linkText({u"https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7980F1e2d3c4b5a69"_s}), webex);
+    // A Teams path's "l" read as a one or as two strokes.
+    const QString teams = u"teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
+                          u"%40thread.v2/0?context=%7b%22Tid%22%3a%2272f988bf-86f1-41af-91ab-2d7cd011db47%22%7d"_s;
+    for (const QString& stroke : {u"/1/"_s, u"/1l/"_s, u"/l1/"_s})
+        EXPECT_EQ(linkText({u"https://"_s + QString(teams).replace(u"/l/"_s, stroke)}), u"https://"_s + teams)
+            << stroke.toStdString();
+    // The context's tenant key with its "i" read as a one.
+    EXPECT_EQ(linkText({u"https://"_s + QString(teams).replace(u"Tid"_s, u"T1d"_s)}), u"https://"_s + teams);
+    // A Meet code's letter read as a capital.
+    EXPECT_EQ(linkText({u"meet.google.com/xqz-abCd-efg"_s}), u"https://meet.google.com/xqz-abcd-efg"_s);
+
+    for (const QString& misread : QStringList{
+             // Cut after the "j" of "j.php", which a space was read before.
+             u"https://globex.webex.com/globex/j . php?MTID=mb0d1e2f3a4c5b6a7980f1e2d3c4b5a69"_s,
+             // 33 digits: one of them read twice.
+             u"https://globex.webex.com/globex/j.php?MTID=mb0d11e2f3a4c5b6a7980f1e2d3c4b5a69"_s,
+             // Cut at the thread.
+             u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
+             u"%40thread"_s,
+             // A GUID with a stroke read twice.
+             u"https://"_s + QString(teams).replace(u"41af-91ab"_s, u"41laf-9lab"_s),
+             // A service's host with a glyph lost or read for another, the rest unchecked;
+             // a Webex site's name with a capital.
+             u"https://meetjit.si/OrbitStandup4471"_s, u"https://meet.googie.com/about"_s,
+             u"https://Jacme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
+             // A space read before the last digit.
+             u"https://meet.jit.si/OrbitStandup447 1"_s})
+        EXPECT_FALSE(linkText({u"Join: "_s + misread}).contains(u"https"_s)) << misread.toStdString();
+    for (const QString& whole : {u"https://meet.jit.si/OrbitStandup4471"_s, u"https://zoom.com/pricing"_s,
+                                 u"https://acme.webex.com/meet/dana.whitfield"_s})
+        EXPECT_EQ(linkText({whole}), whole) << whole.toStdString();
+    EXPECT_EQ(linkText({u"Room https://example.com/rooms/12 2 floors up"_s}), u"Room https://example.com/rooms/12 2 floors up"_s);
+}
+
 TEST(LinkRepair, AMeetingsAddressWithoutASchemeIsOpenedOverHttps) {
     EXPECT_EQ(repaired(u"Join: meet.google.com/abc-defg-hij"_s), u"Join: https://meet.google.com/abc-defg-hij"_s);
     EXPECT_EQ(repaired(u"(zoom.us/j/123456789)"_s), u"(https://zoom.us/j/123456789)"_s);
