@@ -437,6 +437,14 @@ def pictures():
     caps_photo.kind = "photo"
     photo(caps_photo, -2.5, 417)
     out.append(caps_photo)
+    # One mail in six faces at four sizes, each with the next service's link in turn:
+    # faces that set glyphs apart give readings of their own (a space after the scheme's
+    # colon, a stroke read twice, a capital among small letters).
+    services = [WEBEX_A, WEBEX_B, MEET_A, ZOOM_A, TEAMS_A, JITSI, GOTO]
+    for f, font in enumerate(["lato", "mono", "inter", "liberation", "serif", "sans"]):
+        for s, size in enumerate([13, 14, 15, 16]):
+            link = services[(f * 4 + s) % len(services)]
+            out.append(mail(f"mail-face-{font}-{size}", link, font=font, size=size, body_width=520))
     return out
 
 
