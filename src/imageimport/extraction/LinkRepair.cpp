@@ -600,14 +600,16 @@ std::optional<QString> withContextGuidsMended(QString link) {
         if (next < 0)
             break;
         const QStringView value = QStringView(link).mid(start, next - start);
-        bool shaped = value.size() == 36;
-        for (int i = 0; shaped && i < 36; ++i) {
+        constexpr qsizetype kGuidLength = 36;
+        bool shaped = value.size() == kGuidLength;
+        for (int i = 0; shaped && i < kGuidLength; ++i) {
             const bool hyphenHere = i == 8 || i == 13 || i == 18 || i == 23;
             shaped = (value[i] == u'-') == hyphenHere;
         }
         if (!shaped) {
-            // A GUID with a glyph read twice or left out: which one cannot be told.
-            const bool guidLike = value.contains(u'-') && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+            // A GUID with a glyph or two read twice or left out: which cannot be told.
+            const bool guidLike = std::abs(value.size() - kGuidLength) <= 4 && value.contains(u'-') &&
+                                  std::all_of(value.cbegin(), value.cend(), [](QChar c) {
                                       return isHexDigit(c) || c == u'-' || QStringView(u"lIOo").contains(c);
                                   });
             if (guidLike)
@@ -625,7 +627,7 @@ std::optional<QString> withContextGuidsMended(QString link) {
             // The service writes its GUIDs in small letters; a capital is a case misread.
             c = c.toLower();
         }
-        link.replace(start, 36, guid);
+        link.replace(start, kGuidLength, guid);
     }
     return link;
 }

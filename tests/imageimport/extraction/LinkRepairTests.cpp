@@ -368,6 +368,9 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
                                  u"https://acme.webex.com/meet/dana.whitfield"_s})
         EXPECT_EQ(linkText({whole}), whole) << whole.toStdString();
     EXPECT_EQ(linkText({u"Room https://example.com/rooms/12 2 floors up"_s}), u"Room https://example.com/rooms/12 2 floors up"_s);
+    // Another site's context holds values of its own.
+    EXPECT_EQ(linkText({u"https://example.com/a?context=%7b%22k%22%3a%22a-b%22%7d"_s}),
+              u"https://example.com/a?context=%7b%22k%22%3a%22a-b%22%7d"_s);
 }
 
 TEST(LinkRepair, AMeetingsAddressWithoutASchemeIsOpenedOverHttps) {
