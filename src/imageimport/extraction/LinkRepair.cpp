@@ -191,6 +191,16 @@ QString withLettersForSigns(QStringView piece) {
     return allLinkCharacters(letters) ? letters : piece.toString();
 }
 
+// "…?p=Xk4Rt8mQ", "…&pwd=dUt2": a link ending in a query key's value.
+bool endsInQueryValue(QStringView link) {
+    const qsizetype query = std::max(link.lastIndexOf(u'?'), link.lastIndexOf(u'&'));
+    if (query < 0)
+        return false;
+    const QStringView pair = link.mid(query + 1);
+    const qsizetype equals = pair.indexOf(u'=');
+    return equals > 0 && equals + 1 < pair.size() && !pair.mid(equals + 1).contains(u'/');
+}
+
 enum class Wrap { joined, apart, unknown };
 
 // A word of an id but for one sign no address holds ("Ykli¥mFK"): the engine read a
@@ -221,6 +231,10 @@ Wrap afterRightEdge(QStringView link, QStringView piece) {
         return Wrap::joined;
     if (QStringView(u".,;:!)").contains(link.back()))
         return Wrap::apart;
+    // A query's value has no length of its own, and random letters wrapped off it
+    // ("WVVv", "OZOZVSHVR") read as a word of capitals: only a label ("PIN:") is apart.
+    if (endsInQueryValue(link) && !isLowerCaseWord(piece) && !piece.endsWith(u':'))
+        return Wrap::unknown;
     // A link whose service says it is whole stands; any other before a word of small
     // letters may have been cut before that word as well as ended there.
     const QString whole = withoutOpeningMarks(link).toString();
@@ -229,14 +243,12 @@ Wrap afterRightEdge(QStringView link, QStringView piece) {
     return isLowerCaseWord(piece) && !wholeMeeting ? Wrap::unknown : Wrap::apart;
 }
 
-// "…?p=Xk4Rt8mQ", "…&pwd=dUt2": a link ending in a query key's value.
-bool endsInQueryValue(QStringView link) {
-    const qsizetype query = std::max(link.lastIndexOf(u'?'), link.lastIndexOf(u'&'));
-    if (query < 0)
-        return false;
-    const QStringView pair = link.mid(query + 1);
-    const qsizetype equals = pair.indexOf(u'=');
-    return equals > 0 && equals + 1 < pair.size() && !pair.mid(equals + 1).contains(u'/');
+// "…/CoW": a link ending in a word of its path, which a space read inside it may have cut
+// as well as not ("…/CoW orkSession20").
+bool endsInPathWord(QStringView link) {
+    const qsizetype slash = link.lastIndexOf(u'/');
+    return slash >= 0 && slash + 1 < link.size() && link.indexOf(u"//") != slash - 1 &&
+           std::all_of(link.cbegin() + slash + 1, link.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 // Spaces and at most one line break: a blank line ends a link whatever follows it.
@@ -698,7 +710,18 @@ bool zoomMisread(const QString& link) {
     const QStringView label = host.left(std::max<qsizetype>(0, host.indexOf(u'.')));
     if (label.size() > 5 && label.endsWith(u"web") && isAsciiLetter(label[0]) && isAsciiLetter(label[1])) {
         const QStringView digits = label.mid(2, label.size() - 5);
-        if (std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit) && digits.size() != 2)
+        const bool twoDigits = digits.size() == 2 && std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit);
+        if (!twoDigits && std::any_of(digits.cbegin(), digits.cend(), isAsciiDigit))
+            return true;
+    }
+    // A meeting's number ends at its query: a letter after its digits ("…98 2pwd=") was
+    // read for the "?".
+    const QStringView path = QStringView(whole).mid(hostStart + hostLength);
+    if (path.startsWith(u"/j/")) {
+        qsizetype end = 3;
+        while (end < path.size() && isAsciiDigit(path[end]))
+            ++end;
+        if (end > 3 && end < path.size() && path[end].isLetter())
             return true;
     }
     const auto span = queryValueSpan(link, link, 0, u"pwd=");
@@ -1022,7 +1045,8 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 // whole either way, and the word beside it goes on as only an id does.
                 // Which it is cannot be told; a link cut there would open nothing.
                 if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&
-                    !isTimeOrDate(piece) && endsInQueryValue(word))
+                    !isTimeOrDate(piece) &&
+                    (endsInQueryValue(word) || (endsInPathWord(word) && std::any_of(piece.cbegin(), piece.cend(), isAsciiLetter))))
                     doubtful = true;
                 // Digits alone ending the row after a link that ends in digits
                 // ("…/OrbitStandup447 1"): a space read before the link's last digits.

@@ -361,11 +361,22 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
              // a Webex site's name with a capital.
              u"https://meetjit.si/OrbitStandup4471"_s, u"https://meet.googie.com/about"_s,
              u"https://Jacme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
-             // A space read before the last digit.
-             u"https://meet.jit.si/OrbitStandup447 1"_s})
+             // A space read before the last digit, or inside a word of the path.
+             u"https://meet.jit.si/OrbitStandup447 1"_s, u"https://meet.jit.si/CoW orkSessionOz20"_s,
+             // A "?" read as a digit; a region's digits read with a letter among them.
+             u"https://us06web.zoom.us/j/876543210982pwd=WWZ4SGNWUUg0WGE0Z0ZV"_s,
+             u"https://us0s5web.zoom.us/j/81234567890?pwd=WkZVczZDZFExVk90QUxvWVVv"_s})
         EXPECT_FALSE(linkText({u"Join: "_s + misread}).contains(u"https"_s)) << misread.toStdString();
+    // A passcode at the edge of its text, the row below beginning with random letters
+    // read as a word ("WVVv", "OZOZVSHVR"): it may go on there as well as not. A label
+    // below it is the next line.
+    const QString zoom = u"https://us05web.zoom.us/j/81234567890?pwd=WkZVczZDZFExVk90QUxv"_s;
+    for (const QString& below : {u"WVVv"_s, u"OZOZVSHVR"_s})
+        EXPECT_FALSE(linkText({u">"_s + zoom, below, u"Meeting ID: 851 2345 6789"_s}).contains(u"https"_s))
+            << below.toStdString();
+    EXPECT_EQ(linkText({u">"_s + zoom, u"PIN: 4471"_s}), zoom + u"\nPIN: 4471"_s);
     for (const QString& whole : {u"https://meet.jit.si/OrbitStandup4471"_s, u"https://zoom.com/pricing"_s,
-                                 u"https://acme.webex.com/meet/dana.whitfield"_s})
+                                 u"https://acme.webex.com/meet/dana.whitfield"_s, u"https://acmeweb.zoom.us/j/81234567890"_s})
         EXPECT_EQ(linkText({whole}), whole) << whole.toStdString();
     EXPECT_EQ(linkText({u"Room https://example.com/rooms/12 2 floors up"_s}), u"Room https://example.com/rooms/12 2 floors up"_s);
     // Another site's context holds values of its own.
