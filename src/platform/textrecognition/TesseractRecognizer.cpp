@@ -482,7 +482,7 @@ struct ReadLine {
     std::vector<TextPiece> pieces;
     bool sure = false;
     bool fact = false;
-    // A lone word of letters and digits read too unsurely to count as text: kept only
+    // A lone word of a link's characters read too unsurely to count as text: kept only
     // right under a row that ends in a link, whose end it may be.
     std::vector<TextPiece> unsure;
 };
@@ -648,7 +648,7 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     ReadLine read;
     if (!recognition::TextLikeness::readsAsText(words)) {
         const auto ofALink = [](QChar c) {
-            return c.unicode() < 128 && (c.isLetterOrNumber() || QStringView(u"-._~/?=&%").contains(c));
+            return c.unicode() < 128 && (c.isLetterOrNumber() || QStringView(u"-._~/?=&%@").contains(c));
         };
         if (words.size() == 1 && std::all_of(words.front().text.cbegin(), words.front().text.cend(), ofALink))
             recognition::appendLinePieces(words, page.gray.size(), read.unsure);
