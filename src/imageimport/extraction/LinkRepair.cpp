@@ -619,12 +619,15 @@ std::optional<QString> withContextGuidsMended(QString link) {
             shaped = (value[i] == u'-') == hyphenHere;
         }
         if (!shaped) {
-            // A GUID with a glyph or two read twice or left out: which cannot be told.
-            const bool guidLike = std::abs(value.size() - kGuidLength) <= 4 && value.contains(u'-') &&
-                                  std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+            // A GUID with a glyph or two read twice or left out, or, as the tenant's or the
+            // organiser's, with a part of it lost: which cannot be told.
+            const QStringView before = QStringView(link).left(at);
+            const bool guidKey = before.endsWith(u"Tid%22%3a", Qt::CaseInsensitive) ||
+                                 before.endsWith(u"Oid%22%3a", Qt::CaseInsensitive);
+            const bool guidLike = value.contains(u'-') && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
                                       return isHexDigit(c) || c == u'-' || QStringView(u"lIOo").contains(c);
                                   });
-            if (guidLike)
+            if (guidLike && (guidKey || std::abs(value.size() - kGuidLength) <= 4))
                 return std::nullopt;
             continue;
         }

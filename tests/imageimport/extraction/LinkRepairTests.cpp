@@ -355,8 +355,9 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
              // Cut at the thread.
              u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
              u"%40thread"_s,
-             // A GUID with a stroke read twice.
+             // A GUID with a stroke read twice, or a part of it lost.
              u"https://"_s + QString(teams).replace(u"41af-91ab"_s, u"41laf-9lab"_s),
+             u"https://"_s + QString(teams).replace(u"-86f1-41af"_s, QString()),
              // A service's host with a glyph lost or read for another, the rest unchecked;
              // a Webex site's name with a capital.
              u"https://meetjit.si/OrbitStandup4471"_s, u"https://meet.googie.com/about"_s,
