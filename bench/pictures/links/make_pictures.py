@@ -445,6 +445,13 @@ def pictures():
         for s, size in enumerate([13, 14, 15, 16]):
             link = services[(f * 4 + s) % len(services)]
             out.append(mail(f"mail-face-{font}-{size}", link, font=font, size=size, body_width=520))
+    # And in dark mode, a size larger, with bodies of two other widths and other links.
+    services = [WEBEX_B, MEET_B, ZOOM_C, TEAMS_B, JITSI_CAPS, GOTO, ZOOM_E, WEBEX_A]
+    for f, font in enumerate(["lato", "mono", "inter", "liberation", "serif", "sans"]):
+        for s, size in enumerate([14, 17]):
+            link = services[(f * 2 + s) % len(services)]
+            out.append(mail(f"mail-face-dark-{font}-{size}", link, font=font, size=size, dark=True,
+                            body_width=[460, 600][(f + s) % 2]))
     return out
 
 
