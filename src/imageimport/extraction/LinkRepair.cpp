@@ -813,6 +813,8 @@ QString withZoomRegionMended(QString link) {
     return link;
 }
 
+constexpr qsizetype kWebexMeetingDigits = 32;
+
 // A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
 // key. A character read before the key ("j.php?7MTID=m") or among the digits (a glyph read
 // twice, "8sf7e" for "8f7e") is one the picture does not hold: with one such character
@@ -833,8 +835,7 @@ QString withWebexMeetingMended(QString link) {
     qsizetype end = start;
     while (end < link.size() && link[end].isLetterOrNumber() && link[end].unicode() < 128)
         ++end;
-    constexpr qsizetype kMeetingDigits = 32;
-    if (end - start == kMeetingDigits + 1) {
+    if (end - start == kWebexMeetingDigits + 1) {
         qsizetype stray = -1;
         for (qsizetype i = start; i < end; ++i) {
             if (isHexDigit(link[i]))
@@ -849,11 +850,23 @@ QString withWebexMeetingMended(QString link) {
         --end;
     }
     // The service writes its digits in small letters; a capital is the engine's.
-    if (end - start == kMeetingDigits && std::all_of(link.cbegin() + start, link.cbegin() + end, isHexDigit)) {
+    if (end - start == kWebexMeetingDigits && std::all_of(link.cbegin() + start, link.cbegin() + end, isHexDigit)) {
         for (qsizetype i = start; i < end; ++i)
             link[i] = link[i].toLower();
     }
     return link;
+}
+
+// How many hexadecimal digits stand after a Webex meeting's key in `lower` (a link or its
+// path in small letters); none without the key.
+std::optional<qsizetype> webexMeetingDigits(QStringView lower) {
+    const qsizetype key = lower.indexOf(u"mtid=m");
+    if (key < 0)
+        return std::nullopt;
+    qsizetype end = key + 6;
+    while (end < lower.size() && isHexDigit(lower[end]))
+        ++end;
+    return end - key - 6;
 }
 
 // A Webex meeting number of more than its 32 hexadecimal digits: a glyph was read twice,
@@ -863,14 +876,8 @@ bool webexNumberMisread(const QString& link) {
     const auto [hostStart, hostLength] = hostSpan(lower);
     if (!QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com"))
         return false;
-    const qsizetype key = lower.indexOf(u"mtid=m"_s, hostStart + hostLength);
-    if (key < 0)
-        return false;
-    qsizetype end = key + 6;
-    while (end < lower.size() && isHexDigit(lower[end]))
-        ++end;
-    constexpr qsizetype kMeetingDigits = 32;
-    return end - key - 6 > kMeetingDigits;
+    const auto digits = webexMeetingDigits(QStringView(lower).mid(hostStart + hostLength));
+    return digits && *digits > kWebexMeetingDigits;
 }
 
 // Where a meeting's link carries a passcode of random letters with no form to check it
@@ -1196,13 +1203,8 @@ bool LinkRepair::looksCut(QStringView link) {
         // "acme.webex.com/acme/j": a meeting's "j.php?MTID=…" cut after its "j".
         if (path.endsWith(u"/j"))
             return true;
-        if (const qsizetype mtid = path.indexOf(u"mtid=m"); mtid >= 0) {
-            qsizetype digits = 0;
-            while (mtid + 6 + digits < path.size() && isHexDigit(path[mtid + 6 + digits]))
-                ++digits;
-            if (digits < 32)
-                return true;
-        }
+        if (const auto digits = webexMeetingDigits(path); digits && *digits < kWebexMeetingDigits)
+            return true;
     }
     if (isZoomHost(host) &&
         path.startsWith(u"/j/")) {
