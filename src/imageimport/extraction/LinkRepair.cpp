@@ -1058,6 +1058,11 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     !isTimeOrDate(piece) &&
                     (endsInQueryValue(word) || (endsInPathWord(word) && std::any_of(piece.cbegin(), piece.cend(), isAsciiLetter))))
                     doubtful = true;
+                // A query read apart from its link ("…/87654321098 ? pwd=…"): where the
+                // link ends cannot be told.
+                if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) &&
+                    QStringView(u"?&#").contains(piece.front()))
+                    doubtful = true;
                 // Digits alone ending the row after a link that ends in digits
                 // ("…/OrbitStandup447 1"): a space read before the link's last digits.
                 if (const qsizetype after = gapEnd(nextEnd);

@@ -364,6 +364,8 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
              u"https://Jacme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
              // A space read before the last digit, or inside a word of the path.
              u"https://meet.jit.si/OrbitStandup447 1"_s, u"https://meet.jit.si/CoW orkSessionOz20"_s,
+             // A query read apart from its link.
+             u"https: //usO6web. zoom. us/j/87654321098 ? pwd=WWZ4SGNWUUg0WGE"_s,
              // A "?" read as a digit; a region's digits read with a letter among them.
              u"https://us06web.zoom.us/j/876543210982pwd=WWZ4SGNWUUg0WGE0Z0ZV"_s,
              u"https://us0s5web.zoom.us/j/81234567890?pwd=WkZVczZDZFExVk90QUxvWVVv"_s})
