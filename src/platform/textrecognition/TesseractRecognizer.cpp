@@ -1051,13 +1051,19 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // engine often reads too unsurely to count as text ("Vqzt" at 33): left out, the link
     // above would look whole. Kept where it stands right under a row ending in a link,
     // at its left edge.
+    // A link read with spaces inside it ("https: //usO6web. zoom. us/j/…") ends its row too.
+    const auto endsInALink = [](const QString& row) {
+        const qsizetype scheme = row.lastIndexOf(u"http"_s, -1, Qt::CaseInsensitive);
+        return recognition::TextLikeness::isPartOfALink(row.section(u' ', -1)) ||
+               (scheme >= 0 && recognition::TextLikeness::isPartOfALink(row.mid(scheme).remove(u' ')));
+    };
     const auto underALink = [&](size_t i) {
         const QRect& box = lines[i].box;
         for (size_t j = 0; j < lines.size(); ++j) {
             const QRect& above = lines[j].box;
             if (lines[j].page == lines[i].page && !found[j].pieces.empty() && above.bottom() < box.top() &&
                 box.top() - above.bottom() <= above.height() && std::abs(box.left() - above.left()) <= above.height() &&
-                recognition::TextLikeness::isPartOfALink(found[j].pieces.back().text.section(u' ', -1)))
+                endsInALink(found[j].pieces.back().text))
                 return true;
         }
         return false;

@@ -134,8 +134,23 @@ bool partOfADay(const std::vector<ReadWord>& line, size_t i) {
     return dayAndMonth(i) || (i > 0 && dayAndMonth(i - 1));
 }
 
+// "https: //usO6web. zoom. us/j/…": in faces that set a link's glyphs apart the engine
+// reads spaces inside it, and no word of it is then shaped like one. Grain never reads
+// as a scheme.
+bool partOfASpacedLink(const std::vector<ReadWord>& line, size_t i) {
+    for (size_t first = i + 1; first-- > 0;) {
+        if (!line[first].text.startsWith(u"http", Qt::CaseInsensitive))
+            continue;
+        QString joined;
+        for (size_t j = first; j < line.size(); ++j)
+            joined += line[j].text;
+        return shapedLikeAnAddress(joined);
+    }
+    return false;
+}
+
 bool partOfAFact(const std::vector<ReadWord>& line, size_t i) {
-    return isLinkDateOrTime(line[i].text) || partOfADay(line, i);
+    return isLinkDateOrTime(line[i].text) || partOfADay(line, i) || partOfASpacedLink(line, i);
 }
 
 

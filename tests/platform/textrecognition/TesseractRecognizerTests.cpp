@@ -64,21 +64,33 @@ TEST_F(Recognition, SmallAndLargeScreenText) {
 // Random letters alone on a row are read unsurely ("Vqzt" as "Vazt" at 33) and left out
 // as grain would be; under a link's row they are what tells that the link goes on.
 TEST_F(Recognition, ALinksEndWrappedOntoARowOfItsOwnComesBackHoweverUnsurelyRead) {
-    for (const auto& [family, pixels] : {std::pair{u"Lato"_s, 16}, std::pair{u"Inter"_s, 14}}) {
+    struct Wrapped {
+        QString family;
+        int pixels;
+        QString link, end;
+    };
+    const QString teams = u"https://teams.microsoft.com/meet/21345678901?p=voY1VT"_s;
+    // A monospaced face's link is read with spaces inside it ("https: //usO6web. zoom. us/j/…
+    // ? pwd=…") and its end's slashed zero as an "@".
+    for (const Wrapped& wrapped :
+         {Wrapped{u"Lato"_s, 16, teams, u"Vqzt"_s}, Wrapped{u"Inter"_s, 14, teams, u"Vqzt"_s},
+          Wrapped{u"DejaVu Sans Mono"_s, 13, u"https://us06web.zoom.us/j/87654321098?pwd=WWZ4SGNWUUg0WGE"_s,
+                  u"0Z0ZVSHVR"_s}}) {
+        const QString& family = wrapped.family;
         QImage page = samples::blank(QSize(640, 130), Qt::white);
         {
             QPainter painter(&page);
-            const QFont face = samples::face(family, pixels);
+            const QFont face = samples::face(family, wrapped.pixels);
             const QColor ink(0x20, 0x21, 0x24);
             samples::write(painter, 15, 25, u"Join the meeting:"_s, face, ink);
-            samples::write(painter, 15, 47, u"https://teams.microsoft.com/meet/21345678901?p=voY1VT"_s, face, ink);
-            samples::write(painter, 15, 69, u"Vqzt"_s, face, ink);
+            samples::write(painter, 15, 47, wrapped.link, face, ink);
+            samples::write(painter, 15, 69, wrapped.end, face, ink);
             samples::write(painter, 15, 99, u"Meeting ID: 851 2345 6789"_s, face, ink);
         }
         const std::vector<TextPiece> pieces = read(page);
         const QStringList found = texts(pieces);
         const auto link = std::find_if(pieces.cbegin(), pieces.cend(),
-                                       [](const TextPiece& piece) { return piece.text.contains(u"?p="_s); });
+                                       [](const TextPiece& piece) { return piece.text.contains(u"?p"_s) || piece.text.contains(u"pwd="_s); });
         const auto meeting = std::find_if(pieces.cbegin(), pieces.cend(),
                                           [](const TextPiece& piece) { return piece.text.startsWith(u"Meeting"_s); });
         ASSERT_TRUE(link != pieces.cend() && meeting != pieces.cend()) << found.join(u'|').toStdString();

@@ -41,6 +41,14 @@ TEST(TextLikeness, AMeetingLinkIsKeptHoweverUnsurelyItWasRead) {
     }
     const auto invite = line({{u"Join:"_s, 15.0f}, {u"https://zoom.us/j/93487561234?pwd=QOxvY2t3"_s, 30.0f}});
     EXPECT_TRUE(TextLikeness::readsAsText(invite));
+    // A monospaced face's link, read with spaces inside it: no word of it is one alone.
+    const auto spaced = line({{u"https:"_s, 34.0f}, {u"//usO6web."_s, 34.0f}, {u"zoom."_s, 72.0f},
+                              {u"us/j/87654321098"_s, 46.0f}, {u"?"_s, 46.0f}, {u"pwd=WWZ4SGNWUUg0WGE"_s, 12.0f}});
+    EXPECT_TRUE(TextLikeness::readsAsText(spaced));
+    EXPECT_TRUE(TextLikeness::holdsLinkDateOrTime(spaced));
+    EXPECT_EQ(TextLikeness::withoutSpecks(spaced).size(), spaced.size());
+    // Prose that names the scheme is no link.
+    EXPECT_FALSE(TextLikeness::holdsLinkDateOrTime(line({{u"https"_s, 30.0f}, {u"is"_s, 30.0f}, {u"safer"_s, 30.0f}})));
 }
 
 TEST(TextLikeness, TheRestOfAWrappedLinkOnARowOfItsOwnIsKeptHoweverUnsurelyItWasRead) {
