@@ -63,6 +63,31 @@ bool isBareHostWithPath(QStringView word) {
            std::all_of(host.cbegin(), host.cend(), [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'.' || c == u'-'; });
 }
 
+bool isTeamsHost(QStringView host) { return host == u"teams.microsoft.com" || host == u"teams.live.com"; }
+
+// The only place where `read` differs from `own`, a word of the same length; none where
+// they differ in none or in more.
+std::optional<qsizetype> oneCharacterApart(QStringView read, QStringView own) {
+    if (read.size() != own.size())
+        return std::nullopt;
+    std::optional<qsizetype> differ;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        if (read[i] == own[i])
+            continue;
+        if (differ)
+            return std::nullopt;
+        differ = i;
+    }
+    return differ;
+}
+
+// Where the run of characters `in` holds, from `from` on, ends.
+qsizetype runEnd(QStringView text, qsizetype from, bool (*in)(QChar)) {
+    while (from < text.size() && in(text[from]))
+        ++from;
+    return from;
+}
+
 // "https:", "(http:": a scheme with nothing after its colon.
 bool isSchemeAlone(QStringView word) {
     word = withoutOpeningMarks(word);
@@ -376,17 +401,9 @@ QString withServiceWordsMended(QString link) {
     const auto [start, length] = hostSpan(link);
     const QString host = link.mid(start, length).toLower();
     const auto oneApart = [](QStringView read, QStringView own, bool alikeOnly) {
-        if (read.size() != own.size() || read == own)
-            return false;
-        qsizetype differ = -1;
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            if (read[i] == own[i])
-                continue;
-            if (differ >= 0)
-                return false;
-            differ = i;
-        }
-        return !alikeOnly || lookAlikes(own[differ]).contains(read[differ]) || (own[differ] == u'l' && read[differ] == u'i');
+        const auto differ = oneCharacterApart(read, own);
+        return differ && (!alikeOnly || lookAlikes(own[*differ]).contains(read[*differ]) ||
+                          (own[*differ] == u'l' && read[*differ] == u'i'));
     };
     static const QRegularExpression meetCode(u"^/[a-z]{3}-[a-z]{4}-[a-z]{3}$"_s);
     static const QRegularExpression teamsMeeting(u"^/meet/\\d{6,}\\?p="_s);
@@ -394,13 +411,13 @@ QString withServiceWordsMended(QString link) {
     static const QRegularExpression strokeForL(u"^/(?:(?![0-9]{2})[1lI|i]{2}|[1i])/meetup-join/"_s);
     QString path = link.mid(start + length);
     if (const auto stroke = strokeForL.match(path);
-        (host == u"teams.microsoft.com" || host == u"teams.live.com") && stroke.hasMatch()) {
+        isTeamsHost(host) && stroke.hasMatch()) {
         link.replace(start + length, stroke.capturedLength() - 13, u"/l"_s);
         path = link.mid(start + length);
     }
     if (oneApart(host, u"meet.google.com", true) && meetCode.match(path).hasMatch())
         link.replace(start, length, u"meet.google.com"_s);
-    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && path.size() > 6 && path[5] == u'/' &&
+    if (isTeamsHost(host) && path.size() > 6 && path[5] == u'/' &&
         oneApart(QStringView(path).mid(1, 4), u"meet", false)) {
         QString mendedPath = path;
         mendedPath.replace(1, 4, u"meet"_s);
@@ -721,9 +738,7 @@ bool zoomMisread(const QString& link) {
     // read for the "?".
     const QStringView path = QStringView(whole).mid(hostStart + hostLength);
     if (path.startsWith(u"/j/")) {
-        qsizetype end = 3;
-        while (end < path.size() && isAsciiDigit(path[end]))
-            ++end;
+        const qsizetype end = runEnd(path, 3, isAsciiDigit);
         if (end > 3 && end < path.size() && path[end].isLetter())
             return true;
     }
@@ -863,10 +878,7 @@ std::optional<qsizetype> webexMeetingDigits(QStringView lower) {
     const qsizetype key = lower.indexOf(u"mtid=m");
     if (key < 0)
         return std::nullopt;
-    qsizetype end = key + 6;
-    while (end < lower.size() && isHexDigit(lower[end]))
-        ++end;
-    return end - key - 6;
+    return runEnd(lower, key + 6, isHexDigit) - key - 6;
 }
 
 // A Webex meeting number of more than its 32 hexadecimal digits: a glyph was read twice,
@@ -896,7 +908,7 @@ std::optional<std::pair<qsizetype, qsizetype>> passcodeWithoutForm(QStringView l
             return std::pair{value->first, dot};
         return std::nullopt;
     }
-    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && QStringView(lower).mid(restStart).startsWith(u"/meet/"))
+    if (isTeamsHost(host) && QStringView(lower).mid(restStart).startsWith(u"/meet/"))
         return queryValueSpan(link, lower, restStart, u"p=");
     return std::nullopt;
 }
@@ -919,12 +931,10 @@ bool pathPartLost(const QString& link) {
     const auto [start, length] = hostSpan(lower);
     const QStringView host = QStringView(lower).mid(start, length);
     const bool service = isZoomHost(host) || host.endsWith(u"webex.com") || host == u"meet.google.com" ||
-                         host == u"teams.microsoft.com" || host == u"teams.live.com";
+                         isTeamsHost(host);
     return service && QStringView(lower).mid(start + length).contains(u"//");
 }
 
-// The link with its service's ids mended where their form tells the one reading; none
-// where an id shows it was misread and cannot be told.
 // "meet.google.com/xqz-abCd-efg": the service writes its codes in small letters, and a
 // capital among them is the engine's reading of a letter alike in both cases.
 QString withMeetCodeInSmallLetters(QString link) {
@@ -957,21 +967,15 @@ bool hostMisread(const QString& link) {
             ++i;
         return shorter.mid(i) == longer.mid(i + 1);
     };
-    const auto oneForAnother = [](QStringView read, QStringView own) {
-        if (read.size() != own.size())
-            return false;
-        qsizetype differ = 0;
-        for (qsizetype i = 0; i < read.size(); ++i)
-            differ += read[i] != own[i] ? 1 : 0;
-        return differ == 1;
-    };
     static const std::array own{u"meet.google.com"_s, u"meet.jit.si"_s,   u"teams.microsoft.com"_s,
                                 u"teams.live.com"_s,  u"meet.goto.com"_s, u"zoom.us"_s};
     return std::any_of(own.cbegin(), own.cend(), [&](const QString& service) {
-        return oneLeftOut(host, service) || oneLeftOut(service, host) || oneForAnother(host, service);
+        return oneLeftOut(host, service) || oneLeftOut(service, host) || oneCharacterApart(host, service);
     });
 }
 
+// The link with its service's ids mended where their form tells the one reading; none
+// where an id shows it was misread and cannot be told.
 std::optional<QString> withIdsMended(const QString& word) {
     std::optional<QString> link =
         withTeamsIdMended(withWebexMeetingMended(withZoomRegionMended(withMeetCodeInSmallLetters(word))));
@@ -1012,6 +1016,11 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
     };
     const auto reachesEdge = [&edges](qsizetype row) {
         return row >= 0 && static_cast<size_t>(row) < edges.size() && edges[static_cast<size_t>(row)];
+    };
+    // Whether the word ending at `end` is the last of its row.
+    const auto lastOfItsRow = [&](qsizetype end) {
+        const qsizetype after = gapEnd(end);
+        return after == text.size() || QStringView(text).mid(end, after - end).contains(u'\n');
     };
     QString out;
     out.reserve(text.size());
@@ -1065,10 +1074,9 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     doubtful = true;
                 // Digits alone ending the row after a link that ends in digits
                 // ("…/OrbitStandup447 1"): a space read before the link's last digits.
-                if (const qsizetype after = gapEnd(nextEnd);
-                    !join && !gap.contains(u'\n') && !piece.isEmpty() &&
+                if (!join && !gap.contains(u'\n') && !piece.isEmpty() &&
                     std::all_of(piece.cbegin(), piece.cend(), isAsciiDigit) && isAsciiDigit(word.back()) &&
-                    (after == text.size() || QStringView(text).mid(nextEnd, after - nextEnd).contains(u'\n')))
+                    lastOfItsRow(nextEnd))
                     doubtful = true;
                 if (!join && gap.contains(u'\n') && reachesEdge(row)) {
                     const Wrap wrap = afterRightEdge(word, piece);
@@ -1076,9 +1084,7 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     doubtful = wrap == Wrap::unknown;
                     // Random letters read as a word ("Vqzt") alone on the row below a
                     // passcode that ends at the edge may be the passcode's end.
-                    const qsizetype after = gapEnd(nextEnd);
-                    const bool alone = after == text.size() || QStringView(text).mid(nextEnd, after - nextEnd).contains(u'\n');
-                    if (wrap == Wrap::apart && alone && allLinkCharacters(piece) && !isTimeOrDate(piece) &&
+                    if (wrap == Wrap::apart && lastOfItsRow(nextEnd) && allLinkCharacters(piece) && !isTimeOrDate(piece) &&
                         !isJoiningWord(piece) && endsInQueryValue(word) && passcodeWithoutForm(word))
                         doubtful = true;
                 }
@@ -1190,7 +1196,7 @@ bool LinkRepair::looksCut(QStringView link) {
     if (domain <= 0 || name.size() - domain - 1 < 2 ||
         !std::all_of(name.cbegin() + domain + 1, name.cend(), isAsciiLetter))
         return true;
-    if ((host == u"teams.microsoft.com" || host == u"teams.live.com") && path.startsWith(u"/l/meetup-join/")) {
+    if (isTeamsHost(host) && path.startsWith(u"/l/meetup-join/")) {
         if (!path.contains(u"%40thread") && !path.contains(u"@thread"))
             return true;
         // After its thread the link goes on with the thread's kind and a number
@@ -1211,14 +1217,8 @@ bool LinkRepair::looksCut(QStringView link) {
         if (const auto digits = webexMeetingDigits(path); digits && *digits < kWebexMeetingDigits)
             return true;
     }
-    if (isZoomHost(host) &&
-        path.startsWith(u"/j/")) {
-        qsizetype digits = 0;
-        while (3 + digits < path.size() && isAsciiDigit(path[3 + digits]))
-            ++digits;
-        if (digits < 9)
-            return true;
-    }
+    if (isZoomHost(host) && path.startsWith(u"/j/") && runEnd(path, 3, isAsciiDigit) - 3 < 9)
+        return true;
     if (host == u"meet.google.com" && path.size() > 1) {
         const QStringView code = path.mid(1);
         const qsizetype codeEnd = std::min(code.indexOf(u'?') < 0 ? code.size() : code.indexOf(u'?'),
