@@ -41,6 +41,19 @@ QImage photographed(QImage image, int noise, quint32 seed, int quality) {
     return jpegRoundTrip(image, quality);
 }
 
+QImage turned(const QImage& image, double degrees, QColor ground) {
+    QImage photo(image.size(), QImage::Format_RGB32);
+    photo.fill(ground);
+    QPainter painter(&photo);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(photo.width() / 2.0, photo.height() / 2.0);
+    painter.rotate(degrees);
+    painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return photo;
+}
+
 QFont face(const QString& family, int pixels, bool bold) {
     QFont font(family);
     font.setPixelSize(pixels);

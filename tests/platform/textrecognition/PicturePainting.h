@@ -16,6 +16,9 @@ void addNoise(QImage& image, int amount, quint32 seed);
 QImage jpegRoundTrip(const QImage& image, int quality);
 // As a camera gives it: noise, then its compression.
 QImage photographed(QImage image, int noise, quint32 seed, int quality = 70);
+// The image turned by `degrees` about its middle, as a phone held askew takes it, on
+// `ground` where the turned image leaves its corners.
+QImage turned(const QImage& image, double degrees, QColor ground);
 
 QFont face(const QString& family, int pixels, bool bold = false);
 // `text` in `font` and `ink` with its baseline starting at (x, y).

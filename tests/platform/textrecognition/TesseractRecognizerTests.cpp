@@ -194,25 +194,48 @@ TEST_F(Recognition, TheRowsOfAChatsColouredBubbleAreRead) {
     }
 }
 
-// A chat in dark mode whose every row stands on a bar or a bubble of its own colour, in
-// small text: the layout finds no line on the page at all.
-TEST_F(Recognition, AChatWhoseEveryRowStandsOnABubbleIsRead) {
-    QImage image(720, 1280, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(0x0b, 0x14, 0x1a));
-    QPainter painter(&image);
+// One message of a chat, on its bubble, with the time it came at.
+struct Message {
+    QRect bubble;
+    QPoint at;
+    QString text;
+    int pixels;
+    QPoint timeAt = {};
+    QString time = {};
+};
+
+// A chat in dark mode: its header on a bar, a message received on a grey bubble and one
+// sent on a green one, in Lato.
+QImage darkChat(QSize size, QImage::Format format, const Message& received, const Message& sent) {
+    QImage chat(size, format);
+    chat.fill(QColor(0x0b, 0x14, 0x1a));
+    QPainter painter(&chat);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x20, 0x2c, 0x33));
     painter.drawRect(QRect(0, 0, 720, 110));
-    painter.drawRoundedRect(QRect(24, 170, 330, 58), 12, 12);
+    painter.drawRoundedRect(received.bubble, 12, 12);
     painter.setBrush(QColor(0x00, 0x5c, 0x4b));
-    painter.drawRoundedRect(QRect(560, 250, 136, 58), 12, 12);
-    const QColor ink(0xe9, 0xed, 0xef), time(0x86, 0x96, 0xa0);
+    painter.drawRoundedRect(sent.bubble, 12, 12);
     samples::write(painter, 110, 70, u"Ana Costa"_s, samples::face(u"Lato"_s, 22), Qt::white);
-    samples::write(painter, 38, 198, u"Quick sync? meet.google.com/pko-wrtn-bsq"_s, samples::face(u"Lato"_s, 13), ink);
-    samples::write(painter, 298, 218, u"17:40"_s, samples::face(u"Lato"_s, 11), time);
-    samples::write(painter, 574, 278, u"joining"_s, samples::face(u"Lato"_s, 13), ink);
+    for (const Message* message : {&received, &sent}) {
+        samples::write(painter, message->at.x(), message->at.y(), message->text, samples::face(u"Lato"_s, message->pixels),
+                       QColor(0xe9, 0xed, 0xef));
+        if (!message->time.isEmpty())
+            samples::write(painter, message->timeAt.x(), message->timeAt.y(), message->time, samples::face(u"Lato"_s, 11),
+                           QColor(0x86, 0x96, 0xa0));
+    }
     painter.end();
+    return chat;
+}
+
+// A chat in dark mode whose every row stands on a bar or a bubble of its own colour, in
+// small text: the layout finds no line on the page at all.
+TEST_F(Recognition, AChatWhoseEveryRowStandsOnABubbleIsRead) {
+    const QImage image = darkChat(
+        {720, 1280}, QImage::Format_ARGB32_Premultiplied,
+        {QRect(24, 170, 330, 58), {38, 198}, u"Quick sync? meet.google.com/pko-wrtn-bsq"_s, 13, {298, 218}, u"17:40"_s},
+        {QRect(560, 250, 136, 58), {574, 278}, u"joining"_s, 13});
     const QString all = texts(read(image)).join(u'|');
     EXPECT_TRUE(all.contains(u"meet.google.com/pko-wrtn-bsq"_s)) << all.toStdString();
 }
@@ -220,35 +243,12 @@ TEST_F(Recognition, AChatWhoseEveryRowStandsOnABubbleIsRead) {
 // A phone's photo of a dark chat, a little askew even when turned straight: the box the
 // layout puts round the bubble holds some of the ground round it, and its rows are read.
 TEST_F(Recognition, TheRowsOfAPhotographedChatsBubbleAreRead) {
-    QImage chat(720, 700, QImage::Format_RGB32);
-    chat.fill(QColor(0x0b, 0x14, 0x1a));
-    {
-        QPainter painter(&chat);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x20, 0x2c, 0x33));
-        painter.drawRect(QRect(0, 0, 720, 110));
-        painter.drawRoundedRect(QRect(24, 170, 290, 67), 12, 12);
-        painter.setBrush(QColor(0x00, 0x5c, 0x4b));
-        painter.drawRoundedRect(QRect(306, 259, 390, 67), 12, 12);
-        const QColor ink(0xe9, 0xed, 0xef), time(0x86, 0x96, 0xa0);
-        samples::write(painter, 110, 70, u"Ana Costa"_s, samples::face(u"Lato"_s, 22), Qt::white);
-        samples::write(painter, 38, 198, u"Are you free at 15:00?"_s, samples::face(u"Lato"_s, 19), ink);
-        samples::write(painter, 258, 227, u"13:20"_s, samples::face(u"Lato"_s, 11), time);
-        samples::write(painter, 320, 287, u"yes: meet.google.com/xqz-abcd-efg"_s, samples::face(u"Lato"_s, 19), ink);
-        samples::write(painter, 640, 316, u"13:22"_s, samples::face(u"Lato"_s, 11), time);
-    }
+    const QImage chat = darkChat(
+        {720, 700}, QImage::Format_RGB32,
+        {QRect(24, 170, 290, 67), {38, 198}, u"Are you free at 15:00?"_s, 19, {258, 227}, u"13:20"_s},
+        {QRect(306, 259, 390, 67), {320, 287}, u"yes: meet.google.com/xqz-abcd-efg"_s, 19, {640, 316}, u"13:22"_s});
     for (const double degrees : {2.5, -2.0}) {
-        QImage photo(chat.size(), QImage::Format_RGB32);
-        photo.fill(QColor(0x0b, 0x14, 0x1a));
-        {
-            QPainter painter(&photo);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.translate(photo.width() / 2.0, photo.height() / 2.0);
-            painter.rotate(degrees);
-            painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
-            painter.drawImage(0, 0, chat);
-        }
+        const QImage photo = samples::turned(chat, degrees, QColor(0x0b, 0x14, 0x1a));
         const QString all = texts(read(samples::photographed(photo, 12, 67))).join(u'|');
         EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s)) << degrees << ": " << all.toStdString();
     }
@@ -271,16 +271,7 @@ TEST_F(Recognition, TheAddressBesideAButtonOfAPhotographedCardIsRead) {
             samples::write(painter, 350, 199, u"meet.google.com/xqz-abcd-efg"_s, samples::face(u"DejaVu Sans"_s, 17),
                            QColor(0x70, 0x75, 0x7a));
         }
-        QImage photo(card.size(), QImage::Format_RGB32);
-        photo.fill(Qt::white);
-        {
-            QPainter painter(&photo);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.translate(photo.width() / 2.0, photo.height() / 2.0);
-            painter.rotate(degrees);
-            painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
-            painter.drawImage(0, 0, card);
-        }
+        const QImage photo = samples::turned(card, degrees, Qt::white);
         const QString all = texts(read(samples::photographed(photo, 12, 73))).join(u'|');
         EXPECT_TRUE(all.contains(u"meet.google.com/xqz-abcd-efg"_s)) << degrees << ": " << all.toStdString();
     }
@@ -296,16 +287,7 @@ TEST_F(Recognition, ARowOfAPagePhotographedAskewIsReadWhole) {
                                    {u"Meeting ID: 851 2345 6789"_s, 18}},
                                   {1100, 420});
     for (const double degrees : {3.5, -3.0}) {
-        QImage photo(page.size(), QImage::Format_RGB32);
-        photo.fill(QColor(0xfb, 0xfb, 0xfb));
-        {
-            QPainter painter(&photo);
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.translate(photo.width() / 2.0, photo.height() / 2.0);
-            painter.rotate(degrees);
-            painter.translate(-photo.width() / 2.0, -photo.height() / 2.0);
-            painter.drawImage(0, 0, page);
-        }
+        const QImage photo = samples::turned(page, degrees, QColor(0xfb, 0xfb, 0xfb));
         const QStringList found = texts(read(photo));
         const auto holds = [&found](const QString& part) {
             return std::any_of(found.cbegin(), found.cend(), [&part](const QString& text) { return text.contains(part); });
