@@ -557,22 +557,36 @@ std::optional<QString> onlyGuidReading(QStringView group, int firstByte) {
 // In an id of 48 characters, more glyphs read twice than this is a reading to doubt whole.
 constexpr int kMostGlyphsReadTwice = 2;
 
+// An id read otherwise, and how many of its characters were changed or left out for it.
+struct IdReading {
+    QString link;
+    int edits = 0;
+};
+
+// How many characters `group` and its other reading differ in.
+int changedIn(QStringView group, QStringView reading) {
+    int changed = 0;
+    for (qsizetype k = 0; k < group.size(); ++k)
+        changed += group[k] != reading[k] ? 1 : 0;
+    return changed;
+}
+
 // A Teams meeting's id, base64 of its GUID's text, mended group by group where only one
 // reading of a group makes that text; none when a group cannot be told. A glyph read
-// twice ("0OO" for "00") puts every later group out of step: where one character left
-// out of the first group that fits no reading, or the one before it, makes the whole id
-// fit, and only one such does, it is left out.
-std::optional<QString> withTeamsIdMended(QString link, int leftOut = 0) {
+// twice ("0OO" for "00") puts every later group out of step: where leaving one character
+// out of the first group that fits no reading, or out of a group before it, makes the
+// whole id fit, the reading that changes least is taken, if only one does.
+std::optional<IdReading> teamsIdReading(QString link, int leftOut) {
     const QString lower = link.toLower();
     if (!lower.contains(u"teams.microsoft.com/l/meetup-join/"_s) && !lower.contains(u"teams.live.com/l/meetup-join/"_s))
-        return link;
+        return IdReading{link, 0};
     qsizetype marker = lower.indexOf(u"meeting_"_s);
     if (marker < 0) {
         // A meeting's thread always has its underscore before the id; at the foot of the
         // line it is read as a space, or not at all.
         const qsizetype bare = lower.indexOf(u"%3ameeting"_s);
         if (bare < 0 || bare + 10 >= link.size() || base64Value(link[bare + 10]) < 0)
-            return link;
+            return IdReading{link, 0};
         link.insert(bare + 10, u'_');
         marker = bare + 3;
     }
@@ -580,6 +594,7 @@ std::optional<QString> withTeamsIdMended(QString link, int leftOut = 0) {
     qsizetype end = start;
     while (end < link.size() && base64Value(link[end]) >= 0)
         ++end;
+    int edits = 0;
     // Only whole groups: a cut id is told by what its service's links hold after it.
     for (qsizetype at = start; at + 4 <= end; at += 4) {
         const int firstByte = static_cast<int>((at - start) / 4 * 3);
@@ -587,28 +602,88 @@ std::optional<QString> withTeamsIdMended(QString link, int leftOut = 0) {
         if (groupFitsGuid(group, firstByte))
             continue;
         if (const auto reading = onlyGuidReading(group, firstByte)) {
+            edits += changedIn(group, *reading);
             link.replace(at, 4, *reading);
             continue;
         }
         if (leftOut == kMostGlyphsReadTwice)
             return std::nullopt;
-        std::optional<QString> found;
-        int ways = 0;
+        // Leaving out either of two like glyphs read for one gives the same id, which is
+        // one reading, not two.
+        std::optional<IdReading> best;
+        bool tied = false;
         for (qsizetype out = start; out < at + 4; ++out) {
             QString shorter = link;
             shorter.remove(out, 1);
-            if (auto whole = withTeamsIdMended(shorter, leftOut + 1); whole && (!found || *found != *whole)) {
-                found = std::move(whole);
-                ++ways;
+            auto whole = teamsIdReading(shorter, leftOut + 1);
+            if (!whole)
+                continue;
+            whole->edits += edits + 1;
+            if (!best || whole->edits < best->edits) {
+                best = std::move(whole);
+                tied = false;
+            } else if (whole->edits == best->edits && whole->link != best->link) {
+                tied = true;
             }
         }
-        return ways == 1 ? found : std::nullopt;
+        return tied ? std::nullopt : best;
     }
     // With a glyph left out, every character of the id is in a group that was checked: a
     // left-over one or two would stand for a GUID's text cut within a group.
     if (leftOut > 0 && (end - start) % 4 != 0)
         return std::nullopt;
-    return link;
+    return IdReading{link, edits};
+}
+
+std::optional<QString> withTeamsIdMended(const QString& link) {
+    auto reading = teamsIdReading(link, 0);
+    return reading ? std::optional<QString>(std::move(reading->link)) : std::nullopt;
+}
+
+constexpr qsizetype kGuidLength = 36;
+
+bool hasGuidShape(QStringView value) {
+    if (value.size() != kGuidLength)
+        return false;
+    for (int i = 0; i < kGuidLength; ++i) {
+        const bool hyphenHere = i == 8 || i == 13 || i == 18 || i == 23;
+        if ((value[i] == u'-') != hyphenHere)
+            return false;
+    }
+    return true;
+}
+
+// The hexadecimal digit a GUID's character was read for: an O is a zero and an l or I a
+// one; the service writes its GUIDs in small letters, so a capital is a case misread.
+std::optional<QChar> guidCharacter(QChar c) {
+    if (c == u'O' || c == u'o')
+        return u'0';
+    if (c == u'l' || c == u'I')
+        return u'1';
+    if (c == u'-' || isHexDigit(c))
+        return c.toLower();
+    return std::nullopt;
+}
+
+// A GUID read with one glyph twice, as two shapes of it side by side ("41laf" for
+// "41af"): where only one such pair stands, the GUID with one of them left out.
+std::optional<QString> withGlyphReadTwiceLeftOut(QStringView value) {
+    if (value.size() != kGuidLength + 1)
+        return std::nullopt;
+    std::optional<QString> found;
+    for (qsizetype i = 0; i + 1 < value.size(); ++i) {
+        const auto first = guidCharacter(value[i]);
+        if (value[i] == value[i + 1] || !first || first != guidCharacter(value[i + 1]))
+            continue;
+        if (found)
+            return std::nullopt;
+        QString shorter = value.toString();
+        shorter.remove(i, 1);
+        if (!hasGuidShape(shorter))
+            return std::nullopt;
+        found = std::move(shorter);
+    }
+    return found;
 }
 
 // The GUIDs of a Teams link's context ("Tid", "Oid"), each between quotation marks
@@ -629,37 +704,36 @@ std::optional<QString> withContextGuidsMended(QString link) {
         if (next < 0)
             break;
         const QStringView value = QStringView(link).mid(start, next - start);
-        constexpr qsizetype kGuidLength = 36;
-        bool shaped = value.size() == kGuidLength;
-        for (int i = 0; shaped && i < kGuidLength; ++i) {
-            const bool hyphenHere = i == 8 || i == 13 || i == 18 || i == 23;
-            shaped = (value[i] == u'-') == hyphenHere;
-        }
-        if (!shaped) {
-            // A GUID with a glyph or two read twice or left out, or, as the tenant's or the
-            // organiser's, with a part of it lost: which cannot be told.
-            const QStringView before = QStringView(link).left(at);
-            const bool guidKey = before.endsWith(u"Tid%22%3a", Qt::CaseInsensitive) ||
-                                 before.endsWith(u"Oid%22%3a", Qt::CaseInsensitive);
-            const bool guidLike = value.contains(u'-') && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
-                                      return isHexDigit(c) || c == u'-' || QStringView(u"lIOo").contains(c);
-                                  });
-            if (guidLike && (guidKey || std::abs(value.size() - kGuidLength) <= 4))
-                return std::nullopt;
-            continue;
-        }
         QString guid = value.toString();
-        for (QChar& c : guid) {
-            if (c == u'O' || c == u'o')
-                c = u'0';
-            else if (c == u'l' || c == u'I')
-                c = u'1';
-            else if (c != u'-' && !isHexDigit(c))
-                return std::nullopt;
-            // The service writes its GUIDs in small letters; a capital is a case misread.
-            c = c.toLower();
+        if (!hasGuidShape(value)) {
+            const auto shorter = withGlyphReadTwiceLeftOut(value);
+            if (!shorter) {
+                // A GUID with a glyph or two read twice or left out, or, as the tenant's or
+                // the organiser's, with a part of it lost: which cannot be told.
+                const QStringView before = QStringView(link).left(at);
+                const bool guidKey = before.endsWith(u"Tid%22%3a", Qt::CaseInsensitive) ||
+                                     before.endsWith(u"Oid%22%3a", Qt::CaseInsensitive);
+                const bool guidLike = value.contains(u'-') && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
+                                          return isHexDigit(c) || c == u'-' || QStringView(u"lIOo").contains(c);
+                                      });
+                if (guidLike && (guidKey || std::abs(value.size() - kGuidLength) <= 4))
+                    return std::nullopt;
+                // A tenant's or organiser's id holds letters, digits and hyphens alone; a
+                // sign among them ("72f~988bf") was misread.
+                if (guidKey && std::any_of(value.cbegin(), value.cend(),
+                                           [](QChar c) { return !c.isLetterOrNumber() && c != u'-'; }))
+                    return std::nullopt;
+                continue;
+            }
+            guid = *shorter;
         }
-        link.replace(start, kGuidLength, guid);
+        for (QChar& c : guid) {
+            const auto digit = guidCharacter(c);
+            if (!digit)
+                return std::nullopt;
+            c = *digit;
+        }
+        link.replace(start, value.size(), guid);
     }
     return link;
 }

@@ -227,6 +227,10 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
     // A glyph read twice puts the groups after it out of step: left out, they all fit.
     EXPECT_EQ(linkText({teams + u"OTk2NzFhYjQtNWMOZi0OOMmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0"_s}),
               teams + u"OTk2NzFhYjQtNWM0Zi00MmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0"_s);
+    // Read as both its shapes ("iI", "S5"): leaving out either fits, the one that leaves
+    // the other as read changes least and is taken.
+    EXPECT_EQ(linkText({teams + u"ZjZiINDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGES5YTI3%40thread.v2/0"_s}),
+              teams + u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s);
     // The underscore before the id read as a space: the id is still checked, and given it.
     EXPECT_EQ(linkText({u"https://teams.microsoft.com/l/meetup-join/19%3ameeting ZjZiNDg2MTEt"_s,
                         u"YjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s}),
@@ -344,6 +348,9 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
             << stroke.toStdString();
     // The context's tenant key with its "i" read as a one.
     EXPECT_EQ(linkText({u"https://"_s + QString(teams).replace(u"Tid"_s, u"T1d"_s)}), u"https://"_s + teams);
+    // A GUID's one read twice, as two of its shapes side by side.
+    EXPECT_EQ(linkText({u"https://"_s + QString(teams).replace(u"41af-91ab"_s, u"41laf-9lab"_s)}),
+              u"https://"_s + teams);
     // A Meet code's letter read as a capital.
     EXPECT_EQ(linkText({u"meet.google.com/xqz-abCd-efg"_s}), u"https://meet.google.com/xqz-abcd-efg"_s);
 
@@ -355,8 +362,12 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
              // Cut at the thread.
              u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
              u"%40thread"_s,
-             // A GUID with a stroke read twice, or a part of it lost.
-             u"https://"_s + QString(teams).replace(u"41af-91ab"_s, u"41laf-9lab"_s),
+             // A GUID with a glyph too many that was read alike both times, or two too
+             // many, or a part of it lost.
+             u"https://"_s + QString(teams).replace(u"41af-91ab"_s, u"41aaf-91ab"_s),
+             u"https://"_s + QString(teams).replace(u"41af-91ab"_s, u"41laf-9l1ab"_s),
+             // A sign in the tenant's id.
+             u"https://"_s + QString(teams).replace(u"72f988bf"_s, u"72f~988bf"_s),
              u"https://"_s + QString(teams).replace(u"-86f1-41af"_s, QString()),
              // A service's host with a glyph lost or read for another, the rest unchecked;
              // a Webex site's name with a capital.
