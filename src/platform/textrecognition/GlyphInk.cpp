@@ -1,6 +1,8 @@
 #include "platform/textrecognition/GlyphInk.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace platform::recognition {
 
@@ -55,6 +57,59 @@ std::optional<int> GlyphInk::topOf(const QRect& box) const {
 std::optional<int> GlyphInk::bottomOf(const QRect& box) const {
     const int quarter = box.width() / 4;
     return bottom(box.left() + quarter, box.right() - quarter);
+}
+
+std::optional<GlyphInk::DottedStroke> GlyphInk::dottedStrokeIn(int left, int right, int line, int dotRows,
+                                                               int strokeRows) const {
+    left = std::max(left, m_word.left());
+    right = std::min(right, m_word.right());
+    if (m_contrast < kLeastContrast || left > right || line > m_word.bottom())
+        return std::nullopt;
+    const auto inked = [&](int x, int y) { return m_image.constScanLine(y)[x] < m_threshold; };
+    // The dot's top and the stroke's top in column `x`, where it holds a dotted stroke.
+    const auto dotted = [&](int x) -> std::optional<std::pair<int, int>> {
+        int y = m_word.top();
+        while (y <= m_word.bottom() && !inked(x, y))
+            ++y;
+        const int dotTop = y;
+        while (y <= m_word.bottom() && inked(x, y))
+            ++y;
+        if (y > m_word.bottom() || y - dotTop > dotRows)
+            return std::nullopt;
+        while (y <= m_word.bottom() && !inked(x, y))
+            ++y;
+        const int strokeTop = y;
+        while (y <= m_word.bottom() && inked(x, y))
+            ++y;
+        if (std::abs(y - 1 - line) > 1 || y - strokeTop < strokeRows)
+            return std::nullopt;
+        while (y <= m_word.bottom() && !inked(x, y))
+            ++y;
+        if (y <= m_word.bottom())
+            return std::nullopt;
+        return std::pair{dotTop, strokeTop};
+    };
+    std::optional<DottedStroke> found;
+    for (int x = left; x <= right;) {
+        auto first = dotted(x);
+        if (!first) {
+            ++x;
+            continue;
+        }
+        if (found)
+            return std::nullopt;
+        DottedStroke run{first->first, QRect(QPoint(x, first->second), QPoint(x, line))};
+        for (++x; x <= right; ++x) {
+            const auto next = dotted(x);
+            if (!next)
+                break;
+            run.dotTop = std::min(run.dotTop, next->first);
+            run.stroke.setTop(std::min(run.stroke.top(), next->second));
+            run.stroke.setRight(x);
+        }
+        found = run;
+    }
+    return found;
 }
 
 bool GlyphInk::inkIn(int x) const {
@@ -118,10 +173,37 @@ std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
 }
 
 std::optional<QRect> GlyphInk::strokeOf(const QRect& box) const {
-    const auto run = inkedRunThrough(box);
-    if (!run || run->left() < box.left() || run->right() > box.right())
+    if (const auto run = inkedRunThrough(box); run && run->left() >= box.left() && run->right() <= box.right())
+        return run;
+    if (m_contrast < kLeastContrast)
         return std::nullopt;
-    return run;
+    // The engine's box of a glyph it read in a long run of random letters is at times one
+    // of even steps rather than round the ink; the stroke is then the one run of inked
+    // columns that lies within the box whole.
+    const int left = std::max(box.left(), m_word.left());
+    const int right = std::min(box.right(), m_word.right());
+    std::optional<QRect> found;
+    for (int x = left; x <= right;) {
+        if (!inkIn(x)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end + 1 <= m_word.right() && inkIn(end + 1))
+            ++end;
+        const bool whole = (x == m_word.left() || x > left || !inkIn(x - 1)) && end <= right;
+        if (whole) {
+            if (found)
+                return std::nullopt;
+            const auto high = top(x, end);
+            const auto low = bottom(x, end);
+            if (!high || !low)
+                return std::nullopt;
+            found = QRect(QPoint(x, *high), QPoint(end, *low));
+        }
+        x = end + 1;
+    }
+    return found;
 }
 
 std::optional<int> GlyphInk::topBelowGap(int left, int right, int bottom) const {

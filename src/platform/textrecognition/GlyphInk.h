@@ -35,12 +35,24 @@ public:
     std::optional<QRect> inkOf(const QRect& box) const;
 
     // The run of inked columns through the middle of `box` of a glyph as narrow as a
-    // stroke ("i", "l"), which fills little of the box the engine draws round it: none
-    // where the middle holds no ink or the run reaches beyond the box.
+    // stroke ("i", "l"), which fills little of the box the engine draws round it; where
+    // the middle holds no ink or that run reaches beyond the box, the one run that lies
+    // within the box whole; none where none or more than one does.
     std::optional<QRect> strokeOf(const QRect& box) const;
     // The top row of the ink below the first blank row under the topmost ink in the
     // columns from `left` to `right`: none where that ink is one piece down to `bottom`.
     std::optional<int> topBelowGap(int left, int right, int bottom) const;
+
+    // In the columns from `left` to `right`, the one run of columns each holding from the
+    // top down a piece of ink no higher than `dotRows`, a blank, and a stroke of at least
+    // `strokeRows` standing on `line` and reaching no lower: a dotted "i" whose ink
+    // touches a neighbour's, so that no blank column sets it apart. The stroke's rows,
+    // and the dot's top.
+    struct DottedStroke {
+        int dotTop = 0;
+        QRect stroke;
+    };
+    std::optional<DottedStroke> dottedStrokeIn(int left, int right, int line, int dotRows, int strokeRows) const;
 
     bool inkIn(int x) const;
 

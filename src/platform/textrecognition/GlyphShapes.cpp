@@ -123,6 +123,30 @@ std::optional<QChar> dottedSmallI(const QRect& stroke, const GlyphInk& ink, cons
     return u'i';
 }
 
+// A dotted "i" read as "I" or "l" whose ink touches a neighbour's: its box holds a dot
+// over a stroke that rises to a small letter's height only, nearer its own middle than
+// a neighbour's.
+std::optional<QChar> dottedAmongNeighbours(const std::vector<ReadGlyph>& glyphs, size_t i, const GlyphInk& ink,
+                                           const Capitals& capitals) {
+    const QRect& box = glyphs[i].box;
+    const int line = capitals.top + capitals.height - 1;
+    // A small letter is half a capital's height and more in every common face: the arcs
+    // of an "o" or an "e" over their hollow are no dot over a stroke.
+    const auto dotted = ink.dottedStrokeIn(box.left(), box.right(), line, capitals.height / 4, capitals.height / 2);
+    if (!dotted)
+        return std::nullopt;
+    const int middle = dotted->stroke.center().x();
+    const auto nearer = [&](size_t j) {
+        return std::abs(glyphs[j].box.center().x() - middle) < std::abs(box.center().x() - middle);
+    };
+    if ((i > 0 && nearer(i - 1)) || (i + 1 < glyphs.size() && nearer(i + 1)))
+        return std::nullopt;
+    if ((dotted->stroke.top() - dotted->dotTop) * 2 > capitals.height ||
+        standsAsCapital(dotted->stroke, capitals) != false)
+        return std::nullopt;
+    return u'i';
+}
+
 // A "y" hangs below the line the capitals stand on from a small letter's height, a "Y"
 // stands on it as tall as they are (a descender is a fifth of a capital's height and more
 // in every common face).
@@ -200,12 +224,14 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
                 return j < glyphs.size() && glyphs[j].box.center().x() >= stroke->left() &&
                        glyphs[j].box.center().x() <= stroke->right();
             };
-            if (!stroke || (i > 0 && onStroke(i - 1)) || onStroke(i + 1))
-                continue;
-            const std::optional<QRect> boxed = std::exchange(owns[i], stroke);
-            if (inStep(i))
-                glyph.text = QString(dottedSmallI(*stroke, ink, *capitals).value_or(glyph.text.front()));
-            owns[i] = boxed;
+            if (stroke && !(i > 0 && onStroke(i - 1)) && !onStroke(i + 1)) {
+                const std::optional<QRect> boxed = std::exchange(owns[i], stroke);
+                if (inStep(i))
+                    glyph.text = QString(dottedSmallI(*stroke, ink, *capitals).value_or(glyph.text.front()));
+                owns[i] = boxed;
+            }
+            if (glyph.text != u"i")
+                glyph.text = QString(dottedAmongNeighbours(glyphs, i, ink, *capitals).value_or(glyph.text.front()));
             continue;
         }
         if (glyph.text.size() != 1 || !owns[i] || (i > 0 && shared(i, i - 1)) || shared(i, i + 1) || !inStep(i))

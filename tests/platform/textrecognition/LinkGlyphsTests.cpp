@@ -222,6 +222,77 @@ TEST(GlyphShapes, ADotAHangingStrokeOrAnArmAtSmallHeightTellsTheCase) {
     }
 }
 
+// The glyphs boxed as the engine at times boxes a long run of random letters: each box
+// from its glyph's left edge on to the next glyph, so that a narrow glyph's middle lies
+// on no ink of its own.
+std::vector<ReadGlyph> boxedToTheNext(std::vector<ReadGlyph> glyphs) {
+    for (ReadGlyph& glyph : glyphs)
+        glyph.box.translate(glyph.box.width() / 3, 0);
+    return glyphs;
+}
+
+// The strokes of `text` ("i", "l", "I") as `settled` gives them, the rest left out:
+// what the dot alone decides.
+QString strokesOf(const QString& settled, const QString& truth) {
+    QString strokes;
+    for (qsizetype i = 0; i < truth.size(); ++i) {
+        if (QStringView(u"ilI").contains(truth[i]))
+            strokes += settled[i];
+    }
+    return strokes;
+}
+
+// A dotted "i" whose box lies beside rather than round its ink, or whose ink touches a
+// neighbour's, is still told by its dot; a stroke without one among round letters, whose
+// arcs stand over their hollow as a dot over a stroke does not, stays as read.
+TEST(GlyphShapes, ADottedIIsToldWhereItsBoxLiesBesideItsInkOrItsInkTouchesANeighbours) {
+    const QString id = u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"_s;
+    QString misread = id;
+    misread.replace(u'i', u'I');
+    for (const QString& family : kProportionalFaces) {
+        for (const int pixels : {20, 36}) {
+            const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels); };
+            const PaintedWord word = painted(id, family, pixels);
+            const std::vector<ReadGlyph> shifted = boxedToTheNext(word.glyphs);
+            EXPECT_EQ(strokesOf(spelled(GlyphShapes::settled(readAs(shifted, misread), word.image)), id), u"iiI"_s)
+                << where();
+            for (const QString& host :
+                 {u"https://globex.webex.com/globex/j.php"_s, u"teams.microsoft.com/l/meetup-join"_s}) {
+                const PaintedWord plain = painted(host, family, pixels);
+                EXPECT_EQ(strokesOf(spelled(GlyphShapes::settled(boxedToTheNext(plain.glyphs), plain.image)), host),
+                          strokesOf(host, host))
+                    << where() << " " << host.toStdString();
+            }
+        }
+    }
+    // Set tight, the dot's stroke touches the letters beside it and no blank column sets
+    // it apart (in the sans faces; in the serif face, set so tight, it is not told).
+    for (const QString& family : {u"DejaVu Sans"_s, u"Liberation Sans"_s, u"Lato"_s}) {
+        QFont font = testsupport::samples::face(family, 28);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -2);
+        const QFontMetrics metrics(font);
+        const QString tight = u"ZjZiNDg2MTEtYjQ4"_s;
+        QImage image(metrics.horizontalAdvance(tight) + 2 * kMargin, metrics.height() + 2 * kMargin,
+                     QImage::Format_Grayscale8);
+        image.fill(255);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            testsupport::samples::write(painter, kMargin, kMargin + metrics.ascent(), tight, font, QColor(60, 64, 67));
+        }
+        std::vector<ReadGlyph> glyphs;
+        for (qsizetype i = 0; i < tight.size(); ++i) {
+            const int left = kMargin + metrics.horizontalAdvance(tight.left(i));
+            const int width = std::max(1, metrics.horizontalAdvance(tight.mid(i, 1)));
+            glyphs.push_back({tight.mid(i, 1), QRect(left, kMargin, width, metrics.height()), 90.0f});
+        }
+        EXPECT_EQ(spelled(GlyphShapes::settled(readAs(glyphs, u"ZjZINDg2MTEtYjQ4"_s), image)), tight)
+            << family.toStdString();
+        EXPECT_EQ(spelled(GlyphShapes::settled(readAs(glyphs, u"ZjZlNDg2MTEtYjQ4"_s), image)), tight)
+            << family.toStdString();
+    }
+}
+
 TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {
     // In a face whose characters are all as wide, an "O" is as narrow as a "0".
     const QString id = u"R0hUQ3ByOWxvQ0RL"_s;
