@@ -348,23 +348,48 @@ QString withLettersMended(QString word) {
 
 bool isZeroOrO(QChar c) { return c == u'0' || c == u'o' || c == u'O'; }
 
+// A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
+// key.
+constexpr qsizetype kWebexMeetingDigits = 32;
+
 // An "O" read for a "0" inside an id, where no letter O stands: the hexadecimal meeting
 // number after a Webex "MTID=m", a run of digits (a Zoom or Teams meeting number), or
 // a long hexadecimal run (a GUID's part).
 QString withZerosInIds(QString word) {
     const auto [hostStart, hostLength] = hostSpan(word);
     const qsizetype from = hostStart + hostLength;
+    // The key's "I" read twice, as a stroke beside it ("MT|ID=m").
+    static const QRegularExpression strokeInKey(u"([?&])MT(?:[|l1]I|I[|l1])D=m"_s);
+    if (const auto key = strokeInKey.match(word, from);
+        key.hasMatch() && QStringView(word).mid(hostStart, hostLength).endsWith(u"webex.com", Qt::CaseInsensitive))
+        word.replace(key.capturedStart(), key.capturedLength(), key.captured(1) + u"MTID=m"_s);
     const qsizetype mtid = word.indexOf(u"MTID=m"_s, from, Qt::CaseInsensitive);
     if (mtid >= 0) {
         // Only hexadecimal digits stand there: an "l" or "I" is a one.
         const auto isOneRead = [](QChar c) { return c == u'l' || c == u'I'; };
-        for (qsizetype i = mtid + 6; i < word.size() && (isHexDigit(word[i]) || isZeroOrO(word[i]) || isOneRead(word[i]));
-             ++i) {
-            if (isZeroOrO(word[i]))
-                word[i] = u'0';
-            else if (isOneRead(word[i]))
-                word[i] = u'1';
+        const auto digit = [&](QChar c) { return isZeroOrO(c) ? u'0' : isOneRead(c) ? u'1' : c; };
+        const qsizetype start = mtid + 6;
+        qsizetype end = start;
+        while (end < word.size() && (isHexDigit(word[end]) || isZeroOrO(word[end]) || isOneRead(word[end])))
+            ++end;
+        // A digit too many, read as two of its shapes side by side ("1l"): given once,
+        // where only one such pair stands.
+        if (end - start == kWebexMeetingDigits + 1) {
+            qsizetype pair = -1;
+            int pairs = 0;
+            for (qsizetype i = start; i + 1 < end; ++i) {
+                if (word[i] != word[i + 1] && digit(word[i]) == digit(word[i + 1])) {
+                    pair = i;
+                    ++pairs;
+                }
+            }
+            if (pairs == 1) {
+                word.remove(pair, 1);
+                --end;
+            }
         }
+        for (qsizetype i = start; i < end; ++i)
+            word[i] = digit(word[i]);
     }
     qsizetype i = from;
     while (i < word.size()) {
@@ -902,7 +927,6 @@ QString withZoomRegionMended(QString link) {
     return link;
 }
 
-constexpr qsizetype kWebexMeetingDigits = 32;
 
 // A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
 // key. A character read before the key ("j.php?7MTID=m") or among the digits (a glyph read

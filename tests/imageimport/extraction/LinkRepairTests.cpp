@@ -322,7 +322,12 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
     const QString webex = u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s;
     EXPECT_EQ(linkText({u">https://acme.webex.com/acme/j.php?7MTID=m4f2a9c8e"_s, u"1b7d6c5a4f3e2d1cOb9a8sf7e"_s}), webex);
     EXPECT_EQ(linkText({webex}), webex);
+    // The key's "I", or a digit, read as two of its shapes side by side ("MT|ID", "1l").
+    EXPECT_EQ(linkText({u">https://acme.webex.com/acme/j.php?MT|ID=m4f2a9c8elb7d6"_s, u"c5a4f3e2d1c0b9a8f7e"_s}), webex);
+    EXPECT_EQ(linkText({u">https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1lb7d6"_s, u"c5a4f3e2d1c0b9a8f7e"_s}), webex);
     for (const QString& misread : QStringList{u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8sf7x"_s,
+          // A digit too many where two pairs of shapes stand.
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1lb7d6c5a4f3e2d1c0Ob9a8f7"_s,
           u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7s"_s})
         EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
 }
