@@ -679,14 +679,19 @@ bool hasGuidShape(QStringView value) {
 }
 
 // The hexadecimal digit a GUID's character was read for: an O is a zero and an l or I a
-// one; the service writes its GUIDs in small letters, so a capital is a case misread.
+// one. The service writes its GUIDs in small letters: a "C" is a "c" read in the wrong
+// case, written alike in both, and an "F" an "f", which rises as high with a bar across;
+// any other capital is of another shape than its small letter, and the glyph behind it
+// was misread ("E" for an "f").
 std::optional<QChar> guidCharacter(QChar c) {
     if (c == u'O' || c == u'o')
         return u'0';
     if (c == u'l' || c == u'I')
         return u'1';
-    if (c == u'-' || isHexDigit(c))
+    if (c == u'C' || c == u'F')
         return c.toLower();
+    if (c == u'-' || isAsciiDigit(c) || (c >= u'a' && c <= u'f'))
+        return c;
     return std::nullopt;
 }
 

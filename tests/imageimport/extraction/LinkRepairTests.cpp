@@ -240,11 +240,11 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
                   .trimmed(),
               QString());
     // Small grey text: the scheme's colon lost, a Q read as an O, a 5 as an S, a space
-    // read into the id; the tenant's GUID in capitals where the service writes small
-    // letters.
+    // read into the id; the tenant's GUID with a "c" and an "f" read as capitals, of
+    // their shapes.
     EXPECT_EQ(linkText({u">https//teams.microsoft.com/l/meetup-join/19%3ameeting_NDc3ODkOYTMtZmE2Ni00Z"_s,
                         u">DNhLTg0ZWYtMWES Y2M3OGO2ZWO1%40thread.v2/0?context=% 7b%22Tid%22%3"_s,
-                        u"a%22cOffee12-3456-4789-ABCD-0123456789ab%22%7d"_s}),
+                        u"a%22cOFfee12-3456-4789-abCd-0123456789ab%22%7d"_s}),
               teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
                   u"c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s);
     // One stroke read twice in the path ("/|I/"), and a sign no address holds: the path
@@ -268,7 +268,13 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
     for (const QString& misread : QStringList{teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5YZM3OGQ2ZWQ1%40thread.v2/0"_s,
           teams + u"ZMYjQ4NjEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s,
           teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
-              u"72f988bf-86f1-4Laf-91ab-2d7cd011db47%22%7d"_s})
+              u"72f988bf-86f1-4Laf-91ab-2d7cd011db47%22%7d"_s,
+          // A capital of another shape than its small letter: the glyph was misread
+          // ("E" for "f"), not its case.
+          teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
+              u"72f988bE-86f1-41af-91ab-2d7cd011db47%22%7d"_s,
+          teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
+              u"c0ffee12-3456-4789-ABCD-0123456789ab%22%7d"_s})
         EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
 
     // An older Zoom passcode is base64 of text: a case or a zero misread gives bytes no
