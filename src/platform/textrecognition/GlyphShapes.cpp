@@ -123,23 +123,25 @@ std::optional<QChar> dottedSmallI(const QRect& stroke, const GlyphInk& ink, cons
     return u'i';
 }
 
-// A dotted "i" read as "I" or "l" whose ink touches a neighbour's: its box holds a dot
-// over a stroke that rises to a small letter's height only, nearer its own middle than
-// a neighbour's.
+// A dotted "i" read as "I" or "l" whose ink touches a neighbour's, or whose box the
+// engine drew out of step with the glyphs, over the next one: between the middles of the
+// boxes beside it stands a dot over a stroke that rises to a small letter's height only,
+// and neither neighbour was read as a stroke of its own that the dot could be.
 std::optional<QChar> dottedAmongNeighbours(const std::vector<ReadGlyph>& glyphs, size_t i, const GlyphInk& ink,
                                            const Capitals& capitals) {
+    const auto stroke = [&](size_t j) {
+        return glyphs[j].text.size() == 1 && QStringView(u"iIl1j|!").contains(glyphs[j].text.front());
+    };
+    if ((i > 0 && stroke(i - 1)) || (i + 1 < glyphs.size() && stroke(i + 1)))
+        return std::nullopt;
     const QRect& box = glyphs[i].box;
+    const int left = i > 0 ? std::min(box.left(), glyphs[i - 1].box.center().x()) : box.left();
+    const int right = i + 1 < glyphs.size() ? std::max(box.right(), glyphs[i + 1].box.center().x()) : box.right();
     const int line = capitals.top + capitals.height - 1;
     // A small letter is half a capital's height and more in every common face: the arcs
     // of an "o" or an "e" over their hollow are no dot over a stroke.
-    const auto dotted = ink.dottedStrokeIn(box.left(), box.right(), line, capitals.height / 4, capitals.height / 2);
+    const auto dotted = ink.dottedStrokeIn(left, right, line, capitals.height / 4, capitals.height / 2);
     if (!dotted)
-        return std::nullopt;
-    const int middle = dotted->stroke.center().x();
-    const auto nearer = [&](size_t j) {
-        return std::abs(glyphs[j].box.center().x() - middle) < std::abs(box.center().x() - middle);
-    };
-    if ((i > 0 && nearer(i - 1)) || (i + 1 < glyphs.size() && nearer(i + 1)))
         return std::nullopt;
     if ((dotted->stroke.top() - dotted->dotTop) * 2 > capitals.height ||
         standsAsCapital(dotted->stroke, capitals) != false)

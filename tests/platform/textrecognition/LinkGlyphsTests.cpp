@@ -231,6 +231,18 @@ std::vector<ReadGlyph> boxedToTheNext(std::vector<ReadGlyph> glyphs) {
     return glyphs;
 }
 
+// The glyphs boxed out of step with their ink about each dotted "i": the box of the
+// glyph before it grown over it, its own over the glyph after it.
+std::vector<ReadGlyph> boxedOutOfStep(std::vector<ReadGlyph> glyphs) {
+    for (size_t i = 1; i + 1 < glyphs.size(); ++i) {
+        if (glyphs[i].text == u"i") {
+            glyphs[i - 1].box.setRight(glyphs[i].box.right());
+            glyphs[i].box.moveLeft(glyphs[i + 1].box.left());
+        }
+    }
+    return glyphs;
+}
+
 // The strokes of `text` ("i", "l", "I") as `settled` gives them, the rest left out:
 // what the dot alone decides.
 QString strokesOf(const QString& settled, const QString& truth) {
@@ -242,9 +254,10 @@ QString strokesOf(const QString& settled, const QString& truth) {
     return strokes;
 }
 
-// A dotted "i" whose box lies beside rather than round its ink, or whose ink touches a
-// neighbour's, is still told by its dot; a stroke without one among round letters, whose
-// arcs stand over their hollow as a dot over a stroke does not, stays as read.
+// A dotted "i" whose box lies beside rather than round its ink, or out of step over the
+// next glyph, or whose ink touches a neighbour's, is still told by its dot; a stroke
+// without one among round letters, whose arcs stand over their hollow as a dot over a
+// stroke does not, stays as read.
 TEST(GlyphShapes, ADottedIIsToldWhereItsBoxLiesBesideItsInkOrItsInkTouchesANeighbours) {
     const QString id = u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"_s;
     QString misread = id;
@@ -253,15 +266,17 @@ TEST(GlyphShapes, ADottedIIsToldWhereItsBoxLiesBesideItsInkOrItsInkTouchesANeigh
         for (const int pixels : {20, 36}) {
             const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels); };
             const PaintedWord word = painted(id, family, pixels);
-            const std::vector<ReadGlyph> shifted = boxedToTheNext(word.glyphs);
-            EXPECT_EQ(strokesOf(spelled(GlyphShapes::settled(readAs(shifted, misread), word.image)), id), u"iiI"_s)
-                << where();
-            for (const QString& host :
-                 {u"https://globex.webex.com/globex/j.php"_s, u"teams.microsoft.com/l/meetup-join"_s}) {
-                const PaintedWord plain = painted(host, family, pixels);
-                EXPECT_EQ(strokesOf(spelled(GlyphShapes::settled(boxedToTheNext(plain.glyphs), plain.image)), host),
-                          strokesOf(host, host))
-                    << where() << " " << host.toStdString();
+            for (const auto boxed : {boxedToTheNext, boxedOutOfStep}) {
+                const std::vector<ReadGlyph> shifted = boxed(word.glyphs);
+                EXPECT_EQ(strokesOf(spelled(GlyphShapes::settled(readAs(shifted, misread), word.image)), id), u"iiI"_s)
+                    << where();
+                for (const QString& host : {u"https://globex.webex.com/globex/j.php"_s,
+                                            u"teams.microsoft.com/l/meetup-join"_s, u"meet.jit.si/Il1lIkliB"_s}) {
+                    const PaintedWord plain = painted(host, family, pixels);
+                    EXPECT_EQ(strokesOf(spelled(GlyphShapes::settled(boxed(plain.glyphs), plain.image)), host),
+                              strokesOf(host, host))
+                        << where() << " " << host.toStdString();
+                }
             }
         }
     }
