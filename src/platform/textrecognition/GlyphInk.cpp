@@ -112,6 +112,21 @@ std::optional<GlyphInk::DottedStroke> GlyphInk::dottedStrokeIn(int left, int rig
     return found;
 }
 
+std::pair<int, int> GlyphInk::piecesThroughMiddle(const QRect& glyph) const {
+    const QRect within = glyph.intersected(m_word);
+    if (m_contrast < kLeastContrast || within.isEmpty())
+        return {0, 0};
+    const auto inked = [&](int x, int y) { return m_image.constScanLine(y)[x] < m_threshold; };
+    const int x = within.center().x();
+    const int y = within.center().y();
+    int down = 0, across = 0;
+    for (int row = within.top(); row <= within.bottom(); ++row)
+        down += inked(x, row) && (row == within.top() || !inked(x, row - 1)) ? 1 : 0;
+    for (int column = within.left(); column <= within.right(); ++column)
+        across += inked(column, y) && (column == within.left() || !inked(column - 1, y)) ? 1 : 0;
+    return {down, across};
+}
+
 bool GlyphInk::inkIn(int x) const {
     for (int y = m_word.top(); y <= m_word.bottom(); ++y) {
         if (m_image.constScanLine(y)[x] < m_threshold)

@@ -55,6 +55,9 @@ public:
     std::optional<DottedStroke> dottedStrokeIn(int left, int right, int line, int dotRows, int strokeRows) const;
 
     bool inkIn(int x) const;
+    // How many pieces of ink the middle column of `glyph` and its middle row each cross:
+    // two for a ring, three for a ring with a mark inside it.
+    std::pair<int, int> piecesThroughMiddle(const QRect& glyph) const;
 
 private:
     // The inked columns through the middle of `box`, however far they reach, with the rows

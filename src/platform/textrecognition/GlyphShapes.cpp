@@ -260,6 +260,28 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
             c = roundCapitalOrZero(own).value_or(c);
         glyph.text = QString(c);
     }
+    // A face made for code marks its zeros inside, with a dot or a stroke, and its "O" is
+    // as narrow: where a word shows both a round glyph marked inside and a hollow one,
+    // each is told by its middle. Both the middle column and the middle row must show
+    // it, so that a neighbour's ink taken into a glyph's own does not.
+    std::vector<std::pair<size_t, bool>> round;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if ((glyphs[i].text != u"O" && glyphs[i].text != u"0") || !owns[i] || !inStep(i) ||
+            standsAsCapital(*owns[i], *capitals) != true)
+            continue;
+        const auto [down, across] = ink.piecesThroughMiddle(*owns[i]);
+        if (down == 3 && across == 3)
+            round.emplace_back(i, true);
+        else if (down == 2 && across == 2)
+            round.emplace_back(i, false);
+        else
+            return glyphs;
+    }
+    const auto marked = std::count_if(round.cbegin(), round.cend(), [](const auto& glyph) { return glyph.second; });
+    if (marked > 0 && marked < static_cast<qsizetype>(round.size())) {
+        for (const auto& [i, zero] : round)
+            glyphs[i].text = QString(zero ? u'0' : u'O');
+    }
     return glyphs;
 }
 

@@ -308,9 +308,29 @@ TEST(GlyphShapes, ADottedIIsToldWhereItsBoxLiesBesideItsInkOrItsInkTouchesANeigh
     }
 }
 
+// In a face whose characters are all as wide, an "O" is as narrow as a "0": a face made
+// for code marks its zeros inside, and a word showing a marked one and a hollow one
+// tells them all.
+TEST(GlyphShapes, InAFaceThatMarksItsZerosAZeroAndARoundCapitalAreToldByTheirMiddle) {
+    for (const int pixels : {16, 20, 28}) {
+        for (const QString& id : {u"R0hUQ3ByOWxvQ0RL"_s, u"CoWorkSessionOz20"_s}) {
+            const PaintedWord mono = painted(id, u"DejaVu Sans Mono"_s, pixels);
+            EXPECT_EQ(spelled(GlyphShapes::settled(mono.glyphs, mono.image)), id) << pixels;
+            EXPECT_EQ(spelled(GlyphShapes::settled(readAs(mono.glyphs, swappedRound(id)), mono.image)), id) << pixels;
+        }
+    }
+    // A face that does not mark them shows no marked one: each stays as its width tells.
+    const QString thread = u"thread.v2/0?context=%7b%22Tid%22%3a%2272f988bf"_s;
+    for (const QString& family : kProportionalFaces) {
+        const PaintedWord word = painted(thread, family, 20);
+        EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), thread) << family.toStdString();
+    }
+}
+
 TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {
-    // In a face whose characters are all as wide, an "O" is as narrow as a "0".
-    const QString id = u"R0hUQ3ByOWxvQ0RL"_s;
+    // A word with one round glyph alone, in a face whose characters are all as wide, does
+    // not show whether the face marks its zeros.
+    const QString id = u"Vk9OQUxvWVVv"_s;
     const PaintedWord mono = painted(id, u"DejaVu Sans Mono"_s, 28);
     EXPECT_EQ(spelled(GlyphShapes::settled(mono.glyphs, mono.image)), id);
     EXPECT_EQ(spelled(GlyphShapes::settled(readAs(mono.glyphs, swappedRound(id)), mono.image)), swappedRound(id));
