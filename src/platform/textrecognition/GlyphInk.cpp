@@ -187,18 +187,16 @@ std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
     return run;
 }
 
-std::optional<QRect> GlyphInk::strokeOf(const QRect& box) const {
-    if (const auto run = inkedRunThrough(box); run && run->left() >= box.left() && run->right() <= box.right())
-        return run;
+std::vector<QRect> GlyphInk::runsIn(int left, int right) const {
+    std::vector<QRect> runs;
     if (m_contrast < kLeastContrast)
-        return std::nullopt;
-    // The engine's box of a glyph it read in a long run of random letters is at times one
-    // of even steps rather than round the ink; the stroke is then the one run of inked
-    // columns that lies within the box whole.
-    const int left = std::max(box.left(), m_word.left());
-    const int right = std::min(box.right(), m_word.right());
-    std::optional<QRect> found;
-    for (int x = left; x <= right;) {
+        return runs;
+    // From the start of the run that reaches into `left`, up to the last run that begins
+    // by `right`.
+    int x = std::clamp(left, m_word.left(), m_word.right() + 1);
+    while (x > m_word.left() && x <= m_word.right() && inkIn(x - 1))
+        --x;
+    while (x <= std::min(right, m_word.right())) {
         if (!inkIn(x)) {
             ++x;
             continue;
@@ -206,17 +204,31 @@ std::optional<QRect> GlyphInk::strokeOf(const QRect& box) const {
         int end = x;
         while (end + 1 <= m_word.right() && inkIn(end + 1))
             ++end;
-        const bool whole = (x == m_word.left() || x > left || !inkIn(x - 1)) && end <= right;
-        if (whole) {
-            if (found)
-                return std::nullopt;
+        const int middle = (x + end) / 2;
+        if (middle >= left && middle <= right) {
             const auto high = top(x, end);
             const auto low = bottom(x, end);
-            if (!high || !low)
-                return std::nullopt;
-            found = QRect(QPoint(x, *high), QPoint(end, *low));
+            if (high && low)
+                runs.emplace_back(QPoint(x, *high), QPoint(end, *low));
         }
         x = end + 1;
+    }
+    return runs;
+}
+
+std::optional<QRect> GlyphInk::strokeOf(const QRect& box) const {
+    if (const auto run = inkedRunThrough(box); run && run->left() >= box.left() && run->right() <= box.right())
+        return run;
+    // The engine's box of a glyph it read in a long run of random letters is at times one
+    // of even steps rather than round the ink; the stroke is then the one run of inked
+    // columns that lies within the box whole.
+    std::optional<QRect> found;
+    for (const QRect& run : runsIn(box.left(), box.right())) {
+        if (run.left() < box.left() || run.right() > box.right())
+            continue;
+        if (found)
+            return std::nullopt;
+        found = run;
     }
     return found;
 }

@@ -39,6 +39,9 @@ public:
     // the middle holds no ink or that run reaches beyond the box, the one run that lies
     // within the box whole; none where none or more than one does.
     std::optional<QRect> strokeOf(const QRect& box) const;
+    // The runs of inked columns whose middles lie between `left` and `right`, each as
+    // high as its ink.
+    std::vector<QRect> runsIn(int left, int right) const;
     // The top row of the ink below the first blank row under the topmost ink in the
     // columns from `left` to `right`: none where that ink is one piece down to `bottom`.
     std::optional<int> topBelowGap(int left, int right, int bottom) const;

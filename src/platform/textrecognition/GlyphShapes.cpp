@@ -197,6 +197,28 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     owns.reserve(glyphs.size());
     for (const ReadGlyph& glyph : glyphs)
         owns.push_back(ink.inkOf(glyph.box));
+    // A box drawn over its neighbour's glyph as well as its own: its own ink is the one
+    // run in it that the neighbour's own ink is not ("z" boxed over "zZ").
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (owns[i] || glyphs[i].text.size() != 1 || !isOfEitherCase(glyphs[i].text.front()))
+            continue;
+        const auto claimed = [&](const QRect& run) {
+            return (i > 0 && owns[i - 1] == run) || (i + 1 < owns.size() && owns[i + 1] == run);
+        };
+        std::optional<QRect> unclaimed;
+        int unclaimedRuns = 0;
+        bool claimedOne = false;
+        for (const QRect& run : ink.runsIn(glyphs[i].box.left(), glyphs[i].box.right())) {
+            if (claimed(run)) {
+                claimedOne = true;
+                continue;
+            }
+            unclaimed = run;
+            ++unclaimedRuns;
+        }
+        if (claimedOne && unclaimedRuns == 1)
+            owns[i] = unclaimed;
+    }
     const auto shared = [&owns](size_t i, size_t j) { return j < owns.size() && owns[j] && *owns[j] == *owns[i]; };
     // Ink between a glyph's own and its neighbour's that neither claims is a glyph the
     // boxes have slipped past: the engine's boxes of this part of the word are out of

@@ -178,6 +178,21 @@ TEST(GlyphShapes, ALetterWrittenAlikeInBothCasesIsOfTheCaseItsHeightShows) {
     }
 }
 
+// A box the engine drew over the glyph after its own as well ("z" boxed over "zZ"): its
+// own ink is the run in it that the neighbour's is not, and tells its case.
+TEST(GlyphShapes, ALetterBoxedOverItsNeighbourTooIsOfTheCaseItsOwnInkShows) {
+    const QString id = u"WkZVczZDZFExVk90"_s;
+    for (const QString& family : kProportionalFaces) {
+        for (const int pixels : {20, 36}) {
+            const PaintedWord word = painted(id, family, pixels);
+            std::vector<ReadGlyph> wide = readAs(word.glyphs, u"WkZVcZZDZFExVk90"_s);
+            wide[5].box.setRight(wide[6].box.right());
+            EXPECT_EQ(spelled(GlyphShapes::settled(wide, word.image)).mid(4, 3), u"czZ"_s)
+                << family.toStdString() << " " << pixels;
+        }
+    }
+}
+
 TEST(GlyphShapes, ARoundCapitalAndAZeroAreToldByTheirWidth) {
     for (const QString& id : {u"R0hUQ3ByOWxvQ0RL"_s, u"UUg0WGE0Z0ZVSHVR"_s, u"Mz0wLWFkZTgtODA5"_s}) {
         for (const QString& family : kProportionalFaces) {
