@@ -617,9 +617,22 @@ std::optional<IdReading> teamsIdReading(QString link, int leftOut) {
     }
     const qsizetype start = marker + 8;
     qsizetype end = start;
-    while (end < link.size() && base64Value(link[end]) >= 0)
-        ++end;
     int edits = 0;
+    for (; end < link.size(); ++end) {
+        if (base64Value(link[end]) >= 0)
+            continue;
+        // A stroke or a bracket between the id's letters ("Yj|Q4") is a glyph read twice
+        // as a sign: left out as any glyph read twice is, and the id checked whole.
+        if (!QStringView(u"|()!").contains(link[end]) || end + 1 >= link.size() || base64Value(link[end + 1]) < 0 ||
+            end == start)
+            break;
+        if (leftOut == kMostGlyphsReadTwice)
+            return std::nullopt;
+        link.remove(end, 1);
+        ++leftOut;
+        ++edits;
+        --end;
+    }
     // Only whole groups: a cut id is told by what its service's links hold after it.
     for (qsizetype at = start; at + 4 <= end; at += 4) {
         const int firstByte = static_cast<int>((at - start) / 4 * 3);
@@ -686,7 +699,9 @@ bool hasGuidShape(QStringView value) {
 std::optional<QChar> guidCharacter(QChar c) {
     if (c == u'O' || c == u'o')
         return u'0';
-    if (c == u'l' || c == u'I')
+    // A one standing on a foot, as some faces write it, is read as an "L" where its flag
+    // is lost.
+    if (c == u'l' || c == u'I' || c == u'L')
         return u'1';
     if (c == u'C' || c == u'F')
         return c.toLower();

@@ -247,6 +247,12 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
                         u"a%22cOFfee12-3456-4789-abCd-0123456789ab%22%7d"_s}),
               teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
                   u"c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s);
+    // A one standing on a foot read as an "L" in the GUID, read apart with a space; a
+    // stroke read between the id's letters ("Yj|Q4").
+    EXPECT_EQ(linkText({teams + u"ZjZiNDg2MTEtYj|Q4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"_s + context +
+                        u"72f988bf-86f1-4 Laf-9 lab-2d7cd011db47%22%7d"_s}),
+              teams + u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"_s + context +
+                  u"72f988bf-86f1-41af-91ab-2d7cd011db47%22%7d"_s);
     // One stroke read twice in the path ("/|I/"), and a sign no address holds: the path
     // is mended and the id is checked; a link still holding the sign is no link.
     EXPECT_EQ(linkText({u"https://teams.microsoft.com/|I/meetup-join/19%3ameeting_NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1%40thread.v2/0"_s}),
@@ -268,7 +274,7 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
     for (const QString& misread : QStringList{teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5YZM3OGQ2ZWQ1%40thread.v2/0"_s,
           teams + u"ZMYjQ4NjEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s,
           teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
-              u"72f988bf-86f1-4Laf-91ab-2d7cd011db47%22%7d"_s,
+              u"72f988bf-86f1-4Kaf-91ab-2d7cd011db47%22%7d"_s,
           // A capital of another shape than its small letter: the glyph was misread
           // ("E" for "f"), not its case.
           teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
