@@ -245,7 +245,23 @@ bool isIdButForOneSign(QStringView link, QStringView piece) {
 
 // How the first word of the next row stands to a link that ends a row reaching the
 // right edge of its text, where a long link is cut.
+// A Teams meeting's path names its thread "19%3ameeting_" and its id: cut within those
+// words, what they still lack ("eting" after "…/19%3ame"); none for a link cut elsewhere.
+std::optional<QString> restOfTeamsThreadWords(QStringView link) {
+    constexpr QStringView kPath = u"/meetup-join/";
+    constexpr QStringView kThread = u"19%3ameeting";
+    const qsizetype path = link.lastIndexOf(kPath, -1, Qt::CaseInsensitive);
+    if (path < 0)
+        return std::nullopt;
+    const QStringView cut = link.mid(path + kPath.size());
+    if (cut.isEmpty() || cut.size() >= kThread.size() || !kThread.startsWith(cut, Qt::CaseInsensitive))
+        return std::nullopt;
+    return kThread.mid(cut.size()).toString();
+}
+
 Wrap afterRightEdge(QStringView link, QStringView piece) {
+    if (const auto rest = restOfTeamsThreadWords(link); rest && piece.startsWith(*rest, Qt::CaseInsensitive))
+        return Wrap::joined;
     if (!allLinkCharacters(piece) && isIdButForOneSign(link, piece))
         return Wrap::unknown;
     if (!allLinkCharacters(piece) || isTimeOrDate(piece) || isCapitalisedWord(piece) || isJoiningWord(piece))

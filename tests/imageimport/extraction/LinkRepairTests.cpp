@@ -247,6 +247,14 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
                         u"a%22cOFfee12-3456-4789-abCd-0123456789ab%22%7d"_s}),
               teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
                   u"c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s);
+    // Cut at the edge within the thread's words ("…/19%3ame" above "eting NDc3…", "…/19%3ameeti"
+    // above "ng_ZjZ…"): the row below begins with their rest, and goes on with the link.
+    EXPECT_EQ(linkText({u">https://teams.microsoft.com/l/meetup-join/19%3ame"_s,
+                        u">eting NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1%40thread.v2/0"_s}),
+              teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1%40thread.v2/0"_s);
+    EXPECT_EQ(linkText({u">https://teams.microsoft.com/l/meetup-join/19%3ameeti"_s,
+                        u">ng_ZjZiNDg2MTEtYj|Q4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s}),
+              teams + u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3%40thread.v2/0"_s);
     // A one standing on a foot read as an "L" in the GUID, read apart with a space; a
     // stroke read between the id's letters ("Yj|Q4").
     EXPECT_EQ(linkText({teams + u"ZjZiNDg2MTEtYj|Q4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"_s + context +
