@@ -243,8 +243,6 @@ bool isIdButForOneSign(QStringView link, QStringView piece) {
     return showsItContinues(link, rest);
 }
 
-// How the first word of the next row stands to a link that ends a row reaching the
-// right edge of its text, where a long link is cut.
 // A Teams meeting's path names its thread "19%3ameeting_" and its id: cut within those
 // words, what they still lack ("eting" after "…/19%3ame"); none for a link cut elsewhere.
 std::optional<QString> restOfTeamsThreadWords(QStringView link) {
@@ -259,6 +257,8 @@ std::optional<QString> restOfTeamsThreadWords(QStringView link) {
     return kThread.mid(cut.size()).toString();
 }
 
+// How the first word of the next row stands to a link that ends a row reaching the
+// right edge of its text, where a long link is cut.
 Wrap afterRightEdge(QStringView link, QStringView piece) {
     if (const auto rest = restOfTeamsThreadWords(link); rest && piece.startsWith(*rest, Qt::CaseInsensitive))
         return Wrap::joined;
@@ -364,6 +364,22 @@ QString withLettersMended(QString word) {
 
 bool isZeroOrO(QChar c) { return c == u'0' || c == u'o' || c == u'O'; }
 
+// Where a run of an id's characters holds one glyph read twice, as two of its shapes side
+// by side ("1l", "0O"): the first of the only such pair, none where none or more than one
+// stands. `readAs` gives the character a glyph stands for there, none for no character.
+std::optional<qsizetype> onlyPairOfShapes(QStringView run, std::optional<QChar> (*readAs)(QChar)) {
+    std::optional<qsizetype> pair;
+    for (qsizetype i = 0; i + 1 < run.size(); ++i) {
+        const auto first = readAs(run[i]);
+        if (run[i] == run[i + 1] || !first || first != readAs(run[i + 1]))
+            continue;
+        if (pair)
+            return std::nullopt;
+        pair = i;
+    }
+    return pair;
+}
+
 // A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
 // key.
 constexpr qsizetype kWebexMeetingDigits = 32;
@@ -382,30 +398,26 @@ QString withZerosInIds(QString word) {
     const qsizetype mtid = word.indexOf(u"MTID=m"_s, from, Qt::CaseInsensitive);
     if (mtid >= 0) {
         // Only hexadecimal digits stand there: an "l" or "I" is a one.
-        const auto isOneRead = [](QChar c) { return c == u'l' || c == u'I'; };
-        const auto digit = [&](QChar c) { return isZeroOrO(c) ? u'0' : isOneRead(c) ? u'1' : c; };
+        const auto digit = [](QChar c) -> std::optional<QChar> {
+            if (isZeroOrO(c))
+                return u'0';
+            if (c == u'l' || c == u'I')
+                return u'1';
+            return isHexDigit(c) ? std::optional<QChar>(c) : std::nullopt;
+        };
         const qsizetype start = mtid + 6;
         qsizetype end = start;
-        while (end < word.size() && (isHexDigit(word[end]) || isZeroOrO(word[end]) || isOneRead(word[end])))
+        while (end < word.size() && digit(word[end]))
             ++end;
-        // A digit too many, read as two of its shapes side by side ("1l"): given once,
-        // where only one such pair stands.
+        // A digit too many, read as two of its shapes side by side ("1l"): given once.
         if (end - start == kWebexMeetingDigits + 1) {
-            qsizetype pair = -1;
-            int pairs = 0;
-            for (qsizetype i = start; i + 1 < end; ++i) {
-                if (word[i] != word[i + 1] && digit(word[i]) == digit(word[i + 1])) {
-                    pair = i;
-                    ++pairs;
-                }
-            }
-            if (pairs == 1) {
-                word.remove(pair, 1);
+            if (const auto pair = onlyPairOfShapes(QStringView(word).mid(start, end - start), digit)) {
+                word.remove(start + *pair, 1);
                 --end;
             }
         }
         for (qsizetype i = start; i < end; ++i)
-            word[i] = digit(word[i]);
+            word[i] = *digit(word[i]);
     }
     qsizetype i = from;
     while (i < word.size()) {
@@ -731,20 +743,14 @@ std::optional<QChar> guidCharacter(QChar c) {
 std::optional<QString> withGlyphReadTwiceLeftOut(QStringView value) {
     if (value.size() != kGuidLength + 1)
         return std::nullopt;
-    std::optional<QString> found;
-    for (qsizetype i = 0; i + 1 < value.size(); ++i) {
-        const auto first = guidCharacter(value[i]);
-        if (value[i] == value[i + 1] || !first || first != guidCharacter(value[i + 1]))
-            continue;
-        if (found)
-            return std::nullopt;
-        QString shorter = value.toString();
-        shorter.remove(i, 1);
-        if (!hasGuidShape(shorter))
-            return std::nullopt;
-        found = std::move(shorter);
-    }
-    return found;
+    const auto pair = onlyPairOfShapes(value, guidCharacter);
+    if (!pair)
+        return std::nullopt;
+    QString shorter = value.toString();
+    shorter.remove(*pair, 1);
+    if (!hasGuidShape(shorter))
+        return std::nullopt;
+    return shorter;
 }
 
 // The GUIDs of a Teams link's context ("Tid", "Oid"), each between quotation marks
@@ -962,7 +968,6 @@ QString withZoomRegionMended(QString link) {
     }
     return link;
 }
-
 
 // A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
 // key. A character read before the key ("j.php?7MTID=m") or among the digits (a glyph read
