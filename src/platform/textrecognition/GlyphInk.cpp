@@ -65,7 +65,6 @@ std::optional<GlyphInk::DottedStroke> GlyphInk::dottedStrokeIn(int left, int rig
     right = std::min(right, m_word.right());
     if (m_contrast < kLeastContrast || left > right || line > m_word.bottom())
         return std::nullopt;
-    const auto inked = [&](int x, int y) { return m_image.constScanLine(y)[x] < m_threshold; };
     // The dot's top and the stroke's top in column `x`, where it holds a dotted stroke.
     const auto dotted = [&](int x) -> std::optional<std::pair<int, int>> {
         int y = m_word.top();
@@ -116,7 +115,6 @@ std::pair<int, int> GlyphInk::piecesThroughMiddle(const QRect& glyph) const {
     const QRect within = glyph.intersected(m_word);
     if (m_contrast < kLeastContrast || within.isEmpty())
         return {0, 0};
-    const auto inked = [&](int x, int y) { return m_image.constScanLine(y)[x] < m_threshold; };
     const int x = within.center().x();
     const int y = within.center().y();
     int down = 0, across = 0;
@@ -126,6 +124,8 @@ std::pair<int, int> GlyphInk::piecesThroughMiddle(const QRect& glyph) const {
         across += inked(column, y) && (column == within.left() || !inked(column - 1, y)) ? 1 : 0;
     return {down, across};
 }
+
+bool GlyphInk::inked(int x, int y) const { return m_image.constScanLine(y)[x] < m_threshold; }
 
 bool GlyphInk::inkIn(int x) const {
     for (int y = m_word.top(); y <= m_word.bottom(); ++y) {

@@ -63,6 +63,7 @@ public:
     std::pair<int, int> piecesThroughMiddle(const QRect& glyph) const;
 
 private:
+    bool inked(int x, int y) const;
     // The inked columns through the middle of `box`, however far they reach, with the rows
     // their ink spans; none where the middle holds no ink.
     std::optional<QRect> inkedRunThrough(const QRect& box) const;
