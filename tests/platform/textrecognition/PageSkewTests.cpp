@@ -1,5 +1,6 @@
 #include "platform/textrecognition/PageSkew.h"
 
+#include "PicturePainting.h"
 #include "TestImages.h"
 
 #include <QPainter>
@@ -28,15 +29,8 @@ QImage mailPage() {
 
 // The page turned by `degrees`, clockwise as its rows then fall to the right.
 QImage turned(const QImage& page, double degrees) {
-    QImage photo(page.size(), QImage::Format_Grayscale8);
-    photo.fill(kGround);
-    QPainter painter(&photo);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate(page.width() / 2.0, page.height() / 2.0);
-    painter.rotate(degrees);
-    painter.translate(-page.width() / 2.0, -page.height() / 2.0);
-    painter.drawImage(0, 0, page);
-    return photo;
+    return testsupport::samples::turned(page, degrees, QColor(kGround, kGround, kGround))
+        .convertToFormat(QImage::Format_Grayscale8);
 }
 
 TEST(PageSkew, APhotographedPageSlopesByTheAngleItWasTurnedAndStandsLevelStraightened) {
