@@ -25,6 +25,45 @@ struct Capitals {
     int height = 0;
 };
 
+constexpr int kFewestCapitalRows = 10;
+
+// A short row of a link's random letters, its end wrapped onto a row of its own, may
+// hold no glyph that tells a capital's height ("0QUxvWVVv"). Its letters alike in both
+// cases then show the two heights themselves: where some stand a capital's height and
+// others a small letter's (a sixth of it and more lower, as `standsAsCapital` tells
+// them), with none between, the taller are capitals. Where all stand as high, they may
+// be capitals or small letters alike, and nothing is told.
+std::optional<Capitals> capitalsOfLettersAlike(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+    std::vector<int> tops, bottoms;
+    for (const ReadGlyph& glyph : glyphs) {
+        if (glyph.text.size() != 1 || !isOfEitherCase(glyph.text.front()))
+            continue;
+        if (const auto own = ink.inkOf(glyph.box)) {
+            tops.push_back(own->top());
+            bottoms.push_back(own->bottom());
+        }
+    }
+    if (tops.empty())
+        return std::nullopt;
+    const int top = *std::min_element(tops.cbegin(), tops.cend());
+    const int height = *medianOf(std::move(bottoms)) - top + 1;
+    if (height < kFewestCapitalRows)
+        return std::nullopt;
+    int tall = 0, small = 0;
+    for (const int glyphTop : tops) {
+        const int below = glyphTop - top;
+        if (below * 12 <= height)
+            ++tall;
+        else if (below * 6 >= height)
+            ++small;
+        else
+            return std::nullopt;
+    }
+    if (tall < 2 || small < 1)
+        return std::nullopt;
+    return Capitals{top, height};
+}
+
 // None unless at least two capitals show it, tall enough to tell a small letter's top
 // from a capital's by.
 std::optional<Capitals> capitalsOf(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
@@ -38,11 +77,10 @@ std::optional<Capitals> capitalsOf(const std::vector<ReadGlyph>& glyphs, const G
         }
     }
     if (tops.size() < 2)
-        return std::nullopt;
+        return capitalsOfLettersAlike(glyphs, ink);
     const int top = *medianOf(std::move(tops));
     const int height = *medianOf(std::move(bottoms)) - top + 1;
-    constexpr int kFewestRows = 10;
-    if (height < kFewestRows)
+    if (height < kFewestCapitalRows)
         return std::nullopt;
     return Capitals{top, height};
 }
@@ -70,6 +108,8 @@ std::optional<bool> standsAsCapital(const QRect& ink, const Capitals& capitals) 
 // "O" is as narrow as a "0", and so is a "W". Short words do not tell.
 bool setInLettersOfTheirOwnWidths(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
     // A "W" or an "m" much wider than the capitals and digits beside it tells at once.
+    // Capitals alike in both cases count too ("U", "V"): a small letter read as one is
+    // narrower only in a face of letters of their own widths, which this tells anyway.
     std::vector<int> widths;
     int widest = 0;
     for (const ReadGlyph& glyph : glyphs) {
@@ -77,7 +117,7 @@ bool setInLettersOfTheirOwnWidths(const std::vector<ReadGlyph>& glyphs, const Gl
             continue;
         const QChar c = glyph.text.front();
         const bool wide = QStringView(u"MWmw").contains(c);
-        if (!wide && !isCapitalHigh(c))
+        if (!wide && !isCapitalHigh(c) && !QStringView(u"CQSUVXZ").contains(c))
             continue;
         if (const auto own = ink.inkOf(glyph.box))
             wide ? void(widest = std::max(widest, own->width())) : widths.push_back(own->width());

@@ -193,6 +193,41 @@ TEST(GlyphShapes, ALetterBoxedOverItsNeighbourTooIsOfTheCaseItsOwnInkShows) {
     }
 }
 
+// The end of a passcode wrapped onto a row of its own may hold no glyph that only a
+// capital's height has ("0QUxvWVVv"): its letters alike in both cases show both heights.
+TEST(GlyphShapes, ARowWithoutAGlyphOfACapitalsOwnHeightIsToldByItsLettersAlikeInBothCases) {
+    const QString id = u"0QUxvWVVv"_s;
+    const QString misread = u"OQUXVWVVV"_s;
+    for (const QString& family : kProportionalFaces) {
+        for (const int pixels : {20, 36}) {
+            const PaintedWord word = painted(id, family, pixels);
+            const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels); };
+            EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), id) << where();
+            const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, misread), word.image));
+            EXPECT_GE(settledRight(settled, id, misread) * 2, differing(id, misread)) << where() << " " << settled.toStdString();
+        }
+    }
+    // Too short for its steps to show letters of their own widths: a "W" much wider than
+    // the capitals beside it shows them, and the zero is told by its width.
+    for (const QString& family : kProportionalFaces) {
+        const PaintedWord word = painted(u"0QxWVv"_s, family, 28);
+        EXPECT_EQ(spelled(GlyphShapes::settled(readAs(word.glyphs, u"OQXWVV"_s), word.image)).left(3), u"0Qx"_s)
+            << family.toStdString();
+    }
+    // In a face whose characters are all as wide, the case is told; the zero is not.
+    for (const int pixels : {20, 28}) {
+        const PaintedWord mono = painted(id, u"DejaVu Sans Mono"_s, pixels);
+        EXPECT_EQ(spelled(GlyphShapes::settled(readAs(mono.glyphs, misread), mono.image)), u"OQUxvWVVv"_s) << pixels;
+    }
+    // Letters all of a small letter's height, or all of a capital's, may be either case.
+    for (const QString& row : {u"xvzsowc"_s, u"XVZSOWC"_s}) {
+        const PaintedWord word = painted(row, u"DejaVu Sans"_s, 28);
+        EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), row);
+        EXPECT_EQ(spelled(GlyphShapes::settled(readAs(word.glyphs, swappedCase(row, u"cosvwxzCOSVWXZ")), word.image)),
+                  swappedCase(row, u"cosvwxzCOSVWXZ"));
+    }
+}
+
 TEST(GlyphShapes, ARoundCapitalAndAZeroAreToldByTheirWidth) {
     for (const QString& id : {u"R0hUQ3ByOWxvQ0RL"_s, u"UUg0WGE0Z0ZVSHVR"_s, u"Mz0wLWFkZTgtODA5"_s}) {
         for (const QString& family : kProportionalFaces) {
