@@ -409,6 +409,17 @@ QString withZerosInIds(QString word) {
         qsizetype end = start;
         while (end < word.size() && digit(word[end]))
             ++end;
+        // A stroke of a glyph read as a sign of its own among the digits ("1b/7d"): left
+        // out where the number then has its 32 digits.
+        if (end < word.size() && QStringView(u"|()!/").contains(word[end])) {
+            qsizetype after = end + 1;
+            while (after < word.size() && digit(word[after]))
+                ++after;
+            if (end > start && after > end + 1 && after - start - 1 == kWebexMeetingDigits) {
+                word.remove(end, 1);
+                end = after - 1;
+            }
+        }
         // A digit too many, read as two of its shapes side by side ("1l"): given once.
         if (end - start == kWebexMeetingDigits + 1) {
             if (const auto pair = onlyPairOfShapes(QStringView(word).mid(start, end - start), digit)) {

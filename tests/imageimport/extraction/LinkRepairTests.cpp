@@ -345,10 +345,17 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
     // The key's "I", or a digit, read as two of its shapes side by side ("MT|ID", "1l").
     EXPECT_EQ(linkText({u">https://acme.webex.com/acme/j.php?MT|ID=m4f2a9c8elb7d6"_s, u"c5a4f3e2d1c0b9a8f7e"_s}), webex);
     EXPECT_EQ(linkText({u">https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1lb7d6"_s, u"c5a4f3e2d1c0b9a8f7e"_s}), webex);
+    // A stroke of a glyph read as a sign of its own among the digits ("1b/7d"), on one
+    // row or wrapped; a sign after the whole number is the text's own.
+    EXPECT_EQ(linkText({u">https://acme.webex.com/acme/j .php?MTID=m4f2a9c8elb/7d"_s, u"6c5a4f3e2d1cOb9a8f7e"_s}), webex);
+    EXPECT_EQ(linkText({u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e|2d1c0b9a8f7e"_s}), webex);
+    EXPECT_EQ(linkText({u"(" + webex + u")"_s}), u"(" + webex + u")"_s);
     for (const QString& misread : QStringList{u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8sf7x"_s,
           // A digit too many where two pairs of shapes stand.
           u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1lb7d6c5a4f3e2d1c0Ob9a8f7"_s,
-          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7s"_s})
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7s"_s,
+          // A sign read for a digit leaves one too few.
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b/d6c5a4f3e2d1c0b9a8f7e"_s})
         EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
 }
 
