@@ -226,6 +226,39 @@ bool endsInQueryValue(QStringView link) {
     return equals > 0 && equals + 1 < pair.size() && !pair.mid(equals + 1).contains(u'/');
 }
 
+// Where the host of a link-like word stands: after "://", up to the first "/".
+std::pair<qsizetype, qsizetype> hostSpan(const QString& word) {
+    const qsizetype scheme = word.indexOf(u"://"_s);
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    qsizetype end = start;
+    while (end < word.size() && word[end] != u'/' && word[end] != u'?')
+        ++end;
+    return {start, end - start};
+}
+
+bool isZeroOrO(QChar c) { return c == u'0' || c == u'o' || c == u'O'; }
+
+// A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
+// key.
+constexpr qsizetype kWebexMeetingDigits = 32;
+
+// A hexadecimal digit, or a glyph one is read as ("l" for "1", "O" for "0").
+bool isHexDigitOrLookAlike(QChar c) { return isHexDigit(c) || isZeroOrO(c) || c == u'l' || c == u'I'; }
+
+// How many of its 32 digits a Webex meeting number that ends `link` lacks; none where
+// the link ends in no such number, or in a whole one.
+std::optional<qsizetype> webexDigitsLacking(QStringView link) {
+    const QString lower = link.toString().toLower();
+    const auto [hostStart, hostLength] = hostSpan(lower);
+    const qsizetype key = lower.indexOf(u"mtid=m"_s, hostStart + hostLength);
+    if (key < 0 || !QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com"))
+        return std::nullopt;
+    const QStringView digits = link.mid(key + 6);
+    if (digits.size() >= kWebexMeetingDigits || !std::all_of(digits.cbegin(), digits.cend(), isHexDigitOrLookAlike))
+        return std::nullopt;
+    return kWebexMeetingDigits - digits.size();
+}
+
 enum class Wrap { joined, apart, unknown };
 
 // A word of an id but for one sign no address holds ("Ykli¥mFK"): the engine read a
@@ -262,6 +295,11 @@ std::optional<QString> restOfTeamsThreadWords(QStringView link) {
 Wrap afterRightEdge(QStringView link, QStringView piece) {
     if (const auto rest = restOfTeamsThreadWords(link); rest && piece.startsWith(*rest, Qt::CaseInsensitive))
         return Wrap::joined;
+    // A Webex meeting number has its length: the row below holding just the digits it
+    // lacks ("69") is its end.
+    if (const auto lacking = webexDigitsLacking(link);
+        lacking && piece.size() == *lacking && std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike))
+        return Wrap::joined;
     if (!allLinkCharacters(piece) && isIdButForOneSign(link, piece))
         return Wrap::unknown;
     if (!allLinkCharacters(piece) || isTimeOrDate(piece) || isCapitalisedWord(piece) || isJoiningWord(piece))
@@ -294,16 +332,6 @@ bool endsInPathWord(QStringView link) {
 
 // Spaces and at most one line break: a blank line ends a link whatever follows it.
 bool isOneGap(QStringView gap) { return gap.count(u'\n') <= 1; }
-
-// Where the host of a link-like word stands: after "://", up to the first "/".
-std::pair<qsizetype, qsizetype> hostSpan(const QString& word) {
-    const qsizetype scheme = word.indexOf(u"://"_s);
-    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
-    qsizetype end = start;
-    while (end < word.size() && word[end] != u'/' && word[end] != u'?')
-        ++end;
-    return {start, end - start};
-}
 
 // "uso2web.zoom.us": within a label of the host, an "o" beside a digit is a zero.
 QString withZerosAmongDigits(QString word) {
@@ -362,8 +390,6 @@ QString withLettersMended(QString word) {
     return word;
 }
 
-bool isZeroOrO(QChar c) { return c == u'0' || c == u'o' || c == u'O'; }
-
 // Where a run of an id's characters holds one glyph read twice, as two of its shapes side
 // by side ("1l", "0O"): the first of the only such pair, none where none or more than one
 // stands. `readAs` gives the character a glyph stands for there, none for no character.
@@ -379,10 +405,6 @@ std::optional<qsizetype> onlyPairOfShapes(QStringView run, std::optional<QChar> 
     }
     return pair;
 }
-
-// A Webex meeting's link asks for "MTID=m" and 32 hexadecimal digits, its query's only
-// key.
-constexpr qsizetype kWebexMeetingDigits = 32;
 
 // An "O" read for a "0" inside an id, where no letter O stands: the hexadecimal meeting
 // number after a Webex "MTID=m", a run of digits (a Zoom or Teams meeting number), or
@@ -1203,6 +1225,20 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 const QStringView piece = signsRead;
                 if (!isOneGap(gap))
                     break;
+                // "…/j . php?MTID=…": a dot set apart on both sides, in a face made for
+                // code; the word after it goes on with a query, as only a link does.
+                if (piece == u"." && !gap.contains(u'\n')) {
+                    const qsizetype after = gapEnd(nextEnd);
+                    const qsizetype afterEnd = wordEnd(after);
+                    const QStringView following = QStringView(text).mid(after, afterEnd - after);
+                    if (after > nextEnd && !QStringView(text).mid(nextEnd, after - nextEnd).contains(u'\n') &&
+                        !following.isEmpty() && following.front().isLetter() && following.contains(u'?') &&
+                        following.contains(u'=')) {
+                        word += u'.' + following.toString();
+                        end = afterEnd;
+                        continue;
+                    }
+                }
                 bool join = continuesLink(word, piece);
                 // A space read inside an id: the link is cut where its service's links
                 // go on, and the word beside it goes on as only an id does.

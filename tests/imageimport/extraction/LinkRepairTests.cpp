@@ -372,6 +372,18 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
                         u"Meeting ID: 851 2345 6789"_s}),
               webex + u"\nMeeting ID: 851 2345 6789"_s);
     EXPECT_EQ(linkText({u"https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7980F1e2d3c4b5a69"_s}), webex);
+    // The dot of "j.php" set apart on both sides; the row below holding just the digits
+    // the number lacks. A row of more or fewer leaves the link untold.
+    EXPECT_EQ(linkText({u">https: //globex.webex.com/globex/j . php?MTID=mb0d1e2f3a4c5b6a7980f le2d3c4b5a6"_s, u"9"_s,
+                        u"Meeting ID: 851 2345 6789"_s}),
+              webex + u"\nMeeting ID: 851 2345 6789"_s);
+    EXPECT_EQ(linkText({u">https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7 980fle2d3c4b5a"_s, u"69"_s}), webex);
+    for (const QString& rest : {u"691"_s, u"6"_s})
+        EXPECT_EQ(linkText({u">https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7980f1e2d3c4b5a"_s, rest}).trimmed(),
+                  rest)
+            << rest.toStdString();
+    EXPECT_EQ(linkText({u"See https://example.com/a . Then we go to https://example.com/b . php?x=1 later"_s}),
+              u"See https://example.com/a . Then we go to https://example.com/b.php?x=1 later"_s);
     // A Teams path's "l" read as a one or as two strokes.
     const QString teams = u"teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
                           u"%40thread.v2/0?context=%7b%22Tid%22%3a%2272f988bf-86f1-41af-91ab-2d7cd011db47%22%7d"_s;
@@ -387,8 +399,6 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
     EXPECT_EQ(linkText({u"meet.google.com/xqz-abCd-efg"_s}), u"https://meet.google.com/xqz-abcd-efg"_s);
 
     for (const QString& misread : QStringList{
-             // Cut after the "j" of "j.php", which a space was read before.
-             u"https://globex.webex.com/globex/j . php?MTID=mb0d1e2f3a4c5b6a7980f1e2d3c4b5a69"_s,
              // 33 digits: one of them read twice.
              u"https://globex.webex.com/globex/j.php?MTID=mb0d11e2f3a4c5b6a7980f1e2d3c4b5a69"_s,
              // Cut at the thread.
