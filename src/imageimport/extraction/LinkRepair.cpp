@@ -242,8 +242,12 @@ bool isZeroOrO(QChar c) { return c == u'0' || c == u'o' || c == u'O'; }
 // key.
 constexpr qsizetype kWebexMeetingDigits = 32;
 
+// A glyph a one is read as where only digits stand: a stroke ("l", "I"). Not an "i",
+// which an "f" is read as too.
+bool isOneLookAlike(QChar c) { return c == u'l' || c == u'I'; }
+
 // A hexadecimal digit, or a glyph one is read as ("l" for "1", "O" for "0").
-bool isHexDigitOrLookAlike(QChar c) { return isHexDigit(c) || isZeroOrO(c) || c == u'l' || c == u'I'; }
+bool isHexDigitOrLookAlike(QChar c) { return isHexDigit(c) || isZeroOrO(c) || isOneLookAlike(c); }
 
 // How many of its 32 digits a Webex meeting number that ends `link` lacks; none where
 // the link ends in no such number, or in a whole one.
@@ -423,7 +427,7 @@ QString withZerosInIds(QString word) {
         const auto digit = [](QChar c) -> std::optional<QChar> {
             if (isZeroOrO(c))
                 return u'0';
-            if (c == u'l' || c == u'I')
+            if (isOneLookAlike(c))
                 return u'1';
             return isHexDigit(c) ? std::optional<QChar>(c) : std::nullopt;
         };
@@ -1240,6 +1244,12 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     }
                 }
                 bool join = continuesLink(word, piece);
+                // A space read inside a Webex meeting number, which has its length: the
+                // word beside it is more of its digits where they fit in what it lacks.
+                if (const auto lacking = webexDigitsLacking(word);
+                    !join && lacking && !gap.contains(u'\n') && piece.size() <= *lacking &&
+                    std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike))
+                    join = true;
                 // A space read inside an id: the link is cut where its service's links
                 // go on, and the word beside it goes on as only an id does.
                 if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&

@@ -355,7 +355,9 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
           u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1lb7d6c5a4f3e2d1c0Ob9a8f7"_s,
           u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7s"_s,
           // A sign read for a digit leaves one too few.
-          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b/d6c5a4f3e2d1c0b9a8f7e"_s})
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b/d6c5a4f3e2d1c0b9a8f7e"_s,
+          // An "i" may be a one as well as an "f".
+          u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e 1 b7d6c5a4f3e2d1cOb9a8i7e"_s})
         EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
 }
 
@@ -378,6 +380,8 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
                         u"Meeting ID: 851 2345 6789"_s}),
               webex + u"\nMeeting ID: 851 2345 6789"_s);
     EXPECT_EQ(linkText({u">https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7 980fle2d3c4b5a"_s, u"69"_s}), webex);
+    // A lone digit read apart inside the number.
+    EXPECT_EQ(linkText({u"https://globex.webex.com/globex/j.php?MTID=mb0d 1 e2f3a4c5b6a7980fle2d3c4b5a69"_s}), webex);
     for (const QString& rest : {u"691"_s, u"6"_s})
         EXPECT_EQ(linkText({u">https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7980f1e2d3c4b5a"_s, rest}).trimmed(),
                   rest)
