@@ -27,6 +27,25 @@ struct Capitals {
 
 constexpr int kFewestCapitalRows = 10;
 
+// The tops and bottoms of the own ink of the word's glyphs whose character `picked` takes.
+struct InkEdges {
+    std::vector<int> tops;
+    std::vector<int> bottoms;
+};
+
+InkEdges inkEdgesOf(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink, bool (*picked)(QChar)) {
+    InkEdges edges;
+    for (const ReadGlyph& glyph : glyphs) {
+        if (glyph.text.size() != 1 || !picked(glyph.text.front()))
+            continue;
+        if (const auto own = ink.inkOf(glyph.box)) {
+            edges.tops.push_back(own->top());
+            edges.bottoms.push_back(own->bottom());
+        }
+    }
+    return edges;
+}
+
 // A short row of a link's random letters, its end wrapped onto a row of its own, may
 // hold no glyph that tells a capital's height ("0QUxvWVVv"). Its letters alike in both
 // cases then show the two heights themselves: where some stand a capital's height and
@@ -34,15 +53,7 @@ constexpr int kFewestCapitalRows = 10;
 // them), with none between, the taller are capitals. Where all stand as high, they may
 // be capitals or small letters alike, and nothing is told.
 std::optional<Capitals> capitalsOfLettersAlike(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
-    std::vector<int> tops, bottoms;
-    for (const ReadGlyph& glyph : glyphs) {
-        if (glyph.text.size() != 1 || !isOfEitherCase(glyph.text.front()))
-            continue;
-        if (const auto own = ink.inkOf(glyph.box)) {
-            tops.push_back(own->top());
-            bottoms.push_back(own->bottom());
-        }
-    }
+    auto [tops, bottoms] = inkEdgesOf(glyphs, ink, isOfEitherCase);
     if (tops.empty())
         return std::nullopt;
     const int top = *std::min_element(tops.cbegin(), tops.cend());
@@ -67,15 +78,7 @@ std::optional<Capitals> capitalsOfLettersAlike(const std::vector<ReadGlyph>& gly
 // None unless at least two capitals show it, tall enough to tell a small letter's top
 // from a capital's by.
 std::optional<Capitals> capitalsOf(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
-    std::vector<int> tops, bottoms;
-    for (const ReadGlyph& glyph : glyphs) {
-        if (glyph.text.size() != 1 || !isCapitalHigh(glyph.text.front()))
-            continue;
-        if (const auto own = ink.inkOf(glyph.box)) {
-            tops.push_back(own->top());
-            bottoms.push_back(own->bottom());
-        }
-    }
+    auto [tops, bottoms] = inkEdgesOf(glyphs, ink, isCapitalHigh);
     if (tops.size() < 2)
         return capitalsOfLettersAlike(glyphs, ink);
     const int top = *medianOf(std::move(tops));
