@@ -1229,17 +1229,37 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 const QStringView piece = signsRead;
                 if (!isOneGap(gap))
                     break;
-                // "…/j . php?MTID=…": a dot set apart on both sides, in a face made for
-                // code; the word after it goes on with a query, as only a link does.
+                // "…/j . php?MTID=…", "…/j . php ?MTID=…": a dot, and the query after it,
+                // set apart on both sides in a face made for code; what follows the dot
+                // goes on with a query, as only a link does.
                 if (piece == u"." && !gap.contains(u'\n')) {
-                    const qsizetype after = gapEnd(nextEnd);
-                    const qsizetype afterEnd = wordEnd(after);
-                    const QStringView following = QStringView(text).mid(after, afterEnd - after);
-                    if (after > nextEnd && !QStringView(text).mid(nextEnd, after - nextEnd).contains(u'\n') &&
-                        !following.isEmpty() && following.front().isLetter() && following.contains(u'?') &&
-                        following.contains(u'=')) {
-                        word += u'.' + following.toString();
-                        end = afterEnd;
+                    // The word after `from` on the same row: where it ends, none if none.
+                    const auto nextOnRow = [&](qsizetype from) -> std::optional<qsizetype> {
+                        const qsizetype at = gapEnd(from);
+                        if (at == from || at == text.size() || QStringView(text).mid(from, at - from).contains(u'\n'))
+                            return std::nullopt;
+                        return wordEnd(at);
+                    };
+                    const auto query = [](QStringView part) { return part.contains(u'?') && part.contains(u'='); };
+                    const auto extension = nextOnRow(nextEnd);
+                    const qsizetype extensionStart = gapEnd(nextEnd);
+                    const QStringView following =
+                        extension ? QStringView(text).mid(extensionStart, *extension - extensionStart) : QStringView();
+                    std::optional<qsizetype> joinedTo;
+                    if (!following.isEmpty() && following.front().isLetter() && query(following))
+                        joinedTo = extension;
+                    else if (!following.isEmpty() && std::all_of(following.cbegin(), following.cend(), isAsciiLetter)) {
+                        const auto queryEnd = nextOnRow(*extension);
+                        const qsizetype queryStart = gapEnd(*extension);
+                        const QStringView asked = queryEnd ? QStringView(text).mid(queryStart, *queryEnd - queryStart) : QStringView();
+                        if (asked.startsWith(u'?') && query(asked))
+                            joinedTo = queryEnd;
+                    }
+                    if (joinedTo) {
+                        word += u'.';
+                        for (qsizetype at = gapEnd(nextEnd); at < *joinedTo; at = gapEnd(wordEnd(at)))
+                            word += QStringView(text).mid(at, wordEnd(at) - at);
+                        end = *joinedTo;
                         continue;
                     }
                 }

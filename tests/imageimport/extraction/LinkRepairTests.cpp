@@ -380,6 +380,9 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
                         u"Meeting ID: 851 2345 6789"_s}),
               webex + u"\nMeeting ID: 851 2345 6789"_s);
     EXPECT_EQ(linkText({u">https://globex.webex.com/globex/j.php?MTID=mb0d1e2f3a4c5b6a7 980fle2d3c4b5a"_s, u"69"_s}), webex);
+    // The query set apart too, with a stray glyph before its key.
+    EXPECT_EQ(linkText({u">https: //acme.webex.com/acme/j . php ?7MTID=m4f2a9c8elb7d6c5a4f3e2d1c0"_s, u"b9a8f7e"_s}),
+              u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s);
     // A lone digit read apart inside the number.
     EXPECT_EQ(linkText({u"https://globex.webex.com/globex/j.php?MTID=mb0d 1 e2f3a4c5b6a7980fle2d3c4b5a69"_s}), webex);
     for (const QString& rest : {u"691"_s, u"6"_s})
@@ -388,6 +391,7 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
             << rest.toStdString();
     EXPECT_EQ(linkText({u"See https://example.com/a . Then we go to https://example.com/b . php?x=1 later"_s}),
               u"See https://example.com/a . Then we go to https://example.com/b.php?x=1 later"_s);
+    EXPECT_EQ(linkText({u"See https://example.com/a . php is ?fun= no"_s}), u"See https://example.com/a . php is ?fun= no"_s);
     // A Teams path's "l" read as a one or as two strokes.
     const QString teams = u"teams.microsoft.com/l/meetup-join/19%3ameeting_ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"
                           u"%40thread.v2/0?context=%7b%22Tid%22%3a%2272f988bf-86f1-41af-91ab-2d7cd011db47%22%7d"_s;
