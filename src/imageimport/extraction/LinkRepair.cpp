@@ -790,6 +790,22 @@ std::optional<QString> withGlyphReadTwiceLeftOut(QStringView value) {
     return shorter;
 }
 
+// A glyph of a GUID as read: a hexadecimal digit, a hyphen, or a glyph a digit is read as.
+bool isGuidGlyph(QChar c) { return isHexDigit(c) || c == u'-' || QStringView(u"lILOo").contains(c); }
+
+// How many characters of a GUID a Teams link's context ends in so far
+// ("…%22Tid%22%3a%2272f988bf-86f"); none where the link ends in none, or in a whole one.
+std::optional<qsizetype> openContextGuid(QStringView link) {
+    const qsizetype context = link.indexOf(u"context=", 0, Qt::CaseInsensitive);
+    const qsizetype quote = link.lastIndexOf(u"%22", -1, Qt::CaseInsensitive);
+    if (context < 0 || quote < context || !link.left(quote).endsWith(u"%3a", Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView value = link.mid(quote + 3);
+    if (value.isEmpty() || value.size() >= kGuidLength || !std::all_of(value.cbegin(), value.cend(), isGuidGlyph))
+        return std::nullopt;
+    return value.size();
+}
+
 // The GUIDs of a Teams link's context ("Tid", "Oid"), each between quotation marks
 // written as %22: an O read there is a zero and an l or I a one; a GUID that still holds
 // what no hexadecimal digit is was misread.
@@ -1270,6 +1286,12 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     !join && lacking && !gap.contains(u'\n') && piece.size() <= *lacking &&
                     std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike))
                     join = true;
+                // A space read inside a Teams context's GUID ("…-86f 1-4 laf-…"): the words
+                // beside it that are more of it join where they fit in its 36 characters.
+                if (const auto open = openContextGuid(word); !join && open && !gap.contains(u'\n')) {
+                    const qsizetype run = std::find_if_not(piece.cbegin(), piece.cend(), isGuidGlyph) - piece.cbegin();
+                    join = run > 0 && (run == piece.size() || piece[run] == u'%') && *open + run <= kGuidLength;
+                }
                 // A space read inside an id: the link is cut where its service's links
                 // go on, and the word beside it goes on as only an id does.
                 if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&

@@ -403,6 +403,11 @@ TEST(LinkRepair, AMeetingLinkReadOutOfItsServicesFormIsMendedWhereOneReadingFits
     // A GUID's one read twice, as two of its shapes side by side.
     EXPECT_EQ(linkText({u"https://"_s + QString(teams).replace(u"41af-91ab"_s, u"41laf-9lab"_s)}),
               u"https://"_s + teams);
+    // Spaces read inside the GUID, its ones read as strokes; with a part of it lost
+    // instead, the words beside it do not make a GUID and there is no link.
+    EXPECT_EQ(linkText({u"https://"_s + QString(teams).replace(u"86f1-41af-91ab"_s, u"86f 1-4 laf-9 lab"_s)}),
+              u"https://"_s + teams);
+    EXPECT_EQ(linkText({u"https://"_s + QString(teams).replace(u"41af-91ab-"_s, u"41af "_s)}).trimmed(), QString());
     // A Meet code's letter read as a capital.
     EXPECT_EQ(linkText({u"meet.google.com/xqz-abCd-efg"_s}), u"https://meet.google.com/xqz-abcd-efg"_s);
 
