@@ -242,20 +242,37 @@ bool isZeroOrO(QChar c) { return c == u'0' || c == u'o' || c == u'O'; }
 // key.
 constexpr qsizetype kWebexMeetingDigits = 32;
 
-// A glyph a one is read as where only digits stand: a stroke ("l", "I"). Not an "i",
-// which an "f" is read as too.
-bool isOneLookAlike(QChar c) { return c == u'l' || c == u'I'; }
+// The hexadecimal digit a glyph stands for where only such digits stand: an "O" is a
+// zero and a stroke ("l", "I") a one; not an "i", which an "f" is read as too. None for
+// any other glyph.
+std::optional<QChar> hexDigitReadAs(QChar c) {
+    if (isZeroOrO(c))
+        return u'0';
+    if (c == u'l' || c == u'I')
+        return u'1';
+    return isHexDigit(c) ? std::optional<QChar>(c) : std::nullopt;
+}
 
-// A hexadecimal digit, or a glyph one is read as ("l" for "1", "O" for "0").
-bool isHexDigitOrLookAlike(QChar c) { return isHexDigit(c) || isZeroOrO(c) || isOneLookAlike(c); }
+bool isHexDigitOrLookAlike(QChar c) { return hexDigitReadAs(c).has_value(); }
+
+// Whether `lower`, a link in small letters, is on a Webex site.
+bool onWebexHost(const QString& lower) {
+    const auto [hostStart, hostLength] = hostSpan(lower);
+    return QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com");
+}
+
+// A stroke or a bracket, as a glyph's stroke read as a sign of its own is.
+bool isStrokeSign(QChar c) { return QStringView(u"|()!").contains(c); }
 
 // How many of its 32 digits a Webex meeting number that ends `link` lacks; none where
 // the link ends in no such number, or in a whole one.
 std::optional<qsizetype> webexDigitsLacking(QStringView link) {
     const QString lower = link.toString().toLower();
+    if (!onWebexHost(lower))
+        return std::nullopt;
     const auto [hostStart, hostLength] = hostSpan(lower);
     const qsizetype key = lower.indexOf(u"mtid=m"_s, hostStart + hostLength);
-    if (key < 0 || !QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com"))
+    if (key < 0)
         return std::nullopt;
     const QStringView digits = link.mid(key + 6);
     if (digits.size() >= kWebexMeetingDigits || !std::all_of(digits.cbegin(), digits.cend(), isHexDigitOrLookAlike))
@@ -423,23 +440,16 @@ QString withZerosInIds(QString word) {
         word.replace(key.capturedStart(), key.capturedLength(), key.captured(1) + u"MTID=m"_s);
     const qsizetype mtid = word.indexOf(u"MTID=m"_s, from, Qt::CaseInsensitive);
     if (mtid >= 0) {
-        // Only hexadecimal digits stand there: an "l" or "I" is a one.
-        const auto digit = [](QChar c) -> std::optional<QChar> {
-            if (isZeroOrO(c))
-                return u'0';
-            if (isOneLookAlike(c))
-                return u'1';
-            return isHexDigit(c) ? std::optional<QChar>(c) : std::nullopt;
-        };
+        // Only hexadecimal digits stand there.
         const qsizetype start = mtid + 6;
         qsizetype end = start;
-        while (end < word.size() && digit(word[end]))
+        while (end < word.size() && hexDigitReadAs(word[end]))
             ++end;
         // A stroke of a glyph read as a sign of its own among the digits ("1b/7d"): left
         // out where the number then has its 32 digits.
-        if (end < word.size() && QStringView(u"|()!/").contains(word[end])) {
+        if (end < word.size() && (isStrokeSign(word[end]) || word[end] == u'/')) {
             qsizetype after = end + 1;
-            while (after < word.size() && digit(word[after]))
+            while (after < word.size() && hexDigitReadAs(word[after]))
                 ++after;
             if (end > start && after > end + 1 && after - start - 1 == kWebexMeetingDigits) {
                 word.remove(end, 1);
@@ -448,13 +458,13 @@ QString withZerosInIds(QString word) {
         }
         // A digit too many, read as two of its shapes side by side ("1l"): given once.
         if (end - start == kWebexMeetingDigits + 1) {
-            if (const auto pair = onlyPairOfShapes(QStringView(word).mid(start, end - start), digit)) {
+            if (const auto pair = onlyPairOfShapes(QStringView(word).mid(start, end - start), hexDigitReadAs)) {
                 word.remove(start + *pair, 1);
                 --end;
             }
         }
         for (qsizetype i = start; i < end; ++i)
-            word[i] = *digit(word[i]);
+            word[i] = *hexDigitReadAs(word[i]);
     }
     qsizetype i = from;
     while (i < word.size()) {
@@ -688,7 +698,7 @@ std::optional<IdReading> teamsIdReading(QString link, int leftOut) {
             continue;
         // A stroke or a bracket between the id's letters ("Yj|Q4") is a glyph read twice
         // as a sign: left out as any glyph read twice is, and the id checked whole.
-        if (!QStringView(u"|()!").contains(link[end]) || end + 1 >= link.size() || base64Value(link[end + 1]) < 0 ||
+        if (!isStrokeSign(link[end]) || end + 1 >= link.size() || base64Value(link[end + 1]) < 0 ||
             end == start)
             break;
         if (leftOut == kMostGlyphsReadTwice)
@@ -791,7 +801,7 @@ std::optional<QString> withGlyphReadTwiceLeftOut(QStringView value) {
 }
 
 // A glyph of a GUID as read: a hexadecimal digit, a hyphen, or a glyph a digit is read as.
-bool isGuidGlyph(QChar c) { return isHexDigit(c) || c == u'-' || QStringView(u"lILOo").contains(c); }
+bool isGuidGlyph(QChar c) { return isHexDigitOrLookAlike(c) || c == u'-' || c == u'L'; }
 
 // How many characters of a GUID a Teams link's context ends in so far
 // ("…%22Tid%22%3a%2272f988bf-86f"); none where the link ends in none, or in a whole one.
@@ -1028,9 +1038,9 @@ QString withZoomRegionMended(QString link) {
 // left out the link has its form, and no other reading of one change gives it.
 QString withWebexMeetingMended(QString link) {
     const QString lower = link.toLower();
-    const auto [hostStart, hostLength] = hostSpan(lower);
-    if (!QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com"))
+    if (!onWebexHost(lower))
         return link;
+    const auto [hostStart, hostLength] = hostSpan(lower);
     qsizetype key = lower.indexOf(u"mtid=m"_s, hostStart + hostLength);
     if (key < 2)
         return link;
@@ -1077,9 +1087,9 @@ std::optional<qsizetype> webexMeetingDigits(QStringView lower) {
 // and which one cannot be told.
 bool webexNumberMisread(const QString& link) {
     const QString lower = link.toLower();
-    const auto [hostStart, hostLength] = hostSpan(lower);
-    if (!QStringView(lower).mid(hostStart, hostLength).endsWith(u"webex.com"))
+    if (!onWebexHost(lower))
         return false;
+    const auto [hostStart, hostLength] = hostSpan(lower);
     const auto digits = webexMeetingDigits(QStringView(lower).mid(hostStart + hostLength));
     return digits && *digits > kWebexMeetingDigits;
 }
@@ -1282,15 +1292,17 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                 bool join = continuesLink(word, piece);
                 // A space read inside a Webex meeting number, which has its length: the
                 // word beside it is more of its digits where they fit in what it lacks.
-                if (const auto lacking = webexDigitsLacking(word);
-                    !join && lacking && !gap.contains(u'\n') && piece.size() <= *lacking &&
-                    std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike))
-                    join = true;
+                if (!join && !gap.contains(u'\n') && std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike)) {
+                    const auto lacking = webexDigitsLacking(word);
+                    join = lacking && piece.size() <= *lacking;
+                }
                 // A space read inside a Teams context's GUID ("…-86f 1-4 laf-…"): the words
                 // beside it that are more of it join where they fit in its 36 characters.
-                if (const auto open = openContextGuid(word); !join && open && !gap.contains(u'\n')) {
+                if (!join && !gap.contains(u'\n')) {
                     const qsizetype run = std::find_if_not(piece.cbegin(), piece.cend(), isGuidGlyph) - piece.cbegin();
-                    join = run > 0 && (run == piece.size() || piece[run] == u'%') && *open + run <= kGuidLength;
+                    const auto open = run > 0 && (run == piece.size() || piece[run] == u'%') ? openContextGuid(word)
+                                                                                              : std::nullopt;
+                    join = open && *open + run <= kGuidLength;
                 }
                 // A space read inside an id: the link is cut where its service's links
                 // go on, and the word beside it goes on as only an id does.

@@ -129,7 +129,7 @@ bool GlyphInk::inked(int x, int y) const { return m_image.constScanLine(y)[x] < 
 
 bool GlyphInk::inkIn(int x) const {
     for (int y = m_word.top(); y <= m_word.bottom(); ++y) {
-        if (m_image.constScanLine(y)[x] < m_threshold)
+        if (inked(x, y))
             return true;
     }
     return false;
