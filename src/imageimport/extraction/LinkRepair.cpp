@@ -843,9 +843,7 @@ std::optional<QString> withContextGuidsMended(QString link) {
                 const QStringView before = QStringView(link).left(at);
                 const bool guidKey = before.endsWith(u"Tid%22%3a", Qt::CaseInsensitive) ||
                                      before.endsWith(u"Oid%22%3a", Qt::CaseInsensitive);
-                const bool guidLike = value.contains(u'-') && std::all_of(value.cbegin(), value.cend(), [](QChar c) {
-                                          return isHexDigit(c) || c == u'-' || QStringView(u"lIOo").contains(c);
-                                      });
+                const bool guidLike = value.contains(u'-') && std::all_of(value.cbegin(), value.cend(), isGuidGlyph);
                 if (guidLike && (guidKey || std::abs(value.size() - kGuidLength) <= 4))
                     return std::nullopt;
                 // A tenant's or organiser's id holds letters, digits and hyphens alone; a

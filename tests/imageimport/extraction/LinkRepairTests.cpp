@@ -288,7 +288,10 @@ TEST(LinkRepair, AMeetingIdMisreadIsMendedWhereItsFormTellsTheOneReadingAndElseI
           teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
               u"72f988bE-86f1-41af-91ab-2d7cd011db47%22%7d"_s,
           teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
-              u"c0ffee12-3456-4789-ABCD-0123456789ab%22%7d"_s})
+              u"c0ffee12-3456-4789-ABCD-0123456789ab%22%7d"_s,
+          // A tenant's GUID with a digit lost, its one read as an "L".
+          teams + u"NDc3ODk0YTMtZmE2Ni00ZDNhLTg0ZWYtMWE5Y2M3OGQ2ZWQ1"_s + context +
+              u"72f988bf-86f1-4Laf-91ab-2d7cd011db4%22%7d"_s})
         EXPECT_EQ(linkText({misread}).trimmed(), QString()) << misread.toStdString();
 
     // An older Zoom passcode is base64 of text: a case or a zero misread gives bytes no
