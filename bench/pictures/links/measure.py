@@ -7,8 +7,10 @@ READ_PICTURES is the build's bench/read_pictures (build/default/bench/read_pictu
 default): the import's own loading, recognition and extraction. For every picture
 holding a link it counts the link proposed letter for letter (exact) apart from one
 proposed cut or wrong; a picture holding none counts a link proposed there as wrong.
-It also runs `OMP_THREAD_LIMIT=1 tesseract FILE -` and counts the lines that command
-reads with a link, a date or a time in them that the app's text lacks.
+It also runs `OMP_THREAD_LIMIT=1 tesseract FILE -`, counts the pictures whose link that
+command reads letter for letter (its rows joined, spaces left out: the most a reading of
+its text could find), and counts the lines it reads with a link, a date or a time in
+them that the app's text lacks.
 """
 
 import collections
@@ -65,6 +67,13 @@ def held(line, app_lines):
     return best >= 0.7
 
 
+def holds_link(lines, link):
+    """Whether the command line's text holds the link letter for letter, rows joined and
+    spaces left out, without the scheme, which a reading puts back."""
+    unbroken = re.sub(r"\s+", "", "".join(lines))
+    return link.split("://", 1)[-1] in unbroken
+
+
 def tesseract_lines(path):
     env = dict(os.environ, OMP_THREAD_LIMIT="1")
     out = subprocess.run(["tesseract", path, "-"], capture_output=True, text=True, env=env).stdout
@@ -106,24 +115,28 @@ def main():
         elif url:
             counts["cut or wrong"] += 1
             print(f"{name}: proposed {url} where the picture holds no link")
-        for line in tesseract_lines(os.path.join(folder, name)):
+        cli_lines = tesseract_lines(os.path.join(folder, name))
+        if link != "-" and holds_link(cli_lines, link):
+            counts["cli exact"] += 1
+        for line in cli_lines:
             if FACT.search(line):
                 counts["cli fact lines"] += 1
                 if not held(line, app_lines):
                     counts["missing"] += 1
                     print(f"{name}: the app's text lacks {line!r}")
     print()
-    print("| kind | pictures | with a link | exact | cut or wrong | none | CLI lines with a fact | missing |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| kind | pictures | with a link | exact | cut or wrong | none | CLI reads it | CLI lines with a fact | missing |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for kind in sorted(per_kind):
         c = per_kind[kind]
         total.update(c)
         print(f"| {kind} | {c['pictures']} | {c['with link']} | {c['exact']} | {c['cut or wrong']} | {c['none']} | "
-              f"{c['cli fact lines']} | {c['missing']} |")
+              f"{c['cli exact']} | {c['cli fact lines']} | {c['missing']} |")
     c = total
     share = 100.0 * c["exact"] / max(1, c["with link"])
+    cli_share = 100.0 * c["cli exact"] / max(1, c["with link"])
     print(f"| all | {c['pictures']} | {c['with link']} | {c['exact']} ({share:.0f} %) | {c['cut or wrong']} | "
-          f"{c['none']} | {c['cli fact lines']} | {c['missing']} |")
+          f"{c['none']} | {c['cli exact']} ({cli_share:.0f} %) | {c['cli fact lines']} | {c['missing']} |")
 
 
 if __name__ == "__main__":
