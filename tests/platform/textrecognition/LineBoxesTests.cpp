@@ -70,6 +70,26 @@ TEST(LineBoxes, TwoBoxesInsideOneWordBecomeOne) {
     EXPECT_EQ(mended, (std::vector<QRect>{QRect(20, 20, 52, 12)}));
 }
 
+TEST(LineBoxes, TwoBoxesCutToTheMiddleRowsOfALineAreOneWhereTheBowsOfACBetweenThemCloseTheGap) {
+    // "…abcd-efg" boxed in two at the "c": the boxes hold the middle rows of the line
+    // alone, where the "c" is an upright with a word's blank after it; its bows above
+    // and below reach on to the next letter.
+    QImage image = page();
+    paintWord(image, 20, 20, 3, 16);
+    paintWord(image, 41, 20, 1, 16);
+    for (int y : {20, 21, 22, 33, 34, 35})
+        std::fill_n(image.scanLine(y) + 41, 11, uchar(30));
+    paintWord(image, 57, 20, 3, 16);
+    const auto mended = LineBoxes::mended(image, kGround, {QRect(20, 23, 24, 10), QRect(57, 23, 17, 10)});
+    EXPECT_EQ(mended, (std::vector<QRect>{QRect(20, 23, 54, 10)}));
+    // Words a word's blank apart over all their rows stay two lines.
+    QImage apart = page();
+    paintWord(apart, 20, 20, 4, 16);
+    paintWord(apart, 57, 20, 3, 16);
+    EXPECT_EQ(LineBoxes::mended(apart, kGround, {QRect(20, 23, 24, 10), QRect(57, 23, 17, 10)}),
+              (std::vector<QRect>{QRect(20, 23, 24, 10), QRect(57, 23, 17, 10)}));
+}
+
 TEST(LineBoxes, ABoxOfLettersWithoutDescendersWithinTheRowsOfTheRestOfItsLineIsOneLineWithIt) {
     // "No" of "Northern Lights", boxed apart from the rest, whose "g" reaches lower.
     QImage image = page();
