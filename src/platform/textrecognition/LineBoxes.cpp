@@ -235,6 +235,17 @@ std::vector<QRect> LineBoxes::withLoneCharacters(const QImage& gray, int ground,
     return out;
 }
 
+void LineBoxes::addFoundLater(std::vector<QRect>& found, const QRect& box) {
+    const auto meets = [&box](const QRect& other) { return other.intersects(box); };
+    const auto speckOfIt = [&box](const QRect& other) {
+        return box.contains(other) && other.height() * 3 < box.height() * 2;
+    };
+    if (!std::all_of(found.cbegin(), found.cend(), [&](const QRect& other) { return !meets(other) || speckOfIt(other); }))
+        return;
+    std::erase_if(found, meets);
+    found.push_back(box);
+}
+
 std::vector<QRect> LineBoxes::grownOverTheirInk(const QImage& gray, int ground, std::vector<QRect> lines) {
     for (QRect& line : lines) {
         if (const QRect inside = line.intersected(gray.rect()); !inside.isEmpty())
@@ -243,16 +254,26 @@ std::vector<QRect> LineBoxes::grownOverTheirInk(const QImage& gray, int ground, 
     return lines;
 }
 
-std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::vector<QRect>& lines) {
+std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::vector<QRect>& lines,
+                                     const std::vector<QRect>& shapes) {
     const QRect page = gray.rect();
     std::vector<QRect> split;
+    std::vector<bool> shape;
     for (const QRect& line : lines) {
         const QRect inside = line.intersected(page);
-        if (!inside.isEmpty())
+        if (inside.isEmpty())
+            continue;
+        const bool isShape = std::find(shapes.cbegin(), shapes.cend(), line) != shapes.cend();
+        if (isShape)
+            split.push_back(inside);
+        else
             appendSplit(gray, ground, inside, split);
+        shape.resize(split.size(), isShape);
     }
     std::vector<QRect> widened = split;
     for (size_t i = 0; i < split.size(); ++i) {
+        if (shape[i])
+            continue;
         widened[i].setLeft(inkEdge(gray, ground, split, i, split[i].left() - 1, -1));
         widened[i].setRight(inkEdge(gray, ground, split, i, split[i].right() + 1, 1));
     }

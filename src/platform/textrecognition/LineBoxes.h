@@ -17,8 +17,11 @@ namespace platform::recognition {
 class LineBoxes {
 public:
     // `gray` is dark text on a light ground of the grey `ground`; `lines` are in
-    // reading order, and the mended boxes keep it.
-    static std::vector<QRect> mended(const QImage& gray, int ground, const std::vector<QRect>& lines);
+    // reading order, and the mended boxes keep it. A box among `shapes`, the layout's
+    // box round a whole filled shape (a button), keeps its sides: text beside the
+    // shape is no part of it.
+    static std::vector<QRect> mended(const QImage& gray, int ground, const std::vector<QRect>& lines,
+                                     const std::vector<QRect>& shapes = {});
     // Boxes for lone characters that stand on the rows of a line of the same height
     // apart from every box, each placed after the boxes left of it on its row.
     // Each box grown up and down over the rows of ink that go on from its edges, by at
@@ -26,6 +29,11 @@ public:
     // ascenders and descenders, is read as garbage.
     static std::vector<QRect> grownOverTheirInk(const QImage& gray, int ground, std::vector<QRect> lines);
     static std::vector<QRect> withLoneCharacters(const QImage& gray, int ground, const std::vector<QRect>& lines);
+    // `box`, found by a later look at the page, added to the boxes `found` before it
+    // where it meets none of them. A faint row the first look broke into specks comes
+    // whole from a later one: where every box it meets lies within it, too short to be
+    // a line of its own, it takes their place.
+    static void addFoundLater(std::vector<QRect>& found, const QRect& box);
 };
 
 }  // namespace platform::recognition

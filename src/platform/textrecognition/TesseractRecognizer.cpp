@@ -28,6 +28,7 @@
 #include <condition_variable>
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -702,7 +703,13 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
     for (size_t p = 0; p < pages.size(); ++p) {
         const Page& page = pages[p];
         const int ground = recognition::PageLayout::backgroundOf(page.gray);
-        std::vector<QRect> boxes = recognition::LineBoxes::mended(page.gray, ground, textLines(engine, page));
+        // A box the layout put round a filled shape (a button) is no line to widen over
+        // the text beside the shape.
+        const std::vector<QRect> laidOut = textLines(engine, page);
+        std::vector<QRect> shapes;
+        std::copy_if(laidOut.cbegin(), laidOut.cend(), std::back_inserter(shapes),
+                     [&](const QRect& box) { return recognition::FilledShapes::isShape(page.gray, ground, box); });
+        std::vector<QRect> boxes = recognition::LineBoxes::mended(page.gray, ground, laidOut, shapes);
         if (page.faintInk)
             rejoinBrokenRows(engine, page, ground, boxes);
         for (const QRect& box : recognition::LineBoxes::withLoneCharacters(page.gray, ground, boxes)) {
@@ -754,11 +761,10 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
     const auto keepNew = [&](const std::vector<QRect>& boxes, bool throughShapes) {
         for (const QRect& box : boxes) {
             const auto meets = [&box](const QRect& other) { return other.intersects(box); };
-            if (std::none_of(found.cbegin(), found.cend(), meets) &&
-                std::none_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) {
+            if (std::none_of(lines.cbegin(), lines.cend(), [&](const PageLine& line) {
                     return meets(line.box) && !(throughShapes && shape[static_cast<size_t>(&line - lines.data())]);
                 }))
-                found.push_back(box);
+                recognition::LineBoxes::addFoundLater(found, box);
         }
     };
     if (!shapesOnly) {

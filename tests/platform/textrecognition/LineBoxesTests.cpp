@@ -90,6 +90,33 @@ TEST(LineBoxes, TwoBoxesCutToTheMiddleRowsOfALineAreOneWhereTheBowsOfACBetweenTh
               (std::vector<QRect>{QRect(20, 23, 24, 10), QRect(57, 23, 17, 10)}));
 }
 
+TEST(LineBoxes, ABoxRoundAFilledShapeKeepsItsSidesAndTakesNoTextBesideIt) {
+    // A button, and the address a word's blank beside it on its rows.
+    QImage image = page();
+    for (int y = 20; y < 60; ++y)
+        std::fill_n(image.scanLine(y) + 20, 120, uchar(60));
+    paintWord(image, 150, 32, 10, 14);
+    const QRect button(20, 20, 120, 40);
+    EXPECT_EQ(LineBoxes::mended(image, kGround, {button}, {button}), (std::vector<QRect>{button}));
+    // Taken for a line, it would reach over the address.
+    EXPECT_EQ(LineBoxes::mended(image, kGround, {button}), (std::vector<QRect>{QRect(20, 20, 196, 40)}));
+}
+
+TEST(LineBoxes, ARowFoundWholeByALaterLookTakesThePlaceOfTheSpecksItHolds) {
+    // Specks of a faint row, and a line of its own beside it.
+    std::vector<QRect> found{QRect(782, 520, 15, 5), QRect(1046, 521, 15, 4), QRect(1173, 530, 18, 6),
+                             QRect(100, 600, 300, 30)};
+    LineBoxes::addFoundLater(found, QRect(782, 513, 541, 32));
+    EXPECT_EQ(found, (std::vector<QRect>{QRect(100, 600, 300, 30), QRect(782, 513, 541, 32)}));
+    // A box holding a line found before, about as tall as it, is that line read again and
+    // left out.
+    LineBoxes::addFoundLater(found, QRect(90, 595, 400, 40));
+    EXPECT_EQ(found.size(), 2U);
+    // One meeting nothing is added.
+    LineBoxes::addFoundLater(found, QRect(100, 700, 200, 30));
+    EXPECT_EQ(found.back(), QRect(100, 700, 200, 30));
+}
+
 TEST(LineBoxes, ABoxOfLettersWithoutDescendersWithinTheRowsOfTheRestOfItsLineIsOneLineWithIt) {
     // "No" of "Northern Lights", boxed apart from the rest, whose "g" reaches lower.
     QImage image = page();
