@@ -88,12 +88,12 @@ bool insideAnother(const std::vector<QRect>& lines, size_t self, int x, const QR
 // no wider than half the line's height, as between letters, and never into another
 // line's box. Ink from the top of the line to its bottom over more columns than the
 // line is tall is a band or an edge, no letter: the box keeps its side then.
-// A gap is blank over every row the line's letters reach: a box that cuts off the
-// tops and bottoms of small letters holds only the upright of a "c", whose bows
+// A gap is blank over every row the line's letters reach, `reach`: a box that cuts off
+// the tops and bottoms of small letters holds only the upright of a "c", whose bows
 // reach on above and below it, and the blank after the upright is as wide as a word's.
-int inkEdge(const QImage& gray, int ground, const std::vector<QRect>& lines, size_t index, int from, int step) {
+int inkEdge(const QImage& gray, int ground, const std::vector<QRect>& lines, size_t index, const QRect& reach,
+            int from, int step) {
     const QRect& line = lines[index];
-    const QRect reach = grownOverTouchingRows(gray, ground, line);
     const int widestGap = std::max(2, line.height() / 2);
     int edge = from - step;
     int solid = 0;
@@ -274,8 +274,9 @@ std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::
     for (size_t i = 0; i < split.size(); ++i) {
         if (shape[i])
             continue;
-        widened[i].setLeft(inkEdge(gray, ground, split, i, split[i].left() - 1, -1));
-        widened[i].setRight(inkEdge(gray, ground, split, i, split[i].right() + 1, 1));
+        const QRect reach = grownOverTouchingRows(gray, ground, split[i]);
+        widened[i].setLeft(inkEdge(gray, ground, split, i, reach, split[i].left() - 1, -1));
+        widened[i].setRight(inkEdge(gray, ground, split, i, reach, split[i].right() + 1, 1));
     }
     return merged(widened);
 }
