@@ -369,6 +369,60 @@ TEST_F(Alarms, AbsurdTriggersNeitherFloodNorStall) {
     EXPECT_EQ(notices.titles().count(u"Far future"_s), 0);
 }
 
+TEST(AlarmLedgerFile, TrimmingLetsGoWhatCanNeverComeAgainFirstAndShowsNothingTwice) {
+    const QString path = QDir::tempPath() + u"/ledger-trim-test/alarms-shown"_s;
+    QFile::remove(path);
+    AlarmLedger ledger(path);
+    // Far more items that may come again than the file holds lines, older than those that never can.
+    constexpr int kOpen = AlarmLedger::kMostItems + 53;
+    for (int i = 0; i < kOpen; ++i)
+        ledger.markShown(AlarmLedger::keyOf(u"open %1"_s.arg(i)), core::Date(1e9 + i));
+    for (int i = 0; i < 100; ++i)
+        ledger.markShown(AlarmLedger::keyOf(u"ended %1"_s.arg(i)), core::Date(2e9 + i));
+    const auto mayComeAgain = [](quint64 key) {
+        for (int i = 0; i < 100; ++i)
+            if (key == AlarmLedger::keyOf(u"ended %1"_s.arg(i)))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(ledger.save(mayComeAgain));
+    EXPECT_EQ(ledger.entries().size(), AlarmLedger::kMostItems);
+
+    const AlarmLedger again(path);
+    for (int i = 0; i < kOpen; ++i) {
+        const quint64 key = AlarmLedger::keyOf(u"open %1"_s.arg(i));
+        ASSERT_TRUE(again.isShown(key, core::Date(1e9 + i))) << i;
+    }
+    EXPECT_FALSE(again.isShown(AlarmLedger::keyOf(u"open %1"_s.arg(kOpen - 1)), core::Date(1e9 + kOpen)));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(again.entries().contains(AlarmLedger::keyOf(u"ended %1"_s.arg(i))));
+    QDir(QFileInfo(path).path()).removeRecursively();
+}
+
+TEST(AlarmLedgerFile, ALinkInItsPlaceIsReplacedNeverWrittenThrough) {
+    const QString root = QDir::tempPath() + u"/ledger-link-test"_s;
+    QDir(root).removeRecursively();
+    QDir().mkpath(root + u"/state"_s);
+    QFile elsewhere(root + u"/elsewhere"_s);
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.write("someone else's\n");
+    elsewhere.close();
+    for (const QString& target : {u"../elsewhere"_s, u"../nowhere"_s}) {
+        const QString path = root + u"/state/alarms-shown"_s;
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        AlarmLedger ledger(path);
+        ledger.markShown(1, core::Date(1e9));
+        ASSERT_TRUE(ledger.save());
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << target.toStdString();
+        EXPECT_TRUE(AlarmLedger(path).isShown(1, core::Date(1e9)));
+    }
+    ASSERT_TRUE(elsewhere.open(QIODevice::ReadOnly));
+    EXPECT_EQ(elsewhere.readAll(), "someone else's\n");
+    EXPECT_FALSE(QFileInfo::exists(root + u"/nowhere"_s));
+    QDir(root).removeRecursively();
+}
+
 TEST(AlarmLedgerFile, KeepsWhatWasShownSmallAndRefusesDamage) {
     const QString path = QDir::tempPath() + u"/ledger-test/alarms-shown"_s;
     QFile::remove(path);
