@@ -123,11 +123,12 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->m_appState.openPopover(PopoverRoute::main());
         };
         // The reminders the popover lists are today's, whatever day it last showed.
-        actions.openReminder = [self](const QString& /*reminderID*/) {
+        actions.openReminder = [self](const QString& reminderID) {
             if (!self)
                 return;
             self->m_appState.goToToday();
             self->m_appState.openPopover(PopoverRoute::main());
+            self->m_appState.revealReminder(reminderID);
         };
         actions.openLink = [self](const QUrl& link) {
             if (self)
