@@ -76,8 +76,9 @@ AlarmDelivery::~AlarmDelivery() = default;
 void AlarmDelivery::start() {
     if (!m_started) {
         m_started = true;
-        connect(&m_store, &store::CalendarStore::eventsChanged, this, &AlarmDelivery::check);
-        connect(&m_store, &store::CalendarStore::remindersChanged, this, &AlarmDelivery::check);
+        // Items and their alarms go only when the store reads them anew: only then are notices looked over.
+        connect(&m_store, &store::CalendarStore::eventsChanged, this, &AlarmDelivery::storeChanged);
+        connect(&m_store, &store::CalendarStore::remindersChanged, this, &AlarmDelivery::storeChanged);
         // The timer counts no time asleep, and a wall clock set forward passes alarms by.
         if (m_systemEvents) {
             connect(m_systemEvents, &platform::SystemEvents::resumed, this, &AlarmDelivery::check);
@@ -209,7 +210,6 @@ void AlarmDelivery::check() {
     if (!m_started)
         return;
     const core::Date now = core::Date::now();
-    withdrawGone();
     const AlarmPlan planned = plan(m_store.events(), m_store.reminders(), m_ledger, now);
     // An alarm whose notice the desktop has not answered yet is not asked for twice.
     QSet<quint64> waiting;
@@ -290,6 +290,11 @@ void AlarmDelivery::show(const platform::Notice& notice, Target target) {
             break;
         forget(*oldest);
     }
+}
+
+void AlarmDelivery::storeChanged() {
+    withdrawGone();
+    check();
 }
 
 void AlarmDelivery::withdrawGone() {

@@ -117,6 +117,7 @@ private:
     void check();
     Target targetFor(const AlarmPlan::Due& due, core::Date now) const;
     void show(const platform::Notice& notice, Target target);
+    void storeChanged();
     void withdrawGone();
     void saveLedger(core::Date now);
     void onTaken(quint64 handle);
