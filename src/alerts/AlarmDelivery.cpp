@@ -5,6 +5,7 @@
 #include "core/DateFormat.h"
 #include "platform/notifications/Notifications.h"
 #include "platform/systemevents/SystemEvents.h"
+#include "state/AppSettings.h"
 #include "store/CalendarStore.h"
 
 #include <QSet>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -58,13 +60,14 @@ QString timeText(core::Date date) {
 
 AlarmDelivery::AlarmDelivery(store::CalendarStore& store, platform::Notifications& notifications,
                              platform::SystemEvents* systemEvents, AlarmLedger& ledger, AlarmActions actions,
-                             QObject* parent)
+                             const app::AppSettings* settings, QObject* parent)
     : QObject(parent),
       m_store(store),
       m_notifications(notifications),
       m_systemEvents(systemEvents),
       m_ledger(ledger),
-      m_actions(std::move(actions)) {
+      m_actions(std::move(actions)),
+      m_settings(settings) {
     connect(&m_timer, &core::ClockTimer::timeout, this, &AlarmDelivery::check);
 }
 
@@ -73,8 +76,9 @@ AlarmDelivery::~AlarmDelivery() = default;
 void AlarmDelivery::start() {
     if (!m_started) {
         m_started = true;
-        connect(&m_store, &store::CalendarStore::eventsChanged, this, &AlarmDelivery::check);
-        connect(&m_store, &store::CalendarStore::remindersChanged, this, &AlarmDelivery::check);
+        // Items and their alarms go only when the store reads them anew: only then are notices looked over.
+        connect(&m_store, &store::CalendarStore::eventsChanged, this, &AlarmDelivery::storeChanged);
+        connect(&m_store, &store::CalendarStore::remindersChanged, this, &AlarmDelivery::storeChanged);
         // The timer counts no time asleep, and a wall clock set forward passes alarms by.
         if (m_systemEvents) {
             connect(m_systemEvents, &platform::SystemEvents::resumed, this, &AlarmDelivery::check);
@@ -82,6 +86,9 @@ void AlarmDelivery::start() {
         }
         connect(&m_notifications, &platform::Notifications::actionInvoked, this, &AlarmDelivery::onAction);
         connect(&m_notifications, &platform::Notifications::closed, this, &AlarmDelivery::onClosed);
+        connect(&m_notifications, &platform::Notifications::taken, this, &AlarmDelivery::onTaken);
+        connect(&m_notifications, &platform::Notifications::failed, this, &AlarmDelivery::onFailed);
+        connect(&m_notifications, &platform::Notifications::serviceAppeared, this, &AlarmDelivery::check);
     }
     check();
 }
@@ -203,60 +210,180 @@ void AlarmDelivery::check() {
     if (!m_started)
         return;
     const core::Date now = core::Date::now();
-    const AlarmPlan due = plan(m_store.events(), m_store.reminders(), m_ledger, now);
-    for (size_t i = 0; i < due.due.size(); ++i) {
-        if (i < kMostAtOnce)
-            show(due.due[i], now);
-        m_ledger.markShown(due.due[i].key, due.due[i].moment);
+    const AlarmPlan planned = plan(m_store.events(), m_store.reminders(), m_ledger, now);
+    // An alarm whose notice the desktop has not answered yet is not asked for twice.
+    QSet<quint64> waiting;
+    for (const Target& target : std::as_const(m_targets))
+        if (!target.taken)
+            for (const Alarm& alarm : target.alarms)
+                waiting.insert(alarm.item);
+    std::vector<const AlarmPlan::Due*> due;
+    for (const AlarmPlan::Due& item : planned.due) {
+        if (!waiting.contains(item.key))
+            due.push_back(&item);
+        else
+            m_lookAgain = true;
     }
-    if (!due.due.empty()) {
-        m_ledger.save([this, now, open = std::optional<QSet<quint64>>()](quint64 key) mutable {
-            if (!open) {
-                open.emplace();
-                for (const model::ODEvent& event : m_store.events())
-                    if (!event.alarmMoments.empty() && event.end > now)
-                        open->insert(AlarmLedger::keyOf(event.id));
-                for (const model::ODReminder& reminder : m_store.reminders())
-                    if (!reminder.alarmMoments.empty())
-                        open->insert(AlarmLedger::keyOf(reminder.id));
-            }
-            return open->contains(key);
-        });
+    const size_t single = std::min(due.size(), static_cast<size_t>(kMostAtOnce));
+    for (size_t i = 0; i < single; ++i) {
+        const AlarmPlan::Due& item = *due[i];
+        show(item.kind == Kind::event ? noticeFor(m_store.events()[item.index], now)
+                                      : noticeFor(m_store.reminders()[item.index], now),
+             targetFor(item, now));
     }
-    if (due.next)
-        m_timer.startAt(*due.next);
+    if (due.size() > single) {
+        Target more = targetFor(*due[single], now);
+        more.more = true;
+        for (size_t i = single + 1; i < due.size(); ++i)
+            more.alarms.push_back({due[i]->key, due[i]->moment});
+        const platform::Notice notice = noticeForMore(static_cast<int>(more.alarms.size()));
+        show(notice, std::move(more));
+    }
+    if (planned.next)
+        m_timer.startAt(*planned.next);
     else
         m_timer.stop();
 }
 
-void AlarmDelivery::show(const AlarmPlan::Due& due, core::Date now) {
+AlarmDelivery::Target AlarmDelivery::targetFor(const AlarmPlan::Due& due, core::Date now) const {
     Target target;
     target.kind = due.kind;
-    target.item = due.key;
-    platform::Notice notice;
+    target.alarms.push_back({due.key, due.moment});
     const core::Calendar calendar = core::Calendar::current();
     if (due.kind == Kind::event) {
         const model::ODEvent& event = m_store.events()[due.index];
-        notice = noticeFor(event, now);
         target.day = std::max(calendar.startOfDay(event.start), calendar.startOfDay(now));
         if (event.meeting && event.meeting->isWebLink())
             target.link = event.meeting->url;
     } else {
-        notice = noticeFor(m_store.reminders()[due.index], now);
+        target.reminderID = m_store.reminders()[due.index].id;
         target.day = calendar.startOfDay(now);
     }
-    // An item shows one notice: its next alarm takes the place of the one before.
-    const quint64 replacing = m_noticeOfItem.value(due.key, 0);
-    if (replacing != 0)
-        m_targets.remove(replacing);
-    const quint64 handle = m_notifications.show(notice, replacing);
-    m_targets.insert(handle, target);
-    m_noticeOfItem.insert(due.key, handle);
-    // Notices the desktop never reports closed (it restarted, or drops them unsaid) are let go, the oldest first.
-    while (m_targets.size() > kMostFollowedNotices) {
-        const quint64 oldest = *std::min_element(m_targets.keyBegin(), m_targets.keyEnd());
-        m_noticeOfItem.remove(m_targets.take(oldest).item);
+    return target;
+}
+
+void AlarmDelivery::show(const platform::Notice& notice, Target target) {
+    platform::Notice sent = notice;
+    if (m_settings && !m_settings->alertSound()) {
+        sent.soundName.clear();
+        sent.silent = true;
     }
+    // An item shows one notice: its next alarm takes the place of the one before; so does a notice for more.
+    const quint64 earlier = target.more ? m_moreNotice : m_noticeOfItem.value(target.alarms.front().item, 0);
+    const quint64 replacing = m_targets.value(earlier).taken ? earlier : 0;
+    if (replacing != 0)
+        forget(replacing);
+    const quint64 handle = m_notifications.show(sent, replacing);
+    if (target.more)
+        m_moreNotice = handle;
+    else
+        m_noticeOfItem.insert(target.alarms.front().item, handle);
+    m_targets.insert(handle, std::move(target));
+    // Notices the desktop never reports closed (it restarted, or drops them unsaid) are let go, the oldest first;
+    // one not answered yet is kept, since its answer is what counts it shown.
+    while (m_targets.size() > kMostFollowedNotices) {
+        std::optional<quint64> oldest;
+        for (auto it = m_targets.cbegin(); it != m_targets.cend(); ++it)
+            if (it->taken && (!oldest || it.key() < *oldest))
+                oldest = it.key();
+        if (!oldest)
+            break;
+        forget(*oldest);
+    }
+}
+
+void AlarmDelivery::storeChanged() {
+    withdrawGone();
+    check();
+}
+
+void AlarmDelivery::withdrawGone() {
+    if (m_targets.isEmpty())
+        return;
+    QSet<quint64> followed;
+    for (const Target& target : std::as_const(m_targets))
+        if (!target.more)
+            followed.insert(target.alarms.front().item);
+    // The earliest alarm of each item followed: an item with none at or before its notice's moment lost the alarm
+    // that made it (or moved later, where its alarm comes again).
+    QHash<quint64, double> earliest;
+    const auto note = [&](const QString& id, const model::SparseList<core::Date>& moments) {
+        if (moments.empty())
+            return;
+        const quint64 key = AlarmLedger::keyOf(id);
+        if (!followed.contains(key))
+            return;
+        double first = std::numeric_limits<double>::infinity();
+        for (const core::Date moment : moments)
+            if (std::isfinite(moment.secondsSince1970()))
+                first = std::min(first, std::floor(moment.secondsSince1970()));
+        earliest.insert(key, first);
+    };
+    for (const model::ODEvent& event : m_store.events())
+        if (!event.isDeclined())
+            note(event.id, event.alarmMoments);
+    for (const model::ODReminder& reminder : m_store.reminders())
+        note(reminder.id, reminder.alarmMoments);
+    std::vector<quint64> gone;
+    for (auto it = m_targets.cbegin(); it != m_targets.cend(); ++it) {
+        if (it->more)
+            continue;
+        const auto first = earliest.constFind(it->alarms.front().item);
+        if (first == earliest.cend() || *first > std::floor(it->alarms.front().moment.secondsSince1970()))
+            gone.push_back(it.key());
+    }
+    for (const quint64 handle : gone) {
+        m_notifications.withdraw(handle);
+        forget(handle);
+    }
+}
+
+void AlarmDelivery::saveLedger(core::Date now) {
+    m_ledger.save([this, now, open = std::optional<QSet<quint64>>()](quint64 key) mutable {
+        if (!open) {
+            open.emplace();
+            for (const model::ODEvent& event : m_store.events())
+                if (!event.alarmMoments.empty() && event.end > now - kOnTime)
+                    open->insert(AlarmLedger::keyOf(event.id));
+            for (const model::ODReminder& reminder : m_store.reminders())
+                if (!reminder.alarmMoments.empty())
+                    open->insert(AlarmLedger::keyOf(reminder.id));
+        }
+        return open->contains(key);
+    });
+}
+
+void AlarmDelivery::onTaken(quint64 handle) {
+    const auto it = m_targets.find(handle);
+    if (it == m_targets.end() || it->taken)
+        return;
+    it->taken = true;
+    for (const Alarm& alarm : it->alarms)
+        m_ledger.markShown(alarm.item, alarm.moment);
+    saveLedger(core::Date::now());
+    // An alarm that fell while its item's notice waited for the desktop comes now.
+    if (std::exchange(m_lookAgain, false))
+        check();
+}
+
+void AlarmDelivery::onFailed(quint64 handle) {
+    if (!m_targets.contains(handle))
+        return;
+    forget(handle);
+    const core::Date retry = core::Date::now() + kRetryAfter;
+    if (!m_timer.isActive() || m_timer.moment() > retry)
+        m_timer.startAt(retry);
+}
+
+void AlarmDelivery::forget(quint64 handle) {
+    const auto it = m_targets.constFind(handle);
+    if (it == m_targets.cend())
+        return;
+    if (!it->more && m_noticeOfItem.value(it->alarms.front().item) == handle)
+        m_noticeOfItem.remove(it->alarms.front().item);
+    if (m_moreNotice == handle)
+        m_moreNotice = 0;
+    m_targets.erase(it);
 }
 
 platform::Notice AlarmDelivery::noticeFor(const model::ODEvent& event, core::Date now) {
@@ -303,6 +430,13 @@ platform::Notice AlarmDelivery::noticeFor(const model::ODReminder& reminder, cor
     return notice;
 }
 
+platform::Notice AlarmDelivery::noticeForMore(int count) {
+    platform::Notice notice;
+    notice.title = count == 1 ? u"1 more alarm"_s : u"%1 more alarms"_s.arg(count);
+    notice.soundName = kSound;
+    return notice;
+}
+
 void AlarmDelivery::onAction(quint64 handle, const QString& key) {
     const auto it = m_targets.constFind(handle);
     if (it == m_targets.cend())
@@ -310,8 +444,8 @@ void AlarmDelivery::onAction(quint64 handle, const QString& key) {
     const Target target = it.value();
     if (key == platform::Notifications::kDefaultAction) {
         if (target.kind == Kind::reminder) {
-            if (m_actions.openReminders)
-                m_actions.openReminders();
+            if (m_actions.openReminder)
+                m_actions.openReminder(target.reminderID);
         } else if (m_actions.openDay) {
             m_actions.openDay(target.day);
         }
@@ -321,12 +455,7 @@ void AlarmDelivery::onAction(quint64 handle, const QString& key) {
 }
 
 void AlarmDelivery::onClosed(quint64 handle) {
-    const auto it = m_targets.constFind(handle);
-    if (it == m_targets.cend())
-        return;
-    if (m_noticeOfItem.value(it->item) == handle)
-        m_noticeOfItem.remove(it->item);
-    m_targets.erase(it);
+    forget(handle);
 }
 
 }  // namespace alerts

@@ -7,8 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace alerts {
@@ -19,6 +23,8 @@ constexpr QByteArrayView kMagic = "ORBITDAY-ALARMS-SHOWN 1\n";
 // Moments beyond these are no alarm's: a line naming one was not written here.
 constexpr double kEarliest = -1e11;
 constexpr double kLatest = 1e11;
+// The line under this key holds the floor: no item's identifier hashes to it but by a chance of one in 2^64.
+constexpr quint64 kFloorKey = 0;
 
 std::optional<quint64> hexNumber(QByteArrayView text) {
     if (text.size() != 16)
@@ -91,16 +97,18 @@ quint64 AlarmLedger::keyOf(QStringView itemID) {
 }
 
 std::optional<core::Date> AlarmLedger::shownUntil(quint64 key) const {
-    const auto it = m_entries.constFind(key);
+    auto it = m_entries.constFind(key);
+    if (it == m_entries.cend())
+        it = m_entries.constFind(kFloorKey);
     if (it == m_entries.cend())
         return std::nullopt;
     return core::Date(it.value());
 }
 
 bool AlarmLedger::isShown(quint64 key, core::Date alarm) const {
-    const auto it = m_entries.constFind(key);
+    const std::optional<core::Date> until = shownUntil(key);
     // Whole seconds are kept: an alarm within the second of the one shown is that one.
-    return it != m_entries.cend() && std::floor(alarm.secondsSince1970()) <= it.value();
+    return until && std::floor(alarm.secondsSince1970()) <= until->secondsSince1970();
 }
 
 void AlarmLedger::markShown(quint64 key, core::Date alarm) {
@@ -114,25 +122,42 @@ void AlarmLedger::markShown(quint64 key, core::Date alarm) {
 
 bool AlarmLedger::save(const std::function<bool(quint64)>& mayComeAgain) {
     if (m_entries.size() > kMostItems) {
-        std::vector<std::pair<double, quint64>> others;
-        QHash<quint64, double> kept;
+        // Those that can never come again go first, the oldest first; then, only when they are not enough, the
+        // oldest of the others, whose moments the floor then holds so that none of them shows again.
+        std::vector<std::tuple<bool, double, quint64>> order;
+        order.reserve(static_cast<size_t>(m_entries.size()));
+        std::optional<double> floor;
         for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-            if (mayComeAgain && mayComeAgain(it.key()) && kept.size() < kMostItems / 2)
-                kept.insert(it.key(), it.value());
+            if (it.key() == kFloorKey)
+                floor = it.value();
             else
-                others.emplace_back(it.value(), it.key());
+                order.emplace_back(mayComeAgain && mayComeAgain(it.key()), it.value(), it.key());
         }
-        std::sort(others.begin(), others.end(), std::greater<>());
-        for (const auto& [moment, key] : others) {
-            if (kept.size() >= kMostItems)
-                break;
-            kept.insert(key, moment);
+        std::sort(order.begin(), order.end());
+        size_t dropped = 0;
+        const auto kept = [&] { return order.size() - dropped + (floor ? 1 : 0); };
+        while (kept() > static_cast<size_t>(kMostItems)) {
+            const auto& [comesAgain, moment, key] = order[dropped++];
+            if (comesAgain)
+                floor = std::max(floor.value_or(moment), moment);
         }
-        m_entries = std::move(kept);
+        QHash<quint64, double> entries;
+        entries.reserve(static_cast<qsizetype>(kept()));
+        for (size_t i = dropped; i < order.size(); ++i)
+            entries.insert(std::get<2>(order[i]), std::get<1>(order[i]));
+        if (floor)
+            entries.insert(kFloorKey, *floor);
+        m_entries = std::move(entries);
     }
     if (m_path.isEmpty())
         return true;
     const QString folder = QFileInfo(m_path).path();
+    // Written as a file of its own: a link in its place is replaced, never written through (to a file elsewhere,
+    // or one it would make outside the folder).
+    const QByteArray native = QFile::encodeName(m_path);
+    struct stat status {};
+    if (::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+        ::unlink(native.constData());
     QSaveFile file(m_path);
     if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)) {
         core::log(QStringLiteral("cannot keep which alarms were shown in ") + m_path + QStringLiteral(": ") +

@@ -16,7 +16,9 @@ namespace alerts {
 // Which alarms were shown, kept across restarts so that each is shown once: for each item (an event's occurrence, a
 // reminder), the moment of the latest of its alarms shown. An alarm at or before that moment counts as shown; one
 // after it (the item moved later, an alarm added) does not. The file holds one line per item, at most kMostItems,
-// and is rewritten whole; a file that is damaged in any way is read as empty, which at worst shows an alarm again.
+// and is rewritten whole, never through a link in its place; a file that is damaged in any way is read as empty,
+// which at worst shows an alarm again. Past kMostItems items that may come again, the oldest are let go and a
+// floor kept instead: an alarm of an item without a line of its own counts as shown at or before it.
 class AlarmLedger {
 public:
     static constexpr int kMostItems = 2048;
@@ -36,8 +38,8 @@ public:
     bool isShown(quint64 key, core::Date alarm) const;
     void markShown(quint64 key, core::Date alarm);
 
-    // Writes the file. Items `mayComeAgain` holds (those open with alarms past) are kept; of the others the
-    // latest shown stay, up to kMostItems in all. False when the file could not be written (logged).
+    // Writes the file, with at most kMostItems lines. Items `mayComeAgain` holds (those open with alarms past) are
+    // kept before any other; of either the oldest go first. False when the file could not be written (logged).
     bool save(const std::function<bool(quint64)>& mayComeAgain = {});
 
     const QHash<quint64, double>& entries() const { return m_entries; }

@@ -69,6 +69,10 @@ PopoverMainView::PopoverMainView(app::AppEnvironment& environment, app::Updater&
 
     showReminders(m_env.settings.showReminders());
     connect(&m_env.settings, &app::AppSettings::showRemindersChanged, this, &PopoverMainView::showReminders);
+    connect(&m_env.appState, &app::AppState::reminderRevealed, this, [this](const QString& reminderID) {
+        if (m_reminders)
+            m_reminders->reveal(reminderID);
+    });
 }
 
 PopoverMainView::~PopoverMainView() = default;

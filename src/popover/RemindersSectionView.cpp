@@ -436,6 +436,17 @@ void RemindersSectionView::updateAccessRow() {
     m_accessRow->setAccessibleName(m_accessTitle->text());
 }
 
+void RemindersSectionView::reveal(const QString& reminderID) {
+    const std::vector<model::ODReminder> due =
+        DueReminders::items(m_store.reminders(), core::Clock::current().now(), core::Calendar::current());
+    const auto it = std::find_if(due.begin(), due.end(),
+                                 [&](const model::ODReminder& reminder) { return reminder.id == reminderID; });
+    if (m_expanded || it == due.end() || it - due.begin() < DueReminders::kCollapsedRows)
+        return;
+    m_expanded = true;
+    rebuild();
+}
+
 void RemindersSectionView::rebuild(int motionMs) {
     const int motion = isVisible() && !reduceMotion() ? motionMs : 0;
     const bool fullAccess = m_store.reminderAccess() == model::AccessStatus::fullAccess;

@@ -51,6 +51,8 @@ public:
     ~RemindersSectionView() override;
 
     bool isExpanded() const { return m_expanded; }
+    // Opens the list when that reminder is due and is one of those it hides while collapsed.
+    void reveal(const QString& reminderID);
 
     // For tests: the rows shown, top to bottom, and the buttons.
     std::vector<ReminderRow*> rows() const;

@@ -122,16 +122,21 @@ void AppDelegate::applicationDidFinishLaunching() {
             self->m_appState.setDisplayedMonth(day);
             self->m_appState.openPopover(PopoverRoute::main());
         };
-        actions.openReminders = [self] {
-            if (self)
-                self->m_appState.openPopover(PopoverRoute::main());
+        // The reminders the popover lists are today's, whatever day it last showed.
+        actions.openReminder = [self](const QString& reminderID) {
+            if (!self)
+                return;
+            self->m_appState.goToToday();
+            self->m_appState.openPopover(PopoverRoute::main());
+            self->m_appState.revealReminder(reminderID);
         };
         actions.openLink = [self](const QUrl& link) {
             if (self)
                 self->m_services.workspace.open(link);
         };
         m_alarms = std::make_unique<alerts::AlarmDelivery>(m_store, *m_services.notifications,
-                                                           &m_services.systemEvents, *m_alarmLedger, std::move(actions));
+                                                           &m_services.systemEvents, *m_alarmLedger, std::move(actions),
+                                                           &m_settings);
         m_alarms->start();
     }
     Updater::shared();

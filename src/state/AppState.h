@@ -63,6 +63,8 @@ public:
     void openPopover(const std::optional<PopoverRoute>& route = std::nullopt);
     // Selects today (at its start) and shows the current month.
     void goToToday();
+    // Brings that reminder into view where the popover lists it, which may be under "+2 more".
+    void revealReminder(const QString& reminderID) { emit reminderRevealed(reminderID); }
 
     // The handler is asked first when Escape is pressed in the popover; true
     // means it handled the key. Installing replaces the current handler.
@@ -87,6 +89,7 @@ signals:
     void selectedDateChanged(core::Date date);
     void displayedMonthChanged(core::Date date);
     void isPopoverOpenChanged(bool open);
+    void reminderRevealed(const QString& reminderID);
     void quickCreateTextChanged();
     void pendingDraftChanged();
 

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -72,19 +75,26 @@ protected:
         ledger = std::make_unique<AlarmLedger>(ledgerPath());
         alerts::AlarmActions actions;
         actions.openDay = [this](core::Date day) { openedDays.push_back(day); };
-        actions.openReminders = [this] { ++openedReminders; };
+        actions.openReminder = [this](const QString& id) { openedReminders.push_back(id); };
         actions.openLink = [this](const QUrl& link) { openedLinks.push_back(link); };
-        delivery = std::make_unique<AlarmDelivery>(store, notices, &systemEvents, *ledger, std::move(actions));
+        delivery =
+            std::make_unique<AlarmDelivery>(store, notices, &systemEvents, *ledger, std::move(actions), &settings);
         delivery->start();
     }
     // The app quits and starts again, with the same calendars and the ledger its file holds.
     void restart() {
+        settle();
         delivery.reset();
         ledger.reset();
         start();
     }
 
-    QStringList titles() const { return notices.titles(); }
+    // The service's answers, which come a turn of the event loop later, and what a look they lead to asks for.
+    static void settle() { QCoreApplication::processEvents(); }
+    QStringList titles() {
+        settle();
+        return notices.titles();
+    }
 
     platform::PlatformCalendar work;
     platform::PlatformCalendar todo;
@@ -92,7 +102,7 @@ protected:
     std::unique_ptr<AlarmLedger> ledger;
     std::unique_ptr<AlarmDelivery> delivery;
     std::vector<core::Date> openedDays;
-    int openedReminders = 0;
+    QStringList openedReminders;
     std::vector<QUrl> openedLinks;
 };
 
@@ -118,6 +128,7 @@ TEST_F(Alarms, EachKindOfAlarmShowsOnceAtItsMoment) {
     clock.advance(100 * kMinute);
     EXPECT_EQ(titles(), (QStringList{u"Relative"_s, u"Absolute"_s, u"Before the end"_s, u"Two alarms"_s}));
     clock.advance(50 * kMinute);
+    settle();
     ASSERT_EQ(notices.shown.size(), 5u);
     // The second alarm of an item takes the place of the notice of its first.
     EXPECT_EQ(notices.shown[4].notice.title, u"Two alarms"_s);
@@ -136,7 +147,7 @@ TEST_F(Alarms, NoticeSaysTheTimeThePlaceAndOffersJoin) {
     platform::PlatformReminder bill =
         storetest::reminder(todo, u"Pay the bill"_s, core::DateComponents{2026, 3, 10, std::nullopt, std::nullopt});
     bill.alarms = {at(now())};
-    ek.addReminder(bill);
+    const QString billID = ek.addReminder(bill).calendarItemIdentifier;
     platform::PlatformReminder call =
         storetest::reminder(todo, u"Call back"_s, core::DateComponents{2026, 3, 10, 9, 30});
     call.alarms = {before(0)};
@@ -157,7 +168,7 @@ TEST_F(Alarms, NoticeSaysTheTimeThePlaceAndOffersJoin) {
     notices.click(notices.shown[0].handle, notices.shown[0].notice.actions[0].first);
     EXPECT_EQ(openedLinks, std::vector<QUrl>{QUrl(u"https://zoom.us/j/5551234"_s)});
     notices.click(notices.shown[1].handle);
-    EXPECT_EQ(openedReminders, 1);
+    EXPECT_EQ(openedReminders, QStringList{billID});
     EXPECT_TRUE(openedDays.empty());
 
     clock.advance(30 * kMinute);
@@ -169,6 +180,7 @@ TEST_F(Alarms, ClickOpensTheDayOfTheEvent) {
     add(u"Tomorrow"_s, 24 * 60 + 60, {before(24 * 60)});
     start();
     clock.advance(60 * kMinute);
+    settle();
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].notice.body, u"Wed, Mar 11 \u00B7 10:00\u202FAM \u2013 10:30\u202FAM"_s);
     notices.click(notices.shown[0].handle);
@@ -358,15 +370,204 @@ TEST_F(Alarms, AbsurdTriggersNeitherFloodNorStall) {
     add(u"Many"_s, 30, std::move(many), 60);
     start();
     // A hundred events under way with alarms missed, and one whose alarm lies ages before it: a few notices, the
-    // latest, and the rest counted as shown.
-    EXPECT_EQ(notices.shown.size(), static_cast<size_t>(AlarmDelivery::kMostAtOnce));
+    // latest, and one for the rest, which counts them shown once it is.
+    EXPECT_EQ(titles().size(), AlarmDelivery::kMostAtOnce + 1);
+    EXPECT_EQ(titles().back(), u"96 more alarms"_s);
     restart();
-    EXPECT_EQ(notices.shown.size(), static_cast<size_t>(AlarmDelivery::kMostAtOnce));
+    EXPECT_EQ(titles().size(), AlarmDelivery::kMostAtOnce + 1);
     // The many alarms of one event keep one notice on screen, which each replaces.
     clock.advance(30 * kMinute);
-    EXPECT_EQ(notices.onScreen.size(), static_cast<qsizetype>(AlarmDelivery::kMostAtOnce) + 1);
+    settle();
+    EXPECT_EQ(notices.onScreen.size(), static_cast<qsizetype>(AlarmDelivery::kMostAtOnce) + 2);
     EXPECT_EQ(notices.titles().count(u"Far past"_s), 0);
     EXPECT_EQ(notices.titles().count(u"Far future"_s), 0);
+}
+
+// What the desktop's notification service does with a notice, and how it comes right again.
+struct Outage {
+    const char* name;
+    platform::FakeNotifications::Service service;
+    // The service comes right: it appears on the bus, or takes what is tried again a while later.
+    bool appears;
+};
+
+void PrintTo(const Outage& outage, std::ostream* out) {
+    *out << outage.name;
+}
+
+class AlarmsWhileTheServiceFails : public Alarms, public ::testing::WithParamInterface<Outage> {
+protected:
+    // A service that never answers is given up on by the notifications, as the bus gives up on a call.
+    void giveUpOnUnanswered() {
+        settle();
+        for (const quint64 handle : QSet<quint64>(notices.unanswered))
+            notices.answer(handle, false);
+        settle();
+    }
+};
+
+TEST_P(AlarmsWhileTheServiceFails, AnAlarmStaysDueUntilTheDesktopTakesItsNotice) {
+    add(u"Under way"_s, -10, {before(15)}, 60);
+    notices.service = GetParam().service;
+    start();
+    giveUpOnUnanswered();
+    EXPECT_EQ(titles(), QStringList{u"Under way"_s});
+    EXPECT_TRUE(notices.onScreen.isEmpty());
+    // Not counted as shown: the app started again asks once more.
+    restart();
+    giveUpOnUnanswered();
+    EXPECT_EQ(titles().size(), 2);
+
+    if (GetParam().appears) {
+        notices.appear();
+    } else {
+        notices.service = platform::FakeNotifications::Service::takes;
+        clock.advance(AlarmDelivery::kRetryAfter);
+    }
+    EXPECT_EQ(titles().size(), 3);
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList{u"Under way"_s});
+    restart();
+    clock.advance(10 * kMinute);
+    EXPECT_EQ(titles().size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, AlarmsWhileTheServiceFails,
+                         ::testing::Values(Outage{"NoServiceThenOneComes", platform::FakeNotifications::Service::absent,
+                                                  true},
+                                           Outage{"Refuses", platform::FakeNotifications::Service::refuses, false},
+                                           Outage{"NeverAnswers", platform::FakeNotifications::Service::silent, false}),
+                         [](const ::testing::TestParamInfo<Outage>& outage) { return std::string(outage.param.name); });
+
+TEST_F(Alarms, OfManyAlarmsAtOnceTheRestAreCountedShownOnlyOnceTheirNoticeIsTaken) {
+    for (int i = 0; i < 6; ++i)
+        add(u"Bill %1"_s.arg(i), 60 + i, {at(now() + 10 * kMinute)});
+    notices.service = platform::FakeNotifications::Service::silent;
+    start();
+    clock.advance(10 * kMinute);
+    ASSERT_EQ(titles().size(), 6);
+    EXPECT_EQ(titles().back(), u"1 more alarm"_s);
+    EXPECT_EQ(notices.shown.back().notice.soundName, AlarmDelivery::kSound);
+    for (size_t i = 0; i < 5; ++i)
+        notices.answer(notices.shown[i].handle, true);
+    notices.answer(notices.shown[5].handle, false);
+    settle();
+    // The one the refused notice stood for comes on its own.
+    notices.service = platform::FakeNotifications::Service::takes;
+    clock.advance(AlarmDelivery::kRetryAfter);
+    ASSERT_EQ(titles().size(), 7);
+    const QStringList singles = titles().mid(0, 5) << titles().back();
+    EXPECT_EQ(QSet<QString>(singles.begin(), singles.end()).size(), 6);
+
+    // Two more fall together with five: the notice for the rest opens the day they show on.
+    for (int i = 0; i < 7; ++i)
+        add(u"Later %1"_s.arg(i), 120, {at(now() + 30 * kMinute)});
+    clock.advance(30 * kMinute);
+    ASSERT_EQ(titles().size(), 13);
+    EXPECT_EQ(titles().back(), u"2 more alarms"_s);
+    notices.click(notices.shown.back().handle);
+    EXPECT_EQ(openedDays, std::vector<core::Date>{storetest::local(2026, 3, 10)});
+    restart();
+    clock.advance(kMinute);
+    EXPECT_EQ(titles().size(), 13);
+}
+
+TEST_F(Alarms, TheNoticeOfAnItemOrAlarmGoneIsTakenAway) {
+    const platform::PlatformEvent deleted = add(u"Cancelled"_s, 10, {before(15)});
+    const platform::PlatformEvent silenced = add(u"Silenced"_s, 10, {before(15)});
+    const platform::PlatformEvent moved = add(u"Moved"_s, 10, {before(15)});
+    add(u"Kept"_s, 10, {before(15)});
+    platform::PlatformReminder call = storetest::reminder(todo, u"Call back"_s, core::DateComponents{2026, 3, 10, 8});
+    call.alarms = {before(0)};
+    const QString callID = ek.addReminder(call).calendarItemIdentifier;
+    load();
+    start();
+    ASSERT_EQ(titles().size(), 5);
+    const auto handleOf = [this](const QString& title) {
+        return std::find_if(notices.shown.begin(), notices.shown.end(),
+                            [&](const auto& shown) { return shown.notice.title == title; })
+            ->handle;
+    };
+
+    ek.removeEvent(*ek.event(deleted.eventIdentifier), platform::Span::ThisEvent, true);
+    change(silenced, [](platform::PlatformEvent& event) { event.alarms.clear(); });
+    change(moved, [](platform::PlatformEvent& event) {
+        event.startDate = *event.startDate + 3600;
+        event.endDate = *event.endDate + 3600;
+    });
+    store.completeReminder(callID);
+    load();
+    settle();
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList{u"Kept"_s});
+    EXPECT_EQ(QSet<quint64>(notices.withdrawn.begin(), notices.withdrawn.end()),
+              (QSet<quint64>{handleOf(u"Cancelled"_s), handleOf(u"Silenced"_s), handleOf(u"Moved"_s),
+                             handleOf(u"Call back"_s)}));
+    // The moved event's alarm comes again at its new moment.
+    clock.advance(60 * kMinute);
+    settle();
+    EXPECT_EQ(notices.titlesOnScreen(), (QStringList{u"Kept"_s, u"Moved"_s}));
+}
+
+TEST_F(Alarms, WithTheAlertSoundSetToNoneNoticesComeSilent) {
+    settings.setAlertSound(std::nullopt);
+    add(u"Quiet"_s, -10, {before(15)}, 60);
+    start();
+    ASSERT_EQ(titles(), QStringList{u"Quiet"_s});
+    EXPECT_TRUE(notices.shown[0].notice.soundName.isEmpty());
+    EXPECT_TRUE(notices.shown[0].notice.silent);
+}
+
+TEST(AlarmLedgerFile, TrimmingLetsGoWhatCanNeverComeAgainFirstAndShowsNothingTwice) {
+    const QString path = QDir::tempPath() + u"/ledger-trim-test/alarms-shown"_s;
+    QFile::remove(path);
+    AlarmLedger ledger(path);
+    // Far more items that may come again than the file holds lines, older than those that never can.
+    constexpr int kOpen = AlarmLedger::kMostItems + 53;
+    for (int i = 0; i < kOpen; ++i)
+        ledger.markShown(AlarmLedger::keyOf(u"open %1"_s.arg(i)), core::Date(1e9 + i));
+    for (int i = 0; i < 100; ++i)
+        ledger.markShown(AlarmLedger::keyOf(u"ended %1"_s.arg(i)), core::Date(2e9 + i));
+    const auto mayComeAgain = [](quint64 key) {
+        for (int i = 0; i < 100; ++i)
+            if (key == AlarmLedger::keyOf(u"ended %1"_s.arg(i)))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(ledger.save(mayComeAgain));
+    EXPECT_EQ(ledger.entries().size(), AlarmLedger::kMostItems);
+
+    const AlarmLedger again(path);
+    for (int i = 0; i < kOpen; ++i) {
+        const quint64 key = AlarmLedger::keyOf(u"open %1"_s.arg(i));
+        ASSERT_TRUE(again.isShown(key, core::Date(1e9 + i))) << i;
+    }
+    EXPECT_FALSE(again.isShown(AlarmLedger::keyOf(u"open %1"_s.arg(kOpen - 1)), core::Date(1e9 + kOpen)));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_FALSE(again.entries().contains(AlarmLedger::keyOf(u"ended %1"_s.arg(i))));
+    QDir(QFileInfo(path).path()).removeRecursively();
+}
+
+TEST(AlarmLedgerFile, ALinkInItsPlaceIsReplacedNeverWrittenThrough) {
+    const QString root = QDir::tempPath() + u"/ledger-link-test"_s;
+    QDir(root).removeRecursively();
+    QDir().mkpath(root + u"/state"_s);
+    QFile elsewhere(root + u"/elsewhere"_s);
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.write("someone else's\n");
+    elsewhere.close();
+    for (const QString& target : {u"../elsewhere"_s, u"../nowhere"_s}) {
+        const QString path = root + u"/state/alarms-shown"_s;
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        AlarmLedger ledger(path);
+        ledger.markShown(1, core::Date(1e9));
+        ASSERT_TRUE(ledger.save());
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << target.toStdString();
+        EXPECT_TRUE(AlarmLedger(path).isShown(1, core::Date(1e9)));
+    }
+    ASSERT_TRUE(elsewhere.open(QIODevice::ReadOnly));
+    EXPECT_EQ(elsewhere.readAll(), "someone else's\n");
+    EXPECT_FALSE(QFileInfo::exists(root + u"/nowhere"_s));
+    QDir(root).removeRecursively();
 }
 
 TEST(AlarmLedgerFile, KeepsWhatWasShownSmallAndRefusesDamage) {

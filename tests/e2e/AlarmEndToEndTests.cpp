@@ -14,8 +14,10 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 
@@ -233,6 +235,64 @@ TEST_F(AlarmEndToEnd, AnAlarmShowsOneNoticeAtItsMomentWhoseClickOpensThePopoverA
     ASSERT_TRUE(app.tray().waitForItem());
     testsupport::spinEventLoop(1500);
     EXPECT_EQ(dunst.notices().size(), 2u);
+}
+
+// The desktop's notifier starts after the app (or crashed and came back): the bus starts no service on demand, so
+// no one owns the name while the alarms fall due, and none of them may count as shown until dunst takes them.
+TEST_F(AlarmEndToEnd, AlarmsDueWhileNoServiceOwnsTheNameComeWhenOneDoesAllOfThemAndTheLedgerIsAFileOfItsOwn) {
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.freedesktop.Notifications"_s));
+    // Someone's file, and a link to it where the ledger goes.
+    const QString state = app.home() + u"/.local/state"_s;
+    QDir().mkpath(state + u"/orbitday"_s);
+    QFile elsewhere(state + u"/elsewhere"_s);
+    ASSERT_TRUE(elsewhere.open(QIODevice::WriteOnly));
+    elsewhere.write("not the ledger\n");
+    elsewhere.close();
+    ASSERT_TRUE(QFile::link(u"../elsewhere"_s, state + u"/orbitday/alarms-shown"_s));
+    // Six events under way, whose alarms fell together a while ago.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    QStringList titles;
+    for (int i = 1; i <= 6; ++i) {
+        titles << u"Bill %1"_s.arg(i);
+        app.addEvent(titles.back(), now.addSecs(-120), now.addSecs(1800), alarmMinuteBefore());
+    }
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.tray().waitForItem());
+    // The app has its calendars and has tried, in vain.
+    testsupport::spinEventLoop(1500);
+
+    Dunst dunst(app.home() + u"/../dunst"_s);
+    ASSERT_TRUE(dunst.waitForService());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return dunst.notices().size() >= 6; }, kNoticeTimeoutMs))
+        << "notices shown: " << dunst.notices().size();
+    QStringList seen;
+    for (const Dunst::Notice& notice : dunst.notices())
+        seen << notice.summary;
+    seen.sort();
+    // The latest five, and one more notice for the sixth.
+    EXPECT_EQ(seen.size(), 6);
+    EXPECT_EQ(seen.count(u"1 more alarm"_s), 1) << seen.join(u", "_s).toStdString();
+    EXPECT_EQ(QSet<QString>(seen.begin(), seen.end()).size(), 6) << seen.join(u", "_s).toStdString();
+    for (const QString& title : seen)
+        EXPECT_TRUE(titles.contains(title) || title == u"1 more alarm"_s) << title.toStdString();
+    Dunst::Drawn drawn;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        drawn = Dunst::drawn(app);
+        return drawn.lowest.has_value();
+    })) << "dunst drew no notice";
+    keep(app.screenshot(QRect(1280 - 420, 0, 420, 800)), u"alarm-notices-six"_s);
+
+    // The ledger took their place of the link, as a file of its own; the file the link named is as it was.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !QFileInfo(state + u"/orbitday/alarms-shown"_s).isSymLink(); }));
+    ASSERT_TRUE(elsewhere.open(QIODevice::ReadOnly));
+    EXPECT_EQ(elsewhere.readAll(), "not the ledger\n");
+
+    // All six counted shown: the app started again shows none of them again.
+    app.stop();
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.tray().waitForItem());
+    testsupport::spinEventLoop(1500);
+    EXPECT_EQ(dunst.notices().size(), 6u);
 }
 
 }  // namespace

@@ -175,6 +175,27 @@ TEST_F(MainScreen, WithRemindersSwitchedOffTheAgendaEndsTheMiddle) {
     EXPECT_EQ(height(), withReminders);
 }
 
+TEST_F(MainScreen, AReminderRevealedOpensTheListOnlyWhenItIsAmongThoseItHides) {
+    for (int i = 1; i <= 4; ++i)
+        addReminder(u"Bill %1"_s.arg(i), 10);
+    load();
+    ASSERT_NE(view().reminders(), nullptr);
+    const QList<QString> ids = [&] {
+        QList<QString> result;
+        for (const model::ODReminder& reminder : store.reminders())
+            result << reminder.id;
+        return result;
+    }();
+    appState.revealReminder(ids.front());
+    appState.revealReminder(u"not a reminder"_s);
+    settle();
+    EXPECT_FALSE(view().reminders()->isExpanded());
+    appState.revealReminder(ids.back());
+    settle();
+    EXPECT_TRUE(view().reminders()->isExpanded());
+    EXPECT_EQ(view().reminders()->rows().size(), 4u);
+}
+
 // Tab from the agenda's first row on: every row of a day longer than the screen, each followed by its own place
 // link, in the order the day shows them, the whole agenda as one stretch of the Tab order between the month and
 // what follows it, also once an event has been added in the middle of the day.

@@ -1,10 +1,12 @@
 #include "platform/notifications/DBusNotifications.h"
 
+#include "core/ClockTimer.h"
 #include "core/Log.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
@@ -41,6 +43,18 @@ DBusNotifications::DBusNotifications(QDBusConnection bus, QString appName, QStri
         reportFailure(QStringLiteral("no session bus"));
         return;
     }
+    // A service that comes after the app (the desktop's notifier starts late, or crashed and came back) takes
+    // what could not be shown; the notices of the one before went with it.
+    auto* watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        const QList<quint64> gone = m_idOf.keys();
+        m_idOf.clear();
+        m_handleOf.clear();
+        for (const quint64 handle : gone)
+            emit closed(handle);
+        askCapabilities();
+        emit serviceAppeared();
+    });
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
@@ -56,8 +70,10 @@ void DBusNotifications::askCapabilities() {
         w->deleteLater();
         const QDBusPendingReply<QStringList> reply = *w;
         // A service that cannot say keeps the careful default.
-        if (reply.isValid())
+        if (reply.isValid()) {
             m_bodyMarkup = reply.value().contains(QStringLiteral("body-markup"));
+            m_sounds = reply.value().contains(QStringLiteral("sound"));
+        }
     });
 }
 
@@ -74,8 +90,11 @@ quint64 DBusNotifications::show(const Notice& notice, quint64 replacing) {
             withdraw(replacing);
         }
     }
-    if (!m_bus.isConnected())
+    if (!m_bus.isConnected()) {
+        QMetaObject::invokeMethod(
+            this, [this, handle] { emit failed(handle); }, Qt::QueuedConnection);
         return handle;
+    }
 
     // Without a default action a click on the notice only closes it.
     QStringList actions;
@@ -89,26 +108,47 @@ quint64 DBusNotifications::show(const Notice& notice, quint64 replacing) {
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency));
     if (!notice.soundName.isEmpty())
         hints.insert(QStringLiteral("sound-name"), notice.soundName);
+    else if (notice.silent && m_sounds)
+        hints.insert(QStringLiteral("suppress-sound"), true);
 
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << m_appName << replacesId << m_icon << notice.title
             << (m_bodyMarkup ? notice.body.toHtmlEscaped() : notice.body) << actions << hints << kNeverExpires;
     m_pending.insert(handle);
+    // A service that hangs would keep the call for the bus's own 25 seconds: a notice not taken by then is not
+    // taken, and one that comes late after all is closed, since it will be asked for again.
+    m_answerBounds.insert(handle,
+                          core::ClockTimer::singleShotAt(core::Date::now() + kAnswerBound, this, [this, handle] {
+                              m_answerBounds.remove(handle);
+                              if (!m_pending.remove(handle))
+                                  return;
+                              m_withdrawnPending.remove(handle);
+                              m_givenUp.insert(handle);
+                              reportFailure(QStringLiteral("the notification service did not answer"));
+                              emit failed(handle);
+                          }));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, handle](QDBusPendingCallWatcher* w) {
         w->deleteLater();
-        m_pending.remove(handle);
+        delete m_answerBounds.take(handle);
         const QDBusPendingReply<uint> reply = *w;
-        if (!reply.isValid()) {
-            reportFailure(reply.error().name() + QStringLiteral(": ") + reply.error().message());
-            emit closed(handle);
+        if (m_givenUp.remove(handle)) {
+            if (reply.isValid())
+                close(reply.value());
             return;
         }
+        m_pending.remove(handle);
+        if (!reply.isValid()) {
+            m_withdrawnPending.remove(handle);
+            reportFailure(reply.error().message());
+            emit failed(handle);
+            return;
+        }
+        m_failureLogged = false;
         const uint id = reply.value();
         if (m_withdrawnPending.remove(handle)) {
-            QDBusMessage close = call(QStringLiteral("CloseNotification"));
-            close << id;
-            m_bus.asyncCall(close);
+            close(id);
+            emit taken(handle);
             return;
         }
         // Another of ours under that id was replaced by the service itself.
@@ -118,8 +158,15 @@ quint64 DBusNotifications::show(const Notice& notice, quint64 replacing) {
         m_idOf.insert(handle, id);
         while (m_idOf.size() > kMostFollowed)
             forget(*std::min_element(m_idOf.keyBegin(), m_idOf.keyEnd()));
+        emit taken(handle);
     });
     return handle;
+}
+
+void DBusNotifications::close(uint id) {
+    QDBusMessage message = call(QStringLiteral("CloseNotification"));
+    message << id;
+    m_bus.asyncCall(message);
 }
 
 void DBusNotifications::withdraw(quint64 handle) {
@@ -128,11 +175,8 @@ void DBusNotifications::withdraw(quint64 handle) {
         return;
     }
     const auto it = m_idOf.constFind(handle);
-    if (it == m_idOf.cend())
-        return;
-    QDBusMessage close = call(QStringLiteral("CloseNotification"));
-    close << it.value();
-    m_bus.asyncCall(close);
+    if (it != m_idOf.cend())
+        close(it.value());
 }
 
 void DBusNotifications::forget(quint64 handle) {
@@ -162,7 +206,8 @@ void DBusNotifications::reportFailure(const QString& what) {
     if (m_failureLogged)
         return;
     m_failureLogged = true;
-    core::log(QStringLiteral("notices cannot be shown (") + what + QStringLiteral("): alarms are not shown"));
+    core::log(QStringLiteral("notices cannot be shown (") + what +
+              QStringLiteral("): alarms wait until a notification service takes them"));
 }
 
 }  // namespace platform

@@ -6,11 +6,16 @@
 #include <QHash>
 #include <QSet>
 
+namespace core {
+class ClockTimer;
+}
+
 namespace platform {
 
 // The desktop's notification service (org.freedesktop.Notifications) on the session bus. Every call is
-// asynchronous: a notice is shown when the service answers, and one taken away before that is closed as it
-// arrives. Without a service, or with one that fails, the first failure is logged and nothing else happens.
+// asynchronous: a notice is taken when the service answers with its id, and one taken away before that is closed
+// as it arrives. Without a service, with one that answers an error or none within kAnswerBound, the notice failed
+// (the first failure of a run of them is logged); a service that takes the name later is announced.
 class DBusNotifications : public Notifications {
     Q_OBJECT
 
@@ -26,6 +31,8 @@ public:
 
     // Notices shown or being shown: at most this many are followed, the oldest let go first.
     static constexpr int kMostFollowed = 64;
+    // How long the service has to answer a notice, in seconds.
+    static constexpr double kAnswerBound = 10;
 
 private slots:
     void onActionInvoked(uint id, const QString& key);
@@ -35,6 +42,7 @@ private:
     void askCapabilities();
     void reportFailure(const QString& what);
     void forget(quint64 handle);
+    void close(uint id);
 
     QDBusConnection m_bus;
     QString m_appName;
@@ -43,6 +51,8 @@ private:
     // Whether the service reads the body as markup, which it then must be escaped for. Until it says, it is
     // taken to: an escaped text shown plain is still readable, a plain one read as markup may not be.
     bool m_bodyMarkup = true;
+    // Whether it plays sounds of its own, which a silent notice asks it not to.
+    bool m_sounds = false;
     bool m_failureLogged = false;
     quint64 m_lastHandle = 0;
     // Our handles by the service's ids, and back; a handle waiting for its id is in neither.
@@ -51,6 +61,9 @@ private:
     QSet<quint64> m_pending;
     // Taken away before the service gave their id.
     QSet<quint64> m_withdrawnPending;
+    // The wait for each answer, and the notices whose answer came too late to count.
+    QHash<quint64, core::ClockTimer*> m_answerBounds;
+    QSet<quint64> m_givenUp;
 };
 
 }  // namespace platform

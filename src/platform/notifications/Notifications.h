@@ -16,12 +16,15 @@ struct Notice {
     std::vector<std::pair<QString, QString>> actions;
     // The sound theme's name of the sound that comes with it; empty: none of ours.
     QString soundName;
+    // No sound at all, not even the service's own for every notice (where it lets that be asked).
+    bool silent = false;
 
     bool operator==(const Notice&) const = default;
 };
 
 // The desktop's notices: shown, replaced or taken away, and what the user did with them. Main thread only; no
-// call waits for the desktop, and a desktop that shows no notices costs nothing but a line in the log.
+// call waits for the desktop. Whether a notice was shown comes later, as taken() once the desktop has it or
+// failed() when it has no notification service, refuses it or does not answer in time; never from within show().
 class Notifications : public QObject {
     Q_OBJECT
 
@@ -33,12 +36,18 @@ public:
     ~Notifications() override = default;
 
     // Shows the notice, in place of the one `replacing` names when it still shows (0: a new one). Returns the
-    // handle the signals name it by; never 0.
+    // handle the signals name it by; never 0. Exactly one of taken() and failed() follows.
     virtual quint64 show(const Notice& notice, quint64 replacing = 0) = 0;
     // Takes the notice away, if it still shows.
     virtual void withdraw(quint64 handle) = 0;
 
 signals:
+    // The desktop has the notice: it shows, or will once the user is back.
+    void taken(quint64 handle);
+    // The notice was not shown, and nothing more comes of it.
+    void failed(quint64 handle);
+    // A notification service came on the desktop: what failed may be shown now.
+    void serviceAppeared();
     // The user clicked the notice (kDefaultAction) or one of its buttons; the desktop takes it away then.
     void actionInvoked(quint64 handle, const QString& key);
     // The notice is gone: closed by the user, expired, taken away, or replaced.

@@ -1,6 +1,8 @@
+#include "core/Clock.h"
 #include "platform/notifications/DBusNotifications.h"
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +16,7 @@ namespace {
 
 // A desktop's notification service, served on a connection of its own: records what it is asked and says what
 // the user did, as any program on the bus may, ids of other programs' notices among them.
-class RecordingServer : public QObject {
+class RecordingServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -45,6 +47,9 @@ public:
 
     bool registered() const { return m_registered; }
 
+    // How it answers a notice: with its id, with an error, or never (it hangs).
+    enum class Answer { id, error, never };
+    Answer answer = Answer::id;
     std::vector<Call> calls;
     std::vector<uint> closes;
 
@@ -53,6 +58,10 @@ public slots:
     uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
         calls.push_back({appName, replacesId, icon, summary, body, actions, hints, timeout});
+        if (answer == Answer::error)
+            sendErrorReply(QDBusError::AccessDenied, u"notices are off"_s);
+        else if (answer == Answer::never)
+            setDelayedReply(true);
         return replacesId != 0 ? replacesId : ++m_lastId;
     }
     void CloseNotification(uint id) {
@@ -154,15 +163,54 @@ TEST_F(DesktopNotices, AReplacedNoticeKeepsItsPlaceAndOneWithdrawnBeforeItsIdCam
     EXPECT_EQ(server.closes[1], 41u);
 }
 
-TEST_F(DesktopNotices, WithoutAServiceANoticeIsClosedAtOnceAndNothingWaits) {
+TEST_F(DesktopNotices, ANoticeFailsWithoutAServiceAndIsTakenOnceOneComes) {
     auto notices = make();
-    QSignalSpy closed(notices.get(), &platform::Notifications::closed);
+    QSignalSpy taken(notices.get(), &platform::Notifications::taken);
+    QSignalSpy failed(notices.get(), &platform::Notifications::failed);
+    QSignalSpy appeared(notices.get(), &platform::Notifications::serviceAppeared);
     const quint64 handle = notices->show(notice(u"Standup"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }));
-    EXPECT_EQ(closed[0][0].value<quint64>(), handle);
-    notices->withdraw(handle);
-    notices->show(notice(u"Standup"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 2; }));
+    EXPECT_TRUE(failed.isEmpty()) << "answered from within show()";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0][0].value<quint64>(), handle);
+
+    RecordingServer server({u"body"_s, u"sound"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appeared.size() == 1; }));
+    const quint64 again = notices->show(notice(u"Standup"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 1; }));
+    EXPECT_EQ(taken[0][0].value<quint64>(), again);
+    EXPECT_EQ(failed.size(), 1);
+    // A silent notice asks a service that plays sounds of its own for none.
+    platform::Notice silent = notice(u"Quiet"_s);
+    silent.soundName.clear();
+    silent.silent = true;
+    notices->show(silent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }));
+    EXPECT_FALSE(server.calls[1].hints.contains(u"sound-name"_s));
+    EXPECT_EQ(server.calls[1].hints.value(u"suppress-sound"_s), QVariant(true));
+    EXPECT_EQ(server.calls[0].hints.value(u"sound-name"_s).toString(), u"alarm-clock-elapsed"_s);
+}
+
+TEST_F(DesktopNotices, ANoticeTheServiceRefusesOrLeavesUnansweredFails) {
+    core::ScopedTestClock clock(core::Date(1.8e9));
+    RecordingServer server;
+    auto notices = make();
+    QSignalSpy taken(notices.get(), &platform::Notifications::taken);
+    QSignalSpy failed(notices.get(), &platform::Notifications::failed);
+    server.answer = RecordingServer::Answer::error;
+    const quint64 refused = notices->show(notice(u"Standup"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }));
+    EXPECT_EQ(failed[0][0].value<quint64>(), refused);
+
+    server.answer = RecordingServer::Answer::never;
+    const quint64 unanswered = notices->show(notice(u"Review"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }));
+    clock.advance(platform::DBusNotifications::kAnswerBound - 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failed.size(), 1);
+    clock.advance(1);
+    ASSERT_EQ(failed.size(), 2);
+    EXPECT_EQ(failed[1][0].value<quint64>(), unanswered);
+    EXPECT_TRUE(taken.isEmpty());
 }
 
 }  // namespace
