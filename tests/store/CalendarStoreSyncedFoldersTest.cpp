@@ -268,6 +268,30 @@ TEST_F(SyncedFolders, AnOccurrenceASyncMovedIsFoundByItsRecurrenceId) {
     EXPECT_EQ(named(u"Standup"_s).size(), 7u);
 }
 
+TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFoundOnItsDay) {
+    const QString path = u"caldav/work/0c4f2b1d.ics"_s;
+    const model::ODEvent third = named(u"Standup"_s)[2];
+    const model::ODEvent fifth = named(u"Standup"_s)[4];
+    const EventDraft read = EventDraft::fromEvent(third);
+    // The series starts an hour earlier now, every occurrence with it.
+    syncWrite(path, ics({u"BEGIN:VEVENT"_s, u"UID:0c4f2b1d@example.com"_s, u"SUMMARY:Standup"_s,
+                         u"DTSTART;TZID=Europe/Berlin:20260303T090000"_s, u"DTEND;TZID=Europe/Berlin:20260303T091500"_s,
+                         u"RRULE:FREQ=WEEKLY;COUNT=8"_s, u"SEQUENCE:1"_s, u"END:VEVENT"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Standup"_s)[2].start == local(2026, 3, 17, 9); }));
+
+    EventDraft renamed = read;
+    renamed.title = u"Standup in the garden"_s;
+    store->update(third.id, renamed, EditSpan::thisEvent, read);
+    ASSERT_EQ(named(u"Standup in the garden"_s).size(), 1u);
+    EXPECT_EQ(named(u"Standup in the garden"_s).front().start, local(2026, 3, 17, 9)) << "the other program's time";
+    EXPECT_EQ(named(u"Standup"_s).size(), 7u);
+
+    store->deleteEvent(fifth.id, EditSpan::thisEvent);
+    EXPECT_EQ(named(u"Standup"_s).size(), 6u);
+    for (const model::ODEvent& standup : named(u"Standup"_s))
+        EXPECT_NE(standup.start, local(2026, 3, 31, 9));
+}
+
 // --- Undo -----------------------------------------------------------------------------------------
 
 QByteArray weeklyFile(const QString& uid, const QString& summary) {
