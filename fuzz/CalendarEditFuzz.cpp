@@ -3,8 +3,9 @@
 // another calendar or deleted; and each change undone, with or without another program writing in between. After
 // each change every file of the folder must parse, open and close each of its components, and hold every line of the
 // file before the change that the change had no reason to touch, as it was; a change refused leaves every file as it
-// was. An undo with nothing written since gives every file back byte for byte; one after another program's write
-// keeps what that program wrote, or writes nothing at all.
+// was. An undo with nothing written since gives every file back byte for byte, but for the stamps of one that takes
+// times or the repetition back; one after another program's write keeps what that program wrote, or writes nothing
+// at all.
 //
 // Input: a first line naming the changes, one letter each, in order ("t" title, "m" times, "s" split, "x" one
 // occurrence deleted, "r" deleted and put back, "c" an event made, "v" moved to another calendar, "d" deleted, "u"
@@ -175,6 +176,17 @@ void expectKept(const QHash<QString, QByteArray>& before, const QHash<QString, Q
 // What every change may rewrite of an item: when and by whom it was last changed.
 const QByteArrayList kStamps{"DTSTAMP", "LAST-MODIFIED", "SEQUENCE"};
 
+// The files without the lines that say when and how often their items were written, which an undo that takes times
+// or the repetition back writes anew.
+QHash<QString, QByteArray> unstamped(QHash<QString, QByteArray> files) {
+    for (QByteArray& text : files) {
+        QList<QByteArray> lines = physicalLines(text);
+        lines.removeIf([](const QByteArray& line) { return kStamps.contains(nameOf(line)); });
+        text = lines.join('\n');
+    }
+    return files;
+}
+
 // What the last change did, for it to be undone: each item it touched as stored before and after it, and the files.
 struct Undoable {
     std::vector<platform::ItemChange> items;
@@ -279,7 +291,7 @@ void undoLast(platform::vdir::VdirEventStore& store, bool balancedInput, char ou
     }
     expectWellFormed(beforeUndo, after, balancedInput);
     if (written == 0) {
-        if (after != undoable.before)
+        if (after != undoable.before && unstamped(after) != unstamped(undoable.before))
             failed("an undo with nothing written since did not give every file back as it was",
                    QByteArrayList(after.values()).join("\n=====\n") + "\n===== was =====\n" +
                        QByteArrayList(undoable.before.values()).join("\n=====\n"));

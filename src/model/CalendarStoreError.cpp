@@ -23,14 +23,45 @@ QString EditConflictError::errorDescription() const {
         .arg(fieldNames(m_fields));
 }
 
-QString partlyUndoneMessage(DraftFields kept) {
-    const bool one = std::popcount(static_cast<unsigned>(kept.toInt())) == 1;
-    return QStringLiteral("Undone, except %1: another program changed %2 since.")
-        .arg(fieldNames(kept), one ? QStringLiteral("it") : QStringLiteral("them"));
+namespace {
+
+QString keptFieldNames(platform::ItemFields kept, platform::EntityType entity) {
+    using platform::ItemField;
+    const bool reminder = entity == platform::EntityType::Reminder;
+    const std::pair<ItemField, DraftField> asDrafted[] = {
+        {ItemField::Title, DraftField::title},   {ItemField::Location, DraftField::location},
+        {ItemField::Notes, DraftField::notes},   {ItemField::Url, DraftField::url},
+        {ItemField::Alerts, DraftField::alerts},
+    };
+    QStringList names;
+    for (const auto& [item, draft] : asDrafted) {
+        if (kept.testFlag(item))
+            names << fieldNames(draft);
+        // In the order the editor shows them: the time right after the title.
+        if (item == ItemField::Title && kept.testFlag(ItemField::Times))
+            names << (reminder ? QStringLiteral("the due date") : fieldNames(DraftField::times));
+    }
+    if (kept.testFlag(ItemField::Status))
+        names << QStringLiteral("the status");
+    return joinedNames(names);
 }
 
-QString notUndoneMessage() {
-    return QStringLiteral("Not undone: another program changed this event since.");
+QString itemWord(platform::EntityType entity) {
+    return entity == platform::EntityType::Reminder ? QStringLiteral("reminder") : QStringLiteral("event");
+}
+
+}  // namespace
+
+QString partlyUndoneMessage(platform::ItemFields kept, platform::EntityType entity) {
+    const bool one = std::popcount(static_cast<unsigned>(kept.toInt())) == 1;
+    return QStringLiteral("Undone, except %1: another program changed %2 since.")
+        .arg(keptFieldNames(kept, entity), one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+QString notUndoneMessage(platform::ItemFields kept, platform::EntityType entity) {
+    if (kept)
+        return QStringLiteral("Not undone: another program changed %1 since.").arg(keptFieldNames(kept, entity));
+    return QStringLiteral("Not undone: another program changed this %1 since.").arg(itemWord(entity));
 }
 
 }  // namespace model

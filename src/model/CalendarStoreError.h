@@ -43,11 +43,12 @@ private:
     EventDraft m_current;
 };
 
-// What an undo tells when it left these fields as another program changed them after the change it undid; the
-// rest of the change is undone.
-QString partlyUndoneMessage(DraftFields kept);
-// What an undo tells when it wrote nothing: another program changed more than fields of what the change left.
-QString notUndoneMessage();
+// What an undo tells when it left these fields of an event or a reminder as another program changed them after the
+// change it undid; the rest of the change is undone.
+QString partlyUndoneMessage(platform::ItemFields kept, platform::EntityType entity = platform::EntityType::Event);
+// What an undo tells when it wrote nothing: another program changed again every field of the change (`kept`), or,
+// with none, more than fields of what the change left.
+QString notUndoneMessage(platform::ItemFields kept = {}, platform::EntityType entity = platform::EntityType::Event);
 
 inline size_t qHash(const CalendarStoreError& error, size_t hashSeed = 0) noexcept {
     return ::qHash(static_cast<int>(error.errorCase()), hashSeed);

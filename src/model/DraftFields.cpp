@@ -262,6 +262,10 @@ QString fieldNames(DraftFields fields) {
     for (const FieldEntry& entry : kFields)
         if (fields.testFlag(entry.field))
             names << QString(entry.name);
+    return joinedNames(std::move(names));
+}
+
+QString joinedNames(QStringList names) {
     if (names.size() < 2)
         return names.value(0);
     const QString last = names.takeLast();

@@ -51,5 +51,7 @@ void takeFields(platform::PlatformEvent& onto, const platform::PlatformEvent& fr
 
 // The fields as the user is told of them, in the table's order: "the title", "the time and the location".
 QString fieldNames(DraftFields fields);
+// "a", "a and b", "a, b and c".
+QString joinedNames(QStringList names);
 
 }  // namespace model

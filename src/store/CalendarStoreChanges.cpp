@@ -76,8 +76,25 @@ platform::PlatformEvent CalendarStore::platformEvent(const QString& id) const {
         return *event;
     // A single event's id carries the start it had when the id was made: another program (a sync bringing a
     // reschedule) may have moved it since, and it is still the event of that identifier.
-    if (auto event = m_ek.event(parsed.identifier); event && !event->hasRecurrenceRules() && !event->isDetached)
-        return *event;
+    const std::optional<platform::PlatformEvent> first = m_ek.event(parsed.identifier);
+    if (first && !first->hasRecurrenceRules() && !first->isDetached)
+        return *first;
+    // An occurrence of a series another program moved, every occurrence with its start, is the series' one occurrence
+    // of that day now.
+    if (first) {
+        const core::Calendar calendar;
+        const core::Date named(seconds);
+        const core::Date day = calendar.startOfDay(named);
+        std::vector<platform::PlatformEvent> ofTheDay =
+            m_ek.eventsOfItems(day, calendar.dateByAdding(core::CalendarUnit::Day, 1, day).value_or(day + 86400.0),
+                               std::nullopt, {parsed.identifier});
+        std::erase_if(ofTheDay, [&](const platform::PlatformEvent& e) {
+            return e.eventIdentifier != parsed.identifier || !e.occurrenceDate ||
+                   !calendar.isDateInSameDay(*e.occurrenceDate, named);
+        });
+        if (ofTheDay.size() == 1)
+            return ofTheDay.front();
+    }
     throw model::CalendarStoreError::notFound();
 }
 

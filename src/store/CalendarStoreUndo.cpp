@@ -10,20 +10,6 @@
 namespace store {
 namespace {
 
-model::DraftFields draftFieldsOf(platform::ItemFields fields) {
-    using platform::ItemField;
-    model::DraftFields result;
-    const std::pair<ItemField, model::DraftField> table[] = {
-        {ItemField::Title, model::DraftField::title},       {ItemField::Times, model::DraftField::times},
-        {ItemField::Location, model::DraftField::location}, {ItemField::Notes, model::DraftField::notes},
-        {ItemField::Url, model::DraftField::url},           {ItemField::Alerts, model::DraftField::alerts},
-    };
-    for (const auto& [item, draft] : table)
-        if (fields.testFlag(item))
-            result |= draft;
-    return result;
-}
-
 // Refusals that no later try can get past: the item is gone or changed beyond what the undo may lay back over.
 // A read-only calendar, a full disk or missing access may be mended, and the entry waits for that.
 bool neverSucceeds(platform::EventStoreError::Code code) {
@@ -69,18 +55,19 @@ std::optional<QString> CalendarStore::undo() {
     }
     const QString replacedID = action.replacedID;
     const QString replacingID = action.replacingID;
+    const platform::EntityType entity = action.entity;
     // Undone or never to be, the entry goes: the next undo reaches the older ones.
     m_undoStack.pop_back();
     emit undoStackChanged();
     if (!done.undone) {
         reload();
-        return model::notUndoneMessage();
+        return model::notUndoneMessage(done.kept, entity);
     }
     if (!replacedID.isEmpty())
         m_undoReferences.rememberReplacement(replacingID, replacedID);
     reload();
     if (done.kept)
-        return model::partlyUndoneMessage(draftFieldsOf(done.kept));
+        return model::partlyUndoneMessage(done.kept, entity);
     return std::nullopt;
 }
 

@@ -545,7 +545,8 @@ TEST_F(CalendarStoreOnVdir, UndoingADeletePutsTheItemBackAsItWasUnderItsOwnFileN
         store->deleteEvent(occurrences[static_cast<size_t>(index)].id, span);
         ASSERT_LT(named(u"Standup"_s).size(), 8u);
         store->undo();
-        EXPECT_EQ(files(), before);
+        // Its repetition taken back, the series is stamped anew.
+        EXPECT_EQ(vdirtest::withoutStamps(files()), vdirtest::withoutStamps(before));
         EXPECT_EQ(named(u"Standup"_s), occurrences);
     }
 

@@ -268,6 +268,30 @@ TEST_F(SyncedFolders, AnOccurrenceASyncMovedIsFoundByItsRecurrenceId) {
     EXPECT_EQ(named(u"Standup"_s).size(), 7u);
 }
 
+TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFoundOnItsDay) {
+    const QString path = u"caldav/work/0c4f2b1d.ics"_s;
+    const model::ODEvent third = named(u"Standup"_s)[2];
+    const model::ODEvent fifth = named(u"Standup"_s)[4];
+    const EventDraft read = EventDraft::fromEvent(third);
+    // The series starts an hour earlier now, every occurrence with it.
+    syncWrite(path, ics({u"BEGIN:VEVENT"_s, u"UID:0c4f2b1d@example.com"_s, u"SUMMARY:Standup"_s,
+                         u"DTSTART;TZID=Europe/Berlin:20260303T090000"_s, u"DTEND;TZID=Europe/Berlin:20260303T091500"_s,
+                         u"RRULE:FREQ=WEEKLY;COUNT=8"_s, u"SEQUENCE:1"_s, u"END:VEVENT"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Standup"_s)[2].start == local(2026, 3, 17, 9); }));
+
+    EventDraft renamed = read;
+    renamed.title = u"Standup in the garden"_s;
+    store->update(third.id, renamed, EditSpan::thisEvent, read);
+    ASSERT_EQ(named(u"Standup in the garden"_s).size(), 1u);
+    EXPECT_EQ(named(u"Standup in the garden"_s).front().start, local(2026, 3, 17, 9)) << "the other program's time";
+    EXPECT_EQ(named(u"Standup"_s).size(), 7u);
+
+    store->deleteEvent(fifth.id, EditSpan::thisEvent);
+    EXPECT_EQ(named(u"Standup"_s).size(), 6u);
+    for (const model::ODEvent& standup : named(u"Standup"_s))
+        EXPECT_NE(standup.start, local(2026, 3, 31, 9));
+}
+
 // --- Undo -----------------------------------------------------------------------------------------
 
 QByteArray weeklyFile(const QString& uid, const QString& summary) {
@@ -453,6 +477,56 @@ TEST_F(SyncedFolders, UndoingAnEditOfLaterOccurrencesKeepsWhatASyncWroteSince) {
     }
 }
 
+// An old exporter wrote "café" in Latin-1: the UID is no UTF-8, and made text and back it is other bytes. Every
+// change finds the item by the bytes its file spells the UID with, alone in its file or among others.
+TEST_F(SyncedFolders, AnItemWhoseUidIsNoUtf8IsChangedAndUndoneByItsOwnBytes) {
+    const auto latin1 = [](const QStringList& lines) { return ics(lines).replace("UID:cafe-1", "UID:caf\xE9-1"); };
+    const QStringList cafe{u"BEGIN:VEVENT"_s, u"UID:cafe-1"_s, u"SUMMARY:Café"_s, u"DTSTART:20260313T090000Z"_s,
+                           u"DTEND:20260313T100000Z"_s, u"END:VEVENT"_s};
+    const QStringList other{u"BEGIN:VEVENT"_s, u"UID:other-2"_s, u"SUMMARY:Other"_s, u"DTSTART:20260314T090000Z"_s,
+                            u"DTEND:20260314T100000Z"_s, u"END:VEVENT"_s};
+    for (const QByteArray& text : {latin1(cafe), latin1(cafe + other)}) {
+        syncWrite(u"personal/cafe.ics"_s, text);
+        ASSERT_TRUE(showsSoon([&] { return named(u"Café"_s).size() == 1; }));
+        const auto before = files();
+        const auto cafeEvent = [&] { return named(u"Café"_s).front(); };
+
+        EventDraft renamed = EventDraft::fromEvent(cafeEvent());
+        renamed.title = u"Café au lait"_s;
+        store->update(cafeEvent().id, renamed, EditSpan::thisEvent, EventDraft::fromEvent(cafeEvent()));
+        EXPECT_TRUE(file(u"personal/cafe.ics"_s).contains("UID:caf\xE9-1\r\nSUMMARY:Café au lait\r\n"));
+        EXPECT_EQ(store->undo(), std::nullopt);
+        EXPECT_EQ(files(), before);
+
+        EventDraft moved = EventDraft::fromEvent(cafeEvent());
+        moved.calendarID = u"caldav/work"_s;
+        store->update(cafeEvent().id, moved, EditSpan::thisEvent, EventDraft::fromEvent(cafeEvent()));
+        EXPECT_EQ(cafeEvent().calendarID, u"caldav/work"_s);
+        EXPECT_EQ(store->undo(), std::nullopt);
+        EXPECT_EQ(files(), before);
+
+        store->deleteEvent(cafeEvent().id, EditSpan::thisEvent);
+        EXPECT_TRUE(named(u"Café"_s).empty());
+        EXPECT_FALSE(file(u"personal/cafe.ics"_s).contains("UID:caf\xE9-1"));
+        EXPECT_EQ(store->undo(), std::nullopt);
+        EXPECT_EQ(files(), before);
+
+        QFile::remove(vdir.path(u"personal/cafe.ics"_s));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Café"_s).empty(); }));
+    }
+
+    write(u"caldav/tasks/displayname"_s, "Tasks");
+    syncWrite(u"caldav/tasks/cafe.ics"_s,
+              latin1({u"BEGIN:VTODO"_s, u"UID:cafe-1"_s, u"SUMMARY:Buy coffee"_s, u"DUE;VALUE=DATE:20260312"_s,
+                      u"STATUS:NEEDS-ACTION"_s, u"END:VTODO"_s}));
+    ASSERT_TRUE(showsSoon([&] { return !store->reminders().empty(); }));
+    const auto before = files();
+    store->completeReminder(store->reminders().front().id);
+    EXPECT_TRUE(file(u"caldav/tasks/cafe.ics"_s).contains("STATUS:COMPLETED"));
+    EXPECT_EQ(store->undo(), std::nullopt);
+    EXPECT_EQ(files(), before);
+}
+
 // --- Notes ----------------------------------------------------------------------------------------
 
 TEST_F(SyncedFolders, NewNotesTakeTheHtmlFormsOfTheOldNotesWithThem) {
@@ -596,7 +670,7 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
         const auto cutsBack = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
         syncWrite(path, text);
         ASSERT_TRUE(showsSoon([&] { return named(u"Planning moved"_s).size() == 1; }));
-        const auto before = files();
+        auto before = files();
         const auto keptAround = [&] {
             const QByteArray now = file(path);
             return now.startsWith(text.left(text.indexOf("BEGIN:VCALENDAR"))) &&
@@ -611,7 +685,10 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
         EXPECT_EQ(named(u"Planning v2"_s).size(), 3u);
         EXPECT_TRUE(keptAround()) << file(path).toStdString();
         EXPECT_EQ(store->undo(), std::nullopt);
-        EXPECT_EQ(files(), before);
+        // Its repetition taken back, the series is stamped anew.
+        EXPECT_EQ(vdirtest::withoutStamps(files()), vdirtest::withoutStamps(before));
+        EXPECT_TRUE(keptAround()) << file(path).toStdString();
+        before = files();
 
         if (named(u"Retro"_s).size() == 1) {
             const auto renameRetro = [&] {

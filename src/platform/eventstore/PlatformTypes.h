@@ -192,7 +192,15 @@ struct ItemChange {
 };
 
 // The parts of an item an undo names when it leaves them as another program wrote them.
-enum class ItemField { Title = 0x1, Times = 0x2, Location = 0x4, Notes = 0x8, Url = 0x10, Alerts = 0x20 };
+enum class ItemField {
+    Title = 0x1,
+    Times = 0x2,
+    Location = 0x4,
+    Notes = 0x8,
+    Url = 0x10,
+    Alerts = 0x20,
+    Status = 0x40
+};
 Q_DECLARE_FLAGS(ItemFields, ItemField)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ItemFields)
 
@@ -200,9 +208,10 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(ItemFields)
 struct UndoneChange {
     // False: another program changed what the change left in a way that nothing can be laid back over (it made the
     // event repeating, changed its occurrences, moved, re-identified or deleted it, or changed an item the change
-    // made), or put the same item elsewhere; nothing was written.
+    // made), or put the same item elsewhere, or changed again every field the change wrote; nothing was written.
     bool undone = false;
-    // Fields the change wrote that another program has changed again since: they stay as it left them.
+    // Fields the change wrote that another program has changed again since: they stay as it left them. Not undone,
+    // the fields that left the undo nothing to do; empty when something else stood in its way.
     ItemFields kept;
 };
 

@@ -3,8 +3,11 @@
 #include "platform/eventstore/vdir/IcsPreflight.h"
 
 #include <QByteArrayList>
+#include <QDateTime>
+#include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -205,6 +208,8 @@ ItemFields fieldOf(const QByteArray& group) {
         return ItemField::Url;
     if (group == "BEGIN:VALARM")
         return ItemField::Alerts;
+    if (group == "STATUS")
+        return ItemField::Status;
     return {};
 }
 
@@ -235,12 +240,14 @@ void mergeNode(const Node& b, const Node& w, const Node& n, const QByteArray& no
     const auto nGroups = groupsOf(n, withChildren);
     const auto bRanges = rangesOf(b, withChildren);
     const auto nRanges = rangesOf(n, withChildren);
+    // Properties first: added where a component's alarms begin, they go before them, as they must.
     QByteArrayList names;
-    for (const auto& [name, lines] : wGroups)
-        names << name;
-    for (const auto& [name, lines] : nGroups)
-        if (!wGroups.contains(name))
-            names << name;
+    QByteArrayList components;
+    for (const auto* groups : {&wGroups, &nGroups})
+        for (const auto& [name, lines] : *groups)
+            if (groups == &wGroups || !wGroups.contains(name))
+                (name.startsWith("BEGIN:") ? components : names) << name;
+    names += components;
     const QByteArrayList none;
     const auto valueIn = [&](const std::map<QByteArray, QByteArrayList>& groups, const QByteArray& name) {
         const auto it = groups.find(name);
@@ -270,8 +277,31 @@ void mergeNode(const Node& b, const Node& w, const Node& n, const QByteArray& no
     }
 }
 
+// What a component says, without when it was written and how often: an undo that took times back stamps them anew.
+std::map<QByteArray, QByteArrayList> contentOf(const Node& node) {
+    auto groups = groupsOf(node, true);
+    for (const char* name : {"DTSTAMP", "LAST-MODIFIED", "SEQUENCE"})
+        groups.erase(name);
+    return groups;
+}
+
+bool saysTheSame(const View& a, const View& b) {
+    if (a.items.size() != b.items.size())
+        return false;
+    for (const auto& [key, aNode] : a.items) {
+        const auto bNode = b.items.find(key);
+        if (bNode == b.items.end() || contentOf(*aNode) != contentOf(*bNode->second))
+            return false;
+    }
+    return true;
+}
+
 QByteArray applied(const QByteArray& text, std::vector<Edit> edits) {
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
+    // What is added where a replaced range begins goes before it: sorted after the range, it fell inside it and was
+    // lost.
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return std::pair(a.begin, a.end) < std::pair(b.begin, b.end);
+    });
     QByteArray out;
     qsizetype at = 0;
     for (const Edit& edit : edits) {
@@ -307,10 +337,12 @@ IcsItemPresence itemPresence(const QByteArray& text, const QByteArray& uid) {
     for (const Node& child : calendar->children) {
         if (child.name == "VTIMEZONE")
             continue;
-        if (isItem(child.name) && propertyValue(child, "UID") == uid)
+        if (isItem(child.name) && propertyValue(child, "UID") == uid) {
             presence.item = true;
-        else
+        } else {
             presence.others = true;
+            presence.otherItems |= isItem(child.name);
+        }
     }
     return presence;
 }
@@ -402,7 +434,7 @@ IcsUndoMerge mergeUndo(const std::optional<QByteArray>& before, const QByteArray
         const auto nGroups = groupsOf(*found->second, true);
         // What the change made is the user's alone: another program's change of it is no field to keep beside it.
         if (!b.items.contains(key)) {
-            if (wGroups != nGroups)
+            if (contentOf(*wNode) != contentOf(*found->second))
                 return merge;
             continue;
         }
@@ -459,7 +491,88 @@ IcsUndoMerge mergeUndo(const std::optional<QByteArray>& before, const QByteArray
         mergeNode(*bNode, *wNode->second, *n.items.at(key), now, true, edits, merge.kept);
     }
     merge.text = applied(*before, std::move(edits));
+    if (const std::optional<Node> merged = parseCalendar(*merge.text))
+        merge.undoesNothing = !viewOf(*merged, uid).duplicate && saysTheSame(viewOf(*merged, uid), n);
     return merge;
+}
+
+QByteArray restamped(const QByteArray& result, const QByteArray& now, const QByteArray& uid, qint64 stamp) {
+    const std::optional<Node> rCalendar = parseCalendar(result);
+    const std::optional<Node> nCalendar = parseCalendar(now);
+    if (!rCalendar || !nCalendar)
+        return result;
+    const View r = viewOf(*rCalendar, uid);
+    const View n = viewOf(*nCalendar, uid);
+    if (r.duplicate || n.duplicate)
+        return result;
+    static const QByteArrayList timing{"TIMES", "RRULE", "RDATE", "EXDATE", "EXRULE"};
+    const auto timingOf = [](const Node& node) {
+        auto groups = groupsOf(node, false);
+        std::erase_if(groups, [](const auto& group) { return !timing.contains(group.first); });
+        return groups;
+    };
+    const auto sequenceOf = [](const Node* node) {
+        const std::optional<QByteArray> value = node ? propertyValue(*node, "SEQUENCE") : std::nullopt;
+        return value ? std::max(value->trimmed().toLongLong(), 0LL) : 0LL;
+    };
+    // The component that stands for each occurrence now: its own, or the series'.
+    const auto nowOf = [&](const QByteArray& key, const Node& node) -> const Node* {
+        if (const auto found = n.items.find(key); found != n.items.end())
+            return found->second;
+        const auto series = n.items.find(node.name + '\n');
+        return series != n.items.end() ? series->second : nullptr;
+    };
+    // An occurrence's own component that starts it elsewhere than the series would.
+    const auto moves = [](const Node& node) {
+        const std::optional<QByteArray> start = propertyValue(node, "DTSTART");
+        return !isSeriesKey(keyOf(node)) && start != propertyValue(node, "RECURRENCE-ID");
+    };
+    std::map<QByteArray, const Node*> raised;
+    for (const auto& [key, node] : r.items) {
+        const Node* current = nowOf(key, *node);
+        if (current == nullptr)
+            continue;
+        if (n.items.contains(key) ? timingOf(*node) != timingOf(*current) : moves(*node))
+            raised.emplace(key, node);
+    }
+    // An occurrence moved on its own that the undo takes back to where the series has it.
+    for (const auto& [key, node] : n.items) {
+        const auto series = r.items.find(node->name + '\n');
+        if (!r.items.contains(key) && series != r.items.end() && moves(*node))
+            raised.emplace(series->first, series->second);
+    }
+    if (raised.empty())
+        return result;
+
+    const QByteArray lineBreak = result.contains("\r\n")     ? QByteArrayLiteral("\r\n")
+                                 : breaksLinesWithCr(result) ? QByteArrayLiteral("\r")
+                                                             : QByteArrayLiteral("\n");
+    const QByteArray at = QDateTime::fromSecsSinceEpoch(stamp, QTimeZone::utc())
+                              .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                              .toLatin1();
+    std::vector<Edit> edits;
+    for (const auto& [key, node] : raised) {
+        const qint64 sequence = std::max(sequenceOf(nowOf(key, *node)), sequenceOf(node));
+        const std::pair<const char*, QByteArray> lines[] = {
+            {"SEQUENCE", QByteArray::number(std::min<qint64>(sequence + 1, std::numeric_limits<int>::max()))},
+            {"DTSTAMP", at},
+            {"LAST-MODIFIED", at},
+        };
+        const qsizetype end = node->children.empty() ? node->endLine : node->children.front().begin;
+        for (const auto& [name, value] : lines) {
+            const QByteArray line = QByteArray(name) + ':' + value + lineBreak;
+            bool written = false;
+            for (const Line& property : node->props) {
+                if (property.name != name)
+                    continue;
+                edits.push_back({property.begin, property.end, written ? QByteArray() : line});
+                written = true;
+            }
+            if (!written)
+                edits.push_back({end, end, line});
+        }
+    }
+    return applied(result, std::move(edits));
 }
 
 }  // namespace platform::vdir

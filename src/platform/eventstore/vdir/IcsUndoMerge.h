@@ -18,7 +18,8 @@ std::optional<QByteArray> firstItemUid(const QByteArray& text);
 struct IcsItemPresence {
     bool item = false;
     bool others = false;
-    bool readable = true;  // false: not one calendar whose BEGIN and END lines pair up
+    bool otherItems = false;  // events, to-dos or journal entries of other UIDs among `others`
+    bool readable = true;     // false: not one calendar whose BEGIN and END lines pair up
 };
 IcsItemPresence itemPresence(const QByteArray& text, const QByteArray& uid);
 
@@ -47,8 +48,17 @@ struct IcsUndoMerge {
     std::optional<QByteArray> text;
     // Fields both the change and another program changed, to other values.
     ItemFields kept;
+    // `text` says of the item what `now` says but for when and by whom it was written: every field of the change
+    // was changed again since, or back.
+    bool undoesNothing = false;
 };
 IcsUndoMerge mergeUndo(const std::optional<QByteArray>& before, const QByteArray& written, const QByteArray& now,
                        const QByteArray& uid);
+
+// `result` (the item an undo writes, alone or in its file) with SEQUENCE one above the one of `now`, and DTSTAMP and
+// LAST-MODIFIED at `stamp`, in each component of the item whose times or repetition differ from those `now` has:
+// a calendar server or an invited guest takes a copy of a lower SEQUENCE than one it has had for older, and keeps
+// the times the undo took back. Every other byte stays; `result` as it is where either is not one calendar.
+QByteArray restamped(const QByteArray& result, const QByteArray& now, const QByteArray& uid, qint64 stamp);
 
 }  // namespace platform::vdir

@@ -55,6 +55,8 @@ struct VdirItem {
     bool readOnly() const { return lock != Lock::None; }
     const IcsComponent& main() const { return series.master ? *series.master : *series.overrides.front(); }
     QString uid() const { return main().uid(); }
+    // As the file spells it: a UID that is no UTF-8 made into text and back is other bytes, and matches nothing.
+    QByteArray uidBytes() const { return main().texts.utf8(IcsComponent::Uid).toByteArray(); }
     // Without making a string of it: asked of every item of a catalog of tens of thousands.
     bool hasUid(QByteArrayView utf8) const { return main().texts.utf8(IcsComponent::Uid) == utf8; }
     // The stamp as a revision; made when asked, since most items are never written.

@@ -180,7 +180,7 @@ VdirStoreWriter::OpenFile VdirStoreWriter::open(const VdirCatalog& catalog, cons
         fail(Code::InvalidItem);
     }
     // Reading and writing a calendar of thousands of events to change one held the main thread for a long time.
-    file.cut = IcsItemCut::of(file.original, item.uid().toUtf8());
+    file.cut = IcsItemCut::of(file.original, item.uidBytes());
     if (file.cut) {
         file.original = file.cut->calendar();
     }
@@ -450,7 +450,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
     OpenFile file = open(store.catalog(), *item, event.revision);
     IcsEditor editor = editorFor(file.tree.get());
     // Staging rebuilds the catalog: nothing of `item` is used after it.
-    const QByteArray uid = item->uid().toUtf8();
+    const QByteArray uid = item->uidBytes();
     const QString identifier = store.catalog().identifier(*item);
     const int collectionIndex = item->collectionIndex;
     const qint64 occurrence = wholeSeconds(*current.occurrenceDate);
@@ -592,7 +592,7 @@ void VdirStoreWriter::removeEvent(VdirEventStore& store, const PlatformEvent& ev
         changeTarget(store, event.eventIdentifier, event.occurrenceDate ? event.occurrenceDate : event.startDate);
     OpenFile file = open(store.catalog(), *item, event.revision);
     IcsEditor editor = editorFor(file.tree.get());
-    const QByteArray uid = item->uid().toUtf8();
+    const QByteArray uid = item->uidBytes();
     const qint64 occurrence = wholeSeconds(*current.occurrenceDate);
     const qint64 now = nowSeconds();
 
@@ -629,13 +629,12 @@ std::optional<StoredItem> VdirStoreWriter::storedItem(const VdirEventStore& stor
             StoredItem stored{eventIdentifier, path, std::move(snapshot->content), snapshot->etag.toString()};
             // Of a file that holds other items too only the item's own lines are kept, to go back among whatever
             // the file then holds: every deletion kept the whole of a calendar of thousands of events.
-            if (const std::optional<IcsItemCut> cut = IcsItemCut::of(stored.content, item->uid().toUtf8())) {
+            if (const std::optional<IcsItemCut> cut = IcsItemCut::of(stored.content, item->uidBytes())) {
                 stored.content = cut->calendar();
                 stored.placement = cut->place();
             }
-            stored.key = item->uid().toUtf8();
-            // By the file's own bytes: a UID that is no UTF-8 comes back from its text as other bytes.
-            for (const VdirItem* other : store.catalog().itemsWithUid(item->main().texts.utf8(IcsComponent::Uid))) {
+            stored.key = item->uidBytes();
+            for (const VdirItem* other : store.catalog().itemsWithUid(stored.key)) {
                 if (other != item) {
                     stored.alsoAt << store.catalog().path(*other);
                 }
@@ -658,13 +657,15 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         std::optional<FileSnapshot> now;
         IcsItemPresence presence;
         std::optional<IcsItemCut> cut;
-        bool put = false;  // `result` goes where the item is, or was
-        bool whole = false;  // `result` is the whole file
+        bool put = false;      // `result` goes where the item is, or was
+        bool whole = false;    // `result` is the whole file
+        bool newName = false;  // `result` goes into a file of its own beside the one it left
         std::optional<QByteArray> result;
         QByteArray placement;
     };
     UndoneChange outcome;
     const UndoneChange changedElsewhere;
+    const qint64 stamp = nowSeconds();
     std::vector<Plan> plans;
     for (const ItemChange& change : changes) {
         const StoredItem* copy = change.written ? &*change.written : change.before ? &*change.before : nullptr;
@@ -716,6 +717,11 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
             }
             plan.put = change.before.has_value();
             plan.result = change.before ? std::optional(change.before->content) : std::nullopt;
+            // The file it had to itself holds another program's item under its name now: not ours to write into.
+            if (change.before && change.before->placement.isEmpty() && plan.presence.otherItems) {
+                const IcsItemPresence was = itemPresence(change.before->content, plan.uid);
+                plan.newName = was.readable && was.item && !was.others;
+            }
         } else {
             if (!plan.presence.item) {
                 return changedElsewhere;
@@ -727,7 +733,7 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
                 change.before->place == plan.path && plan.now->content == change.written->content) {
                 plan.put = true;
                 plan.whole = true;
-                plan.result = change.before->content;
+                plan.result = restamped(change.before->content, plan.now->content, plan.uid, stamp);
                 plans.push_back(std::move(plan));
                 continue;
             }
@@ -746,9 +752,19 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
                 }
                 plan.result = std::move(merge.text);
                 outcome.kept |= merge.kept;
+                // Every field of the change was changed again since: writing would only restamp the item.
+                if (merge.kept && merge.undoesNothing) {
+                    plan.put = false;
+                }
+            }
+            if (plan.put && plan.result) {
+                plan.result = restamped(*plan.result, nowItem, plan.uid, stamp);
             }
         }
         plans.push_back(std::move(plan));
+    }
+    if (std::none_of(plans.begin(), plans.end(), [](const Plan& plan) { return plan.put; })) {
+        return UndoneChange{false, outcome.kept};
     }
     // An item this undo puts back must not have been put anywhere else since, other than where this undo takes it
     // away: it would show twice.
@@ -796,7 +812,10 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
             continue;
         }
         std::optional<QByteArray> text;
-        if (plan.whole) {
+        if (plan.newName) {
+            text = *plan.result;
+            plan.path = m_files.stageCreate(plan.collection->folder.path, QString::fromUtf8(plan.uid), *text);
+        } else if (plan.whole) {
             text = *plan.result;
             m_files.stageReplace(plan.path, *text, plan.now->etag);
         } else if (!plan.now) {
@@ -937,7 +956,7 @@ PlatformReminder VdirStoreWriter::saveReminder(VdirEventStore& store, const Plat
     writableCollection(store, calendarIdOf(current.calendar), EntityType::Reminder);
     OpenFile file = open(store.catalog(), *item, reminder.revision);
     IcsEditor editor = editorFor(file.tree.get());
-    icalcomponent* todo = editor.master(item->uid().toUtf8());
+    icalcomponent* todo = editor.master(item->uidBytes());
     if (todo == nullptr) {
         fail(Code::NotFound);
     }
@@ -964,7 +983,7 @@ void VdirStoreWriter::removeReminder(VdirEventStore& store, const PlatformRemind
     writableCollection(store, calendarIdOf(std::get<PlatformReminder>(*found).calendar), EntityType::Reminder);
     OpenFile file = open(store.catalog(), *item, reminder.revision);
     IcsEditor editor = editorFor(file.tree.get());
-    const bool keepFile = editor.removeItem(item->uid().toUtf8());
+    const bool keepFile = editor.removeItem(item->uidBytes());
     stage(file, keepFile);
     finish(store, commitNow);
 }

@@ -56,4 +56,18 @@ using testsupport::waitUntil;
 
 inline void spin(int milliseconds) { testsupport::spinEventLoop(milliseconds); }
 
+// Files by path without the lines that say when and how often their items were written, which an undo that takes
+// times or the repetition back writes anew.
+template <typename Files>
+Files withoutStamps(Files files) {
+    for (auto& text : files) {
+        QByteArrayList lines = text.split('\n');
+        lines.removeIf([](const QByteArray& line) {
+            return line.startsWith("DTSTAMP:") || line.startsWith("LAST-MODIFIED:") || line.startsWith("SEQUENCE:");
+        });
+        text = lines.join('\n');
+    }
+    return files;
+}
+
 }  // namespace vdirtest
