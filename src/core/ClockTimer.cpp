@@ -57,9 +57,9 @@ private:
         connect(&m_timer, &QTimer::timeout, this, &SharedWake::onTimeout);
     }
 
-    // The wake that fired last waits for the next moment rather than being deleted later: a
-    // timer started again each second (a countdown) would otherwise wake the loop twice a second,
-    // once for its moment and once more for the deletion.
+    // A wake that fired waits for a later moment rather than being deleted later: a timer
+    // started again each second (a countdown) would otherwise wake the loop twice a second,
+    // once for its moment and once more for the deletion. Two take turns for such a timer.
     static SharedWake* make(Date moment, bool listed) {
         SharedWake* wake = spare() ? spare().release() : new SharedWake;
         wake->m_moment = moment;
@@ -108,15 +108,16 @@ private:
             due.emplace_back(timer);
         }
         m_members.clear();
-        // Spare before the callbacks, which mostly start their timer again at once.
-        if (!spare())
-            spare().reset(this);
-        else
-            deleteLater();
         // A callback may stop, start again or delete a timer still to fire here.
         for (const QPointer<ClockTimer>& timer : due)
             if (timer && timer->m_active && !timer->m_wake && !timer->m_adoptedBy)
                 timer->fire();
+        // The spare only now: a callback could start a timer in it and another stop that timer,
+        // which deletes a wake left with no timers, this one under its own call.
+        if (!spare())
+            spare().reset(this);
+        else
+            deleteLater();
     }
 
     QTimer m_timer;

@@ -201,14 +201,13 @@ TEST(ClockTimerOnSystemClock, ATimerStartedAgainFromItsOwnFiringPostsNothingToTh
     ClockTimer tick;
     int calls = 0;
     QObject::connect(&tick, &ClockTimer::timeout, [&] {
-        if (++calls < 3)
-            tick.startAt(Date::now() + 0.01);
+        ++calls;
+        tick.startAt(Date::now() + 0.01);
     });
     tick.startAt(Date::now() + 0.01);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return calls == 3; }, 5000));
-    testsupport::spinEventLoop(20);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls >= 4; }, 5000));
     QCoreApplication::instance()->removeEventFilter(&deletes);
-    EXPECT_EQ(calls, 3);
+    tick.stop();
     EXPECT_EQ(deletes.count, 0);
 }
 
