@@ -80,7 +80,9 @@ public:
             return;
         m_clock = clock;
         setAccessibleName(accessibleName);
-        update();
+        // Drawn in the wake the clock's change brought: a repaint left for later would wake
+        // the loop a second time every second.
+        repaint();
     }
     QString clock() const { return m_clock; }
 

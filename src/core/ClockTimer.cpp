@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -31,10 +32,10 @@ public:
         if (std::isfinite(key)) {
             SharedWake*& shared = wakes()[key];
             if (!shared)
-                shared = new SharedWake(timer.m_moment, true);
+                shared = make(timer.m_moment, true);
             wake = shared;
         } else {
-            wake = new SharedWake(timer.m_moment, false);
+            wake = make(timer.m_moment, false);
         }
         wake->m_members.push_back(&timer);
         timer.m_wake = wake;
@@ -50,11 +51,26 @@ public:
     }
 
 private:
-    SharedWake(Date moment, bool listed) : m_moment(moment), m_listed(listed) {
+    SharedWake() {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, &SharedWake::onTimeout);
-        arm();
+    }
+
+    // A wake that fired waits for a later moment rather than being deleted later: a timer
+    // started again each second (a countdown) would otherwise wake the loop twice a second,
+    // once for its moment and once more for the deletion. Two take turns for such a timer.
+    static SharedWake* make(Date moment, bool listed) {
+        SharedWake* wake = spare() ? spare().release() : new SharedWake;
+        wake->m_moment = moment;
+        wake->m_listed = listed;
+        wake->arm();
+        return wake;
+    }
+
+    static std::unique_ptr<SharedWake>& spare() {
+        thread_local std::unique_ptr<SharedWake> idle;
+        return idle;
     }
 
     // Keyed by the moment's seconds: the same computation of a moment gives the same double.
@@ -92,16 +108,21 @@ private:
             due.emplace_back(timer);
         }
         m_members.clear();
-        deleteLater();
         // A callback may stop, start again or delete a timer still to fire here.
         for (const QPointer<ClockTimer>& timer : due)
             if (timer && timer->m_active && !timer->m_wake && !timer->m_adoptedBy)
                 timer->fire();
+        // The spare only now: a callback could start a timer in it and another stop that timer,
+        // which deletes a wake left with no timers, this one under its own call.
+        if (!spare())
+            spare().reset(this);
+        else
+            deleteLater();
     }
 
     QTimer m_timer;
     Date m_moment;
-    bool m_listed;
+    bool m_listed = false;
     std::vector<ClockTimer*> m_members;
 };
 

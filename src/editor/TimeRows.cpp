@@ -219,8 +219,6 @@ void TimeButton::keyPressEvent(QKeyEvent* event) {
 
 TimeZoneChip::TimeZoneChip(QWidget* parent) : QWidget(parent) {
     design::makeOverlay(this);
-    // It hangs over the day button's edge, where the button's focus ring runs.
-    design::standAboveFocusRings(this);
     hide();
 }
 
@@ -233,14 +231,21 @@ void TimeZoneChip::setText(const QString& text) {
 }
 
 void TimeZoneChip::follow(QWidget* button) {
-    if (m_button)
+    if (m_button) {
         for (QWidget* w = m_button; w && w != parentWidget(); w = w->parentWidget())
             w->removeEventFilter(this);
+        if (design::FocusRing* ring = design::focusRingOf(m_button); ring && m_button != button)
+            ring->alsoEnclose(nullptr, design::Shape::capsule());
+    }
     m_button = button;
     // The chip is not the button's child, so that it may hang below it: every
     // move between the two moves the button on the chip's parent.
     for (QWidget* w = button; w && w != parentWidget(); w = w->parentWidget())
         w->installEventFilter(this);
+    // It hangs over the button's edge, where the button's focus ring would run through it:
+    // the ring goes round the two as one.
+    if (design::FocusRing* ring = design::focusRingOf(button))
+        ring->alsoEnclose(this, design::Shape::capsule());
     setText(m_text);
 }
 
@@ -427,10 +432,11 @@ void TimeRows::fitValues() {
 }
 
 int TimeRows::chipClearance() const {
-    // The chip hangs 9 below the day button, over the form's next row: the rows
-    // make room for it there.
+    // The chip hangs 9 below the day button, over the form's next row, and the
+    // button's focus ring runs round it: the rows make room for both there.
     const bool chipShown = m_sameDay && m_chip && !m_chip->text().isEmpty();
-    return chipShown ? std::max(0, TimeZoneChip::kOffset.y() + kChipClearance - kRowSpacing) : 0;
+    const int below = TimeZoneChip::kOffset.y() + design::FocusRing::kOutset + kChipClearance;
+    return chipShown ? std::max(0, below - kRowSpacing) : 0;
 }
 
 QWidget* TimeRows::makeAllDayToggle() {

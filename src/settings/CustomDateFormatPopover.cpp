@@ -6,6 +6,7 @@
 #include "design/widgets/ODFont.h"
 #include "design/widgets/Painting.h"
 #include "design/widgets/TextBlock.h"
+#include "design/widgets/TextField.h"
 #include "design/widgets/TextLine.h"
 #include "settings/CustomDatePattern.h"
 #include "state/AppSettings.h"
@@ -23,14 +24,6 @@ namespace {
 
 constexpr int kPadding = 14;
 constexpr int kButtonSpacing = 8;
-
-void colourField(QLineEdit* field) {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, design::toQColor(design::Theme::text()));
-    palette.setColor(QPalette::PlaceholderText, design::toQColor(design::Theme::text3()));
-    field->setPalette(palette);
-}
 
 }  // namespace
 
@@ -60,9 +53,7 @@ CustomDateFormatPopover::CustomDateFormatPopover(app::AppSettings& settings, QWi
     m_field->setFrame(false);
     m_field->setFont(design::ODFont::monospace(13));
     m_field->setTextMargins(8, 6, 8, 6);
-    colourField(m_field);
-    connect(&design::AppearanceSignal::instance(), &design::AppearanceSignal::changed, m_field,
-            [this] { colourField(m_field); });
+    design::applyKitTextColors(m_field);
     column->addWidget(design::fieldBackground(m_field, false, false));
 
     auto* previewRow = new QHBoxLayout;

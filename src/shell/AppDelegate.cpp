@@ -6,6 +6,7 @@
 #include "alerts/MeetingCardPanel.h"
 #include "core/ClockTimer.h"
 #include "design/values/AppearanceBinding.h"
+#include "design/widgets/KitMenu.h"
 #include "imageimport/flow/ImageFileDialog.h"
 #include "imageimport/flow/ImageImportSession.h"
 #include "platform/singleinstance/InstanceMessage.h"
@@ -63,6 +64,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_appearance = std::make_unique<design::AppearanceBinding>(m_services.appearance, chosenDark(m_settings.appearance()));
     connect(&m_settings, &AppSettings::appearanceChanged, this,
             [this](AppearanceMode mode) { m_appearance->setChosenDark(chosenDark(mode)); });
+    // The menus Qt builds itself, any text's Cut, Copy and Paste, with the kit's from the start.
+    design::followAppearanceInStandardMenus();
 
     m_statusItem = std::make_unique<StatusItemController>(
         m_environment, m_services.statusItem, m_services.appearance,

@@ -7,6 +7,7 @@
 #include "design/widgets/ODButton.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,57 @@ TEST_F(CardPanel, AWithdrawnCardArmsNoTimerAndShowsTheCurrentTimeWhenItComesBack
     panel.present(meeting(), recording());
     EXPECT_EQ(panel.card()->face().clockText, u"3:07"_s);
     EXPECT_EQ(clock.clock().pendingTimers(), 1);
+}
+
+// The clock changes once a second, so the card may wake the process once a second: each change is
+// drawn in the wake its timer brought, and nothing is posted to wake the loop again (a layout for a
+// line whose text stayed, a repaint left for later).
+TEST_F(CardPanel, AMinuteShownDrawsTheClockOnceASecondAndPostsNothingMore) {
+    panel.setAnimationPolicy([] { return false; });
+    panel.present(meeting(), recording());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    // Showing lays the window out over a few turns.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    QWidget* tile = nullptr;
+    for (QWidget* child : panel.findChildren<QWidget*>())
+        if (child->accessibleName().startsWith(u"Starts in "_s))
+            tile = child;
+    ASSERT_NE(tile, nullptr);
+
+    struct Counter : QObject {
+        QWidget* panel = nullptr;
+        QWidget* tile = nullptr;
+        int tilePaints = 0;
+        // The clock's timer fires, and the card draws, within the clock's advance: whatever
+        // reaches the card in the loop's turn after it was posted there.
+        bool inLoop = false;
+        QStringList posted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget == nullptr || (widget != panel && !panel->isAncestorOf(widget)))
+                return false;
+            if (widget == tile && event->type() == QEvent::Paint)
+                ++tilePaints;
+            if (inLoop)
+                posted << QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                              QString::number(static_cast<int>(event->type()));
+            return false;
+        }
+    } counter;
+    counter.panel = &panel;
+    counter.tile = tile;
+    qApp->installEventFilter(&counter);
+    for (int quarter = 0; quarter < 4 * 60; ++quarter) {
+        clock.advance(0.25);
+        counter.inLoop = true;
+        QCoreApplication::processEvents();
+        counter.inLoop = false;
+    }
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(panel.card()->face().clockText, u"3:08"_s);
+    EXPECT_EQ(counter.tilePaints, 60);
+    EXPECT_EQ(counter.posted, QStringList());
 }
 
 // Cut to the card's corners without a compositor, the window may keep only the

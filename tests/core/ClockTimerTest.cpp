@@ -3,6 +3,8 @@
 
 #include "EventLoop.h"
 
+#include <QEvent>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -182,6 +184,31 @@ TEST(ClockTimerOnSystemClock, TimersForOneMomentFireTogetherInTheOrderStartedAnd
     alone.stop();
     testsupport::spinEventLoop(60);
     EXPECT_EQ(aloneCalls, 0);
+}
+
+// A countdown starts its timer again each time it fires: the loop must wake once a moment, for the
+// moment alone, with nothing posted that wakes it again (the spent wake's deletion).
+TEST(ClockTimerOnSystemClock, ATimerStartedAgainFromItsOwnFiringPostsNothingToTheLoop) {
+    struct DeferredDeletes : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::DeferredDelete ? 1 : 0;
+            return false;
+        }
+    } deletes;
+    testsupport::spinEventLoop(10);
+    QCoreApplication::instance()->installEventFilter(&deletes);
+    ClockTimer tick;
+    int calls = 0;
+    QObject::connect(&tick, &ClockTimer::timeout, [&] {
+        ++calls;
+        tick.startAt(Date::now() + 0.01);
+    });
+    tick.startAt(Date::now() + 0.01);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return calls >= 4; }, 5000));
+    QCoreApplication::instance()->removeEventFilter(&deletes);
+    tick.stop();
+    EXPECT_EQ(deletes.count, 0);
 }
 
 }  // namespace

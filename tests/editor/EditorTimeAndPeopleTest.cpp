@@ -491,9 +491,9 @@ TEST_F(EditorTimeRows, TheZoneChipStaysClearOfTheAllDaySwitchAndOfTheRowBelow) {
     pin(u"zone-under"_s);
 }
 
-// Tab to the day button of a Tokyo event: its focus ring runs along the button's
-// bottom edge, under the chip that hangs there, not through the chip's text.
-TEST_F(EditorTimeRows, TheDayButtonsFocusRingPassesUnderTheZoneChip) {
+// Tab to the day button of a Tokyo event: its focus ring goes round the button and the
+// chip that hangs from it as one, never through the chip nor broken off at its sides.
+TEST_F(EditorTimeRows, TheDayButtonsFocusRingGoesRoundTheZoneChip) {
     PlatformEvent stored = storetest::timedEvent(work, u"Sync with Tokyo"_s, local(2026, 3, 11, 10));
     stored.timeZone = *core::TimeZone::withIdentifier(u"Asia/Tokyo"_s);
     open(add(stored));
@@ -504,19 +504,23 @@ TEST_F(EditorTimeRows, TheDayButtonsFocusRingPassesUnderTheZoneChip) {
     for (const bool dark : {false, true}) {
         const QImage whole = shot(u"editor-rows-focus-zone"_s, dark);
         const QColor ring = design::toQColor(design::Theme::focus().resolve({.isDark = dark}));
-        // Inside the chip's border.
-        const QRect inside = QRect(chip.mapTo(&view(), QPoint(0, 0)), chip.size()).adjusted(2, 2, -2, -2);
+        const auto isRing = [&](int x, int y) {
+            const QColor c = whole.pixelColor(x, y);
+            return std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green()) +
+                       std::abs(c.blue() - ring.blue()) <
+                   40;
+        };
+        const QRect drawn(chip.mapTo(&view(), QPoint(0, 0)), chip.size());
+        const QRect inside = drawn.adjusted(2, 2, -2, -2);
         int ringPixels = 0;
         for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                const QColor c = whole.pixelColor(x, y);
-                ringPixels += std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green()) +
-                                          std::abs(c.blue() - ring.blue()) <
-                                      40
-                                  ? 1
-                                  : 0;
-            }
-        EXPECT_EQ(ringPixels, 0) << (dark ? "dark" : "light");
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                ringPixels += isRing(x, y) ? 1 : 0;
+        EXPECT_EQ(ringPixels, 0) << (dark ? "dark" : "light") << ": the ring runs through the chip";
+        // Under the chip, in its middle and below both its ends, 2 pixels out where the ring runs.
+        const int under = drawn.bottom() + 2;
+        for (const int x : {drawn.left() + drawn.height() / 2, drawn.center().x(), drawn.right() - drawn.height() / 2})
+            EXPECT_TRUE(isRing(x, under)) << (dark ? "dark" : "light") << ": no ring under the chip at " << x;
         const int top = rows().mapTo(&view(), QPoint()).y() - 6;
         const int bottom = form().repeatButton()->mapTo(&view(), QPoint()).y() - 1;
         EXPECT_TRUE(

@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <algorithm>
+#include <memory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -442,6 +444,28 @@ TEST_F(SettingsTabs, GeneralNotificationsAndThePatternPopOverInEitherAppearance)
         settings::CustomDateFormatPopover popover(settings);
         EXPECT_TRUE(testsupport::rendersAsReference(popover, settings::CustomDateFormatPopover::kWidth, dark,
                                                     u"settings-date-pattern"_s));
+    }
+}
+
+// The pattern field's editing menu (Undo, Cut, Copy, Paste) is Qt's own, not the kit's: it takes the
+// appearance chosen here rather than the desktop's, and follows it while the settings stay open.
+TEST_F(SettingsTabs, ThePatternFieldsEditingMenuTakesTheAppearanceChosen) {
+    settings::CustomDateFormatPopover popover(settings);
+    auto* field = popover.findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        design::Theme::setAppearance({.isDark = dark});
+        const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+        const QImage drawn = menu->grab().toImage();
+        const QColor panel = drawn.pixelColor(drawn.width() - 4, drawn.height() / 2);
+        const QColor card = design::toQColor(design::Theme::card().resolve({.isDark = dark}));
+        EXPECT_LT(std::abs(panel.red() - card.red()) + std::abs(panel.green() - card.green()) +
+                      std::abs(panel.blue() - card.blue()),
+                  16)
+            << panel.name().toStdString() << " for " << card.name().toStdString();
+        EXPECT_EQ(menu->palette().color(QPalette::Active, QPalette::Text),
+                  design::toQColor(design::Theme::text().resolve({.isDark = dark})));
     }
 }
 

@@ -8,11 +8,12 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace design {
 
 namespace {
-
-constexpr const char* kAboveRings = "odStandsAboveFocusRings";
 
 class RingOverlay final : public QWidget {
 public:
@@ -20,15 +21,28 @@ public:
         makeOverlay(this);
     }
 
+    // Where the control and the piece it encloses too stand, in this overlay's coordinates.
+    void setOutline(const QRectF& control, std::optional<std::pair<QRectF, Shape>> piece) {
+        m_control = control;
+        m_piece = std::move(piece);
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const int outset = FocusRing::kOutset;
-        FocusRing::paint(painter, QRectF(rect()).adjusted(outset, outset, -outset, -outset), m_shape);
+        if (!m_piece) {
+            FocusRing::paint(painter, m_control, m_shape);
+            return;
+        }
+        Shape::fillBorderRing(painter, FocusRing::ringAround(m_control, m_shape, m_piece->first, m_piece->second),
+                              toQColor(Theme::focus()));
     }
 
 private:
     Shape m_shape;
+    QRectF m_control;
+    std::optional<std::pair<QRectF, Shape>> m_piece;
 };
 
 }  // namespace
@@ -41,7 +55,20 @@ FocusRing::~FocusRing() {
     for (const QPointer<QWidget>& w : std::as_const(m_watched))
         if (w)
             w->removeEventFilter(this);
+    if (m_piece)
+        m_piece->removeEventFilter(this);
     delete m_overlay.data();
+}
+
+void FocusRing::alsoEnclose(QWidget* piece, Shape shape) {
+    if (m_piece && m_piece != piece)
+        m_piece->removeEventFilter(this);
+    m_piece = piece;
+    m_pieceShape = shape;
+    // Its moves, sizes and showing change the ring's outline as the control's own do.
+    if (piece != nullptr)
+        piece->installEventFilter(this);
+    refresh();
 }
 
 bool FocusRing::isShown() const {
@@ -50,7 +77,18 @@ bool FocusRing::isShown() const {
 
 void FocusRing::paint(QPainter& painter, const QRectF& controlRect, const Shape& shape) {
     const QRectF frame = controlRect.adjusted(-kOutset, -kOutset, kOutset, kOutset);
-    shape.strokeBorder(painter, frame, toQColor(Theme::focus()), 2);
+    shape.strokeBorder(painter, frame, toQColor(Theme::focus()), kRingWidth);
+}
+
+QPainterPath FocusRing::ringAround(const QRectF& controlRect, const Shape& shape, const QRectF& pieceRect,
+                                   const Shape& pieceShape) {
+    const auto outset = [](const QRectF& rect) { return rect.adjusted(-kOutset, -kOutset, kOutset, kOutset); };
+    // Each outline as the ring of a control alone draws it; where one runs inside the other's,
+    // it is left out, so the ring runs round the outside of both.
+    const QPainterPath outer = shape.path(outset(controlRect)).united(pieceShape.path(outset(pieceRect)));
+    const QPainterPath controlInner = shape.insetPath(outset(controlRect), kRingWidth);
+    const QPainterPath inner = controlInner.united(pieceShape.insetPath(outset(pieceRect), kRingWidth));
+    return outer.subtracted(inner);
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
@@ -163,7 +201,13 @@ void FocusRing::place() {
     // Around the contents rectangle: a control that keeps room beside what it
     // draws (a switch in its wider slot) says so with its contents margins.
     const QRect drawn = m_control->contentsRect().translated(m_control->pos());
-    const QRect ring = drawn.adjusted(-kOutset, -kOutset, kOutset, kOutset);
+    QRect ring = drawn.adjusted(-kOutset, -kOutset, kOutset, kOutset);
+    std::optional<QRect> piece;
+    if (m_piece && m_piece->isVisible() && m_piece->window() == m_control->window()) {
+        const QWidget* window = m_control->window();
+        piece = QRect(m_piece->mapTo(window, QPoint()) - parent->mapTo(window, QPoint()), m_piece->size());
+        ring |= piece->adjusted(-kOutset, -kOutset, kOutset, kOutset);
+    }
     QWidget* host = hostFor(ring);
     watchUpTo(host);
     if (m_overlay == nullptr || m_overlay->parentWidget() != host) {
@@ -175,21 +219,21 @@ void FocusRing::place() {
         m_overlay = new RingOverlay(host, m_shape);
     }
     m_overlay->setGeometry(ring.translated(parent->mapTo(host, QPoint())));
+    const QPoint origin = ring.topLeft();
+    std::optional<std::pair<QRectF, Shape>> pieceOutline;
+    if (piece)
+        pieceOutline = std::pair{QRectF(piece->translated(-origin)), m_pieceShape};
+    static_cast<RingOverlay*>(m_overlay.data())->setOutline(QRectF(drawn.translated(-origin)), pieceOutline);
     m_overlay->show();
     m_overlay->raise();
-    for (QObject* child : host->children()) {
-        auto* sibling = qobject_cast<QWidget*>(child);
-        if (sibling != nullptr && sibling != m_overlay && sibling->property(kAboveRings).toBool())
-            sibling->raise();
-    }
 }
 
 FocusRing* odFocusRing(QWidget* control, Shape shape) {
     return new FocusRing(control, shape);
 }
 
-void standAboveFocusRings(QWidget* widget) {
-    widget->setProperty(kAboveRings, true);
+FocusRing* focusRingOf(const QWidget* control) {
+    return control != nullptr ? control->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 }  // namespace design

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QList>
+#include <QPainterPath>
 #include <QPointer>
 
 class QWidget;
@@ -23,6 +24,7 @@ class FocusRing : public QObject {
 
 public:
     static constexpr int kOutset = 3;
+    static constexpr qreal kRingWidth = 2;
 
     // Owned by the control; follows its geometry, parent and focus.
     FocusRing(QWidget* control, Shape shape);
@@ -34,6 +36,13 @@ public:
 
     // The ring around a control that occupies `controlRect`.
     static void paint(QPainter& painter, const QRectF& controlRect, const Shape& shape);
+    // The ring around a control and a piece of it that stands out over its edge, as one outline.
+    static QPainterPath ringAround(const QRectF& controlRect, const Shape& shape, const QRectF& pieceRect,
+                                   const Shape& pieceShape);
+
+    // While `piece` shows, the ring goes round it too, in its shape: a widget laid over the
+    // control's edge that belongs to it (a zone's chip on its button). Null, none.
+    void alsoEnclose(QWidget* piece, Shape shape);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +57,8 @@ private:
 
     QWidget* m_control;
     Shape m_shape;
+    QPointer<QWidget> m_piece;
+    Shape m_pieceShape = Shape::rectangle();
     bool m_keyboardFocus = false;
     QPointer<QWidget> m_overlay;
     QList<QPointer<QWidget>> m_watched;
@@ -59,9 +70,7 @@ private:
 
 // Gives a control a focus ring of its shape.
 FocusRing* odFocusRing(QWidget* control, Shape shape);
-
-// Marks a widget that hangs over a control's edge (a zone's chip on its button):
-// a focus ring drawn among its siblings passes under it, not through it.
-void standAboveFocusRings(QWidget* widget);
+// The focus ring a control was given, if any.
+FocusRing* focusRingOf(const QWidget* control);
 
 }  // namespace design

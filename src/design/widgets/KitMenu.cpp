@@ -10,6 +10,7 @@
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScreen>
@@ -454,6 +455,55 @@ QAction* KitMenu::firstRowStartingWith(const QString& prefix) const {
             return action;
     }
     return nullptr;
+}
+
+namespace {
+
+QPalette standardMenuPalette() {
+    QPalette palette = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+            palette.setColor(group, role, toQColor(Theme::card()));
+        const QColor ink = toQColor(group == QPalette::Disabled ? Theme::textFaint() : Theme::text());
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, ink);
+        // Disabled rows are etched in this, which would stand out bright on a dark panel.
+        palette.setColor(group, QPalette::Light, toQColor(Theme::card()));
+        // A chosen row as the kit's menus show it.
+        palette.setColor(group, QPalette::Highlight, toQColor(Theme::primary()));
+        palette.setColor(group, QPalette::HighlightedText, toQColor(Theme::onAccent()));
+    }
+    return palette;
+}
+
+}  // namespace
+
+void followAppearanceInStandardMenus() {
+    // Also when the desktop's theme changes, which hands every class of widget its palette anew.
+    class Follower final : public QObject {
+    public:
+        explicit Follower(QObject* parent) : QObject(parent) {
+            connect(&AppearanceSignal::instance(), &AppearanceSignal::changed, this, &Follower::apply);
+            qApp->installEventFilter(this);
+            apply();
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+                apply();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        static void apply() {
+            const QPalette wanted = standardMenuPalette();
+            if (QApplication::palette("QMenu") != wanted)
+                QApplication::setPalette(wanted, "QMenu");
+        }
+    };
+    static const Follower* const follower = new Follower(qApp);
+    Q_UNUSED(follower);
 }
 
 }  // namespace design

@@ -110,4 +110,9 @@ private:
     quint64 m_lastTypedAt = 0;
 };
 
+// Keeps the menus Qt builds by itself (a text field's Undo, Cut, Copy and Paste) in the kit's
+// colours of the appearance in force, from now on. They would take the desktop's palette, light
+// or dark whatever appearance the user chose; the kit's own menus draw themselves.
+void followAppearanceInStandardMenus();
+
 }  // namespace design

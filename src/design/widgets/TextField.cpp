@@ -2,6 +2,7 @@
 
 #include "design/values/Theme.h"
 #include "design/widgets/CappedHeightView.h"
+#include "design/widgets/KitMenu.h"
 #include "design/widgets/KitWidget.h"
 #include "design/widgets/ODButton.h"
 #include "design/widgets/Painting.h"
@@ -36,6 +37,7 @@ void applyKitTextColors(QWidget* field) {
     };
     colour();
     QObject::connect(&AppearanceSignal::instance(), &AppearanceSignal::changed, field, colour);
+    followAppearanceInStandardMenus();
 }
 
 TextField::TextField(const QFont& font, const QString& placeholder, QWidget* parent) : QLineEdit(parent) {

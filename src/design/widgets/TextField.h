@@ -58,8 +58,9 @@ private:
 };
 
 // Gives a text widget the kit's text, placeholder and selection colours, now
-// and whenever the appearance changes. A disabled field is dimmed as the kit's
-// disabled controls are.
+// and whenever the appearance changes, and its editing menu (Cut, Copy, Paste)
+// the kit's menu colours. A disabled field is dimmed as the kit's disabled
+// controls are.
 void applyKitTextColors(QWidget* field);
 
 }  // namespace design

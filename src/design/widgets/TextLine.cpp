@@ -21,6 +21,10 @@ TextLine::TextLine(const QString& text, const QFont& font, Tint color, QWidget* 
 }
 
 void TextLine::setText(const QString& text) {
+    // Lines set again each second with the same text (a card's header beside its clock) would
+    // otherwise lay out their parent anew and wake the loop for it.
+    if (text == m_text)
+        return;
     m_text = text;
     setAccessibleName(text);
     updateGeometry();
