@@ -75,11 +75,18 @@ struct SyncedCalendars {
 
     editor::EventEditView* editor() const { return qobject_cast<editor::EventEditView*>(root->screen()); }
 
-    // Today's next event that repeats not (a save of a repeating one asks which of them first).
+    // Today's next event that repeats not (a save of a repeating one asks which of them first); late in the evening,
+    // after the busy day's last one, the next such event of the window.
     QString nextEventID() const {
         const core::Date now = core::Date::now();
+        const auto isNext = [now](const model::ODEvent& event) {
+            return !event.isAllDay && !event.isRecurring && event.start > now;
+        };
         for (const model::ODEvent& event : screen->store.events(now, core::Calendar::current()))
-            if (!event.isAllDay && !event.isRecurring && event.start > now)
+            if (isNext(event))
+                return event.id;
+        for (const model::ODEvent& event : screen->store.events())
+            if (isNext(event))
                 return event.id;
         return QString();
     }

@@ -385,20 +385,38 @@ SyncedStore& syncedStore() {
 }
 
 // The kinds of change a user makes, each as the editor (or the reminder screen) makes it.
-enum class SaveKind { timedTitle, allDayTitle, multiDayAllDayTitle, wholeSeries, oneOccurrence, thisAndFollowing,
-                      reminder, allDayCreate, allDayDelete };
+enum class SaveKind {
+    timedTitle,
+    allDayTitle,
+    multiDayAllDayTitle,
+    wholeSeries,
+    oneOccurrence,
+    thisAndFollowing,
+    reminder,
+    allDayCreate,
+    allDayDelete
+};
 
 const char* nameOf(SaveKind kind) {
     switch (kind) {
-    case SaveKind::timedTitle: return "timed title";
-    case SaveKind::allDayTitle: return "all-day title";
-    case SaveKind::multiDayAllDayTitle: return "multi-day all-day title";
-    case SaveKind::wholeSeries: return "all-day series, whole";
-    case SaveKind::oneOccurrence: return "all-day series, one occurrence";
-    case SaveKind::thisAndFollowing: return "all-day series, this and following";
-    case SaveKind::reminder: return "reminder added";
-    case SaveKind::allDayCreate: return "all-day event added";
-    case SaveKind::allDayDelete: return "all-day event deleted";
+        case SaveKind::timedTitle:
+            return "timed title";
+        case SaveKind::allDayTitle:
+            return "all-day title";
+        case SaveKind::multiDayAllDayTitle:
+            return "multi-day all-day title";
+        case SaveKind::wholeSeries:
+            return "all-day series, whole";
+        case SaveKind::oneOccurrence:
+            return "all-day series, one occurrence";
+        case SaveKind::thisAndFollowing:
+            return "all-day series, this and following";
+        case SaveKind::reminder:
+            return "reminder added";
+        case SaveKind::allDayCreate:
+            return "all-day event added";
+        case SaveKind::allDayDelete:
+            return "all-day event deleted";
     }
     return "";
 }
@@ -429,52 +447,52 @@ std::function<void()> prepareSave(SaveKind kind, store::CalendarStore& calendarS
     };
     std::optional<model::ODEvent> target;
     switch (kind) {
-    case SaveKind::timedTitle:
-        if ((target = firstFromToday(calendarStore, single(false))))
+        case SaveKind::timedTitle:
+            if ((target = firstFromToday(calendarStore, single(false))))
+                return retitled(*target, model::EditSpan::thisEvent);
+            break;
+        case SaveKind::allDayTitle:
+            if ((target = firstFromToday(calendarStore, single(true))))
+                return retitled(*target, model::EditSpan::thisEvent);
+            break;
+        case SaveKind::multiDayAllDayTitle:
+            target = firstFromToday(calendarStore, [](const model::ODEvent& e) {
+                return e.isAllDay && !e.isRecurring && e.end - e.start > 86400 * 2;
+            });
+            if (!target) {
+                // The folders hold none: one of four days is added, outside the time.
+                const core::Date today = core::Calendar().startOfDay(core::Date::now());
+                calendarStore.create(
+                    model::EventDraft(QStringLiteral("Conference"), today + 86400 * 3, today + 86400 * 7, true));
+                return prepareSave(kind, calendarStore, round);
+            }
             return retitled(*target, model::EditSpan::thisEvent);
-        break;
-    case SaveKind::allDayTitle:
-        if ((target = firstFromToday(calendarStore, single(true))))
-            return retitled(*target, model::EditSpan::thisEvent);
-        break;
-    case SaveKind::multiDayAllDayTitle:
-        target = firstFromToday(calendarStore, [](const model::ODEvent& e) {
-            return e.isAllDay && !e.isRecurring && e.end - e.start > 86400 * 2;
-        });
-        if (!target) {
-            // The folders hold none: one of four days is added, outside the time.
+        case SaveKind::wholeSeries:
+            // From its first occurrence, long before the window: every occurrence changes.
+            if ((target = firstFromToday(calendarStore, allDaySeries)))
+                if (std::optional<model::ODEvent> first = calendarStore.currentEvent(target->eventIdentifier))
+                    return retitled(*first, model::EditSpan::futureEvents);
+            break;
+        case SaveKind::oneOccurrence:
+            if ((target = firstFromToday(calendarStore, allDaySeries)))
+                return retitled(*target, model::EditSpan::thisEvent);
+            break;
+        case SaveKind::thisAndFollowing:
+            if ((target = firstFromToday(calendarStore, allDaySeries)))
+                return retitled(*target, model::EditSpan::futureEvents);
+            break;
+        case SaveKind::reminder:
+            return [&calendarStore, title] { calendarStore.createReminder(model::ReminderDraft{.title = title}); };
+        case SaveKind::allDayCreate: {
             const core::Date today = core::Calendar().startOfDay(core::Date::now());
-            calendarStore.create(model::EventDraft(QStringLiteral("Conference"), today + 86400 * 3,
-                                                   today + 86400 * 7, true));
-            return prepareSave(kind, calendarStore, round);
+            return [&calendarStore, title, today] {
+                calendarStore.create(model::EventDraft(title, today, today + 86400, true));
+            };
         }
-        return retitled(*target, model::EditSpan::thisEvent);
-    case SaveKind::wholeSeries:
-        // From its first occurrence, long before the window: every occurrence changes.
-        if ((target = firstFromToday(calendarStore, allDaySeries)))
-            if (std::optional<model::ODEvent> first = calendarStore.currentEvent(target->eventIdentifier))
-                return retitled(*first, model::EditSpan::futureEvents);
-        break;
-    case SaveKind::oneOccurrence:
-        if ((target = firstFromToday(calendarStore, allDaySeries)))
-            return retitled(*target, model::EditSpan::thisEvent);
-        break;
-    case SaveKind::thisAndFollowing:
-        if ((target = firstFromToday(calendarStore, allDaySeries)))
-            return retitled(*target, model::EditSpan::futureEvents);
-        break;
-    case SaveKind::reminder:
-        return [&calendarStore, title] { calendarStore.createReminder(model::ReminderDraft{.title = title}); };
-    case SaveKind::allDayCreate: {
-        const core::Date today = core::Calendar().startOfDay(core::Date::now());
-        return [&calendarStore, title, today] {
-            calendarStore.create(model::EventDraft(title, today, today + 86400, true));
-        };
-    }
-    case SaveKind::allDayDelete:
-        if ((target = firstFromToday(calendarStore, single(true))))
-            return [&calendarStore, id = target->id] { calendarStore.deleteEvent(id, model::EditSpan::thisEvent); };
-        break;
+        case SaveKind::allDayDelete:
+            if ((target = firstFromToday(calendarStore, single(true))))
+                return [&calendarStore, id = target->id] { calendarStore.deleteEvent(id, model::EditSpan::thisEvent); };
+            break;
     }
     return nullptr;
 }
