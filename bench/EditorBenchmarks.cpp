@@ -75,11 +75,27 @@ struct SyncedCalendars {
 
     editor::EventEditView* editor() const { return qobject_cast<editor::EventEditView*>(root->screen()); }
 
-    // Today's next event that repeats not (a save of a repeating one asks which of them first).
+    // Today's next event that repeats not (a save of a repeating one asks which of them first); late in the evening,
+    // after the busy day's last one, the next such event of the window.
     QString nextEventID() const {
         const core::Date now = core::Date::now();
+        const auto isNext = [now](const model::ODEvent& event) {
+            return !event.isAllDay && !event.isRecurring && event.start > now;
+        };
         for (const model::ODEvent& event : screen->store.events(now, core::Calendar::current()))
-            if (!event.isAllDay && !event.isRecurring && event.start > now)
+            if (isNext(event))
+                return event.id;
+        for (const model::ODEvent& event : screen->store.events())
+            if (isNext(event))
+                return event.id;
+        return QString();
+    }
+
+    // The first all-day event from today on that repeats not.
+    QString nextAllDayEventID() const {
+        const core::Date today = core::Calendar::current().startOfDay(core::Date::now());
+        for (const model::ODEvent& event : screen->store.events())
+            if (event.isAllDay && !event.isRecurring && event.start >= today)
                 return event.id;
         return QString();
     }
@@ -153,13 +169,17 @@ void BM_EditorOpenedOnABusyDay(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorOpenedOnABusyDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// A new title saved through the editor, back to the agenda of 300 rows, until every row is made.
+// A new title saved through the editor, back to the agenda of 300 rows, until every row is made: of today's next
+// timed event (0), and of an all-day one (1).
 void BM_EditorSavedOnABusyDay(benchmark::State& state) {
     SyncedCalendars& c = calendars();
-    const QString id = c.nextEventID();
+    const bool allDay = state.range(0) == 1;
+    state.SetLabel(allDay ? "all-day event" : "timed event");
     int saves = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // Found anew each round: a save of an all-day event may change where it lies among the day's.
+        const QString id = allDay ? c.nextAllDayEventID() : c.nextEventID();
         c.screen->appState.setRoute(app::PopoverRoute::eventEdit(id));
         c.settle();
         editor::EventEditView* view = c.editor();
@@ -180,7 +200,7 @@ void BM_EditorSavedOnABusyDay(benchmark::State& state) {
     }
     state.counters["rows"] = c.rows();
 }
-BENCHMARK(BM_EditorSavedOnABusyDay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorSavedOnABusyDay)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The editor closed without a change, back to the agenda of 300 rows, until every row is made.
 void BM_EditorClosedOnABusyDay(benchmark::State& state) {

@@ -356,40 +356,173 @@ double threadCpuMs() {
     return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
 }
 
-// One title changed through the store in a folder of 50,000 files as a server syncs them (an invitation's text on
-// every event, zone definitions on 30 %, a busy day of 300 today), as a save from the editor makes it: the main
-// thread's own processor time in update() (`main_cpu_ms`, the time is the wall clock), and the processor time of
-// every thread in the two seconds after it, while the folder watch reports the write (`after_cpu_ms`: a rescan of
-// the folders would show there).
-void BM_SaveOneTitleAmong50000SyncedFiles(benchmark::State& state) {
+// A folder of 50,000 files as a server syncs them (an invitation's text on every event, zone definitions on 30 %, a
+// busy day of 300 today), read by the store, shared by every kind of save below.
+struct SyncedStore {
     QTemporaryDir dir;
-    const QString root = dir.path() + QStringLiteral("/calendars");
-    bench::generateVdir(root, core::Date::now(), bench::syncedShape(50000));
     platform::FakePrivacy privacy;
-    platform::vdir::VdirEventStore ek(privacy, root);
-    store::CalendarStore calendarStore(ek);
+    std::unique_ptr<platform::vdir::VdirEventStore> ek;
+    std::unique_ptr<store::CalendarStore> calendarStore;
+    int round = 0;
+
+    SyncedStore() {
+        const QString root = dir.path() + QStringLiteral("/calendars");
+        bench::generateVdir(root, core::Date::now(), bench::syncedShape(50000));
+        // A list of reminders, as a server's task list syncs to.
+        QDir(root).mkpath(QStringLiteral("tasks"));
+        QFile components(root + QStringLiteral("/tasks/components"));
+        if (components.open(QIODevice::WriteOnly))
+            components.write("VTODO\n");
+        components.close();
+        ek = std::make_unique<platform::vdir::VdirEventStore>(privacy, root);
+        calendarStore = std::make_unique<store::CalendarStore>(*ek);
+    }
+};
+
+SyncedStore& syncedStore() {
+    static SyncedStore synced;
+    return synced;
+}
+
+// The kinds of change a user makes, each as the editor (or the reminder screen) makes it.
+enum class SaveKind {
+    timedTitle,
+    allDayTitle,
+    multiDayAllDayTitle,
+    wholeSeries,
+    oneOccurrence,
+    thisAndFollowing,
+    reminder,
+    allDayCreate,
+    allDayDelete
+};
+
+const char* nameOf(SaveKind kind) {
+    switch (kind) {
+        case SaveKind::timedTitle:
+            return "timed title";
+        case SaveKind::allDayTitle:
+            return "all-day title";
+        case SaveKind::multiDayAllDayTitle:
+            return "multi-day all-day title";
+        case SaveKind::wholeSeries:
+            return "all-day series, whole";
+        case SaveKind::oneOccurrence:
+            return "all-day series, one occurrence";
+        case SaveKind::thisAndFollowing:
+            return "all-day series, this and following";
+        case SaveKind::reminder:
+            return "reminder added";
+        case SaveKind::allDayCreate:
+            return "all-day event added";
+        case SaveKind::allDayDelete:
+            return "all-day event deleted";
+    }
+    return "";
+}
+
+// The first event from today on that `wanted` picks, as the agenda shows it.
+std::optional<model::ODEvent> firstFromToday(const store::CalendarStore& calendarStore,
+                                             const std::function<bool(const model::ODEvent&)>& wanted) {
+    const core::Date today = core::Calendar().startOfDay(core::Date::now());
+    for (const model::ODEvent& e : calendarStore.events())
+        if (e.start >= today && wanted(e))
+            return e;
+    return std::nullopt;
+}
+
+// The change of that kind, made ready outside the time: returns it, or nothing when there is nothing to change.
+std::function<void()> prepareSave(SaveKind kind, store::CalendarStore& calendarStore, int round) {
+    const QString title = QStringLiteral("Edited %1").arg(round);
+    // Only the title differs from what the event holds, as the editor saves a new title.
+    const auto retitled = [&](const model::ODEvent& e, model::EditSpan span) -> std::function<void()> {
+        const model::EventDraft basis = model::EventDraft::fromEvent(e);
+        model::EventDraft edited = basis;
+        edited.title = title;
+        return [&calendarStore, id = e.id, edited, basis, span] { calendarStore.update(id, edited, span, basis); };
+    };
+    const auto allDaySeries = [](const model::ODEvent& e) { return e.isAllDay && e.isRecurring; };
+    const auto single = [](bool allDay) {
+        return [allDay](const model::ODEvent& e) { return e.isAllDay == allDay && !e.isRecurring; };
+    };
+    std::optional<model::ODEvent> target;
+    switch (kind) {
+        case SaveKind::timedTitle:
+            if ((target = firstFromToday(calendarStore, single(false))))
+                return retitled(*target, model::EditSpan::thisEvent);
+            break;
+        case SaveKind::allDayTitle:
+            if ((target = firstFromToday(calendarStore, single(true))))
+                return retitled(*target, model::EditSpan::thisEvent);
+            break;
+        case SaveKind::multiDayAllDayTitle:
+            target = firstFromToday(calendarStore, [](const model::ODEvent& e) {
+                return e.isAllDay && !e.isRecurring && e.end - e.start > 86400 * 2;
+            });
+            if (!target) {
+                // The folders hold none: one of four days is added, outside the time.
+                const core::Date today = core::Calendar().startOfDay(core::Date::now());
+                calendarStore.create(
+                    model::EventDraft(QStringLiteral("Conference"), today + 86400 * 3, today + 86400 * 7, true));
+                return prepareSave(kind, calendarStore, round);
+            }
+            return retitled(*target, model::EditSpan::thisEvent);
+        case SaveKind::wholeSeries:
+            // From its first occurrence, long before the window: every occurrence changes.
+            if ((target = firstFromToday(calendarStore, allDaySeries)))
+                if (std::optional<model::ODEvent> first = calendarStore.currentEvent(target->eventIdentifier))
+                    return retitled(*first, model::EditSpan::futureEvents);
+            break;
+        case SaveKind::oneOccurrence:
+            if ((target = firstFromToday(calendarStore, allDaySeries)))
+                return retitled(*target, model::EditSpan::thisEvent);
+            break;
+        case SaveKind::thisAndFollowing:
+            if ((target = firstFromToday(calendarStore, allDaySeries)))
+                return retitled(*target, model::EditSpan::futureEvents);
+            break;
+        case SaveKind::reminder:
+            return [&calendarStore, title] { calendarStore.createReminder(model::ReminderDraft{.title = title}); };
+        case SaveKind::allDayCreate: {
+            const core::Date today = core::Calendar().startOfDay(core::Date::now());
+            return [&calendarStore, title, today] {
+                calendarStore.create(model::EventDraft(title, today, today + 86400, true));
+            };
+        }
+        case SaveKind::allDayDelete:
+            if ((target = firstFromToday(calendarStore, single(true))))
+                return [&calendarStore, id = target->id] { calendarStore.deleteEvent(id, model::EditSpan::thisEvent); };
+            break;
+    }
+    return nullptr;
+}
+
+// One change of each kind through the store in a folder of 50,000 files as a server syncs them, as the editor makes
+// it: the main thread's own processor time in the change (`main_cpu_ms`, the time is the wall clock), and the
+// processor time of every thread in the two seconds after it, while the folder watch reports the write
+// (`after_cpu_ms`: a rescan of the folders, or a read of the whole window, would show there).
+void BM_SaveAmong50000SyncedFiles(benchmark::State& state) {
+    const auto kind = static_cast<SaveKind>(state.range(0));
+    state.SetLabel(nameOf(kind));
+    SyncedStore& synced = syncedStore();
+    store::CalendarStore& calendarStore = *synced.calendarStore;
     std::vector<double> mainCpu;
     std::vector<double> afterCpu;
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A single timed event of today's, as the agenda shows it.
-        const core::Date today = core::Calendar().startOfDay(core::Date::now());
-        std::optional<model::ODEvent> target;
-        for (const model::ODEvent& e : calendarStore.events())
-            if (!e.isAllDay && !e.isRecurring && e.start >= today) {
-                target = e;
-                break;
-            }
-        if (!target) {
-            state.SkipWithError("no event to edit");
+        const std::function<void()> save = prepareSave(kind, calendarStore, ++synced.round);
+        if (!save) {
+            state.SkipWithError("nothing to change");
             return;
         }
-        model::EventDraft draft = model::EventDraft::fromEvent(*target);
-        draft.title = QStringLiteral("Edited %1").arg(++round);
         state.ResumeTiming();
         const double before = threadCpuMs();
-        calendarStore.update(target->id, draft, model::EditSpan::thisEvent);
+        try {
+            save();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
         mainCpu.push_back(threadCpuMs() - before);
         state.PauseTiming();
         const double processBefore = processCpuSeconds();
@@ -407,7 +540,10 @@ void BM_SaveOneTitleAmong50000SyncedFiles(benchmark::State& state) {
     state.counters["after_cpu_ms"] = median(afterCpu);
     state.counters["events"] = static_cast<double>(calendarStore.events().size());
 }
-BENCHMARK(BM_SaveOneTitleAmong50000SyncedFiles)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveAmong50000SyncedFiles)
+    ->DenseRange(0, static_cast<int>(SaveKind::allDayDelete))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // What any reader of a calendar file does at least: open it, read it to its end and close it (five system calls),
 // then have libical parse it into a tree, freed at once.

@@ -18,6 +18,12 @@ constexpr int kDaysBeforeToday = 42;
 constexpr int kDaysAfterToday = 49;
 constexpr double kSecondsPerDay = 86400;
 
+// The events of a read as they are published, and what the duplicate rule left out of them.
+struct ArrangedEvents {
+    std::vector<model::ODEvent> events;
+    ordering::LeftOut leftOut;
+};
+
 model::ODCalendar toCalendar(const platform::PlatformCalendar& c) {
     return model::ODCalendar{c.calendarIdentifier,
                              c.title,
@@ -147,16 +153,19 @@ struct CalendarStore::BackgroundRead {
     // From a calendar database that hands its events over one at a time (`fetch` is left unstarted then): whether
     // they were all made.
     std::optional<QFuture<void>> made;
-    std::shared_ptr<Handoff<std::vector<model::ODEvent>>> events =
-        std::make_shared<Handoff<std::vector<model::ODEvent>>>();
+    std::shared_ptr<Handoff<ArrangedEvents>> events = std::make_shared<Handoff<ArrangedEvents>>();
     // Null when the events were made at once.
     std::unique_ptr<QFutureWatcher<void>> watcher;
 };
 
 // The read of added days under way, and where the merged events arrive.
 struct CalendarStore::RangeJob {
-    std::shared_ptr<Handoff<std::shared_ptr<std::vector<model::ODEvent>>>> merged =
-        std::make_shared<Handoff<std::shared_ptr<std::vector<model::ODEvent>>>>();
+    struct Merged {
+        // Null when no events were added.
+        std::shared_ptr<std::vector<model::ODEvent>> events;
+        ordering::LeftOut leftOut;
+    };
+    std::shared_ptr<Handoff<Merged>> merged = std::make_shared<Handoff<Merged>>();
     std::unique_ptr<QFutureWatcher<void>> watcher = std::make_unique<QFutureWatcher<void>>();
 };
 
@@ -273,8 +282,15 @@ void CalendarStore::reloadFrom(EventRead where) {
     if (!beingRead && (!source || source != m_loadedFrom)) {
         // Many changed items (a first sync) are as much work as all of them: that is done in the background.
         const qsizetype mostChanges = where == EventRead::inBackground ? kMostChangesReadHere : -1;
-        const bool onlyChanges = source && m_loadedFrom && reloadChangedEvents(*m_loadedFrom, *source, mostChanges);
-        if (!onlyChanges && where == EventRead::inBackground && source) {
+        const ChangesRead changes =
+            source && m_loadedFrom ? reloadChangedEvents(*m_loadedFrom, *source, mostChanges) : ChangesRead::none;
+        const bool onlyChanges = changes != ChangesRead::none;
+        if (changes == ChangesRead::allButDuplicates) {
+            // The change is shown at once; the read-only copies it may show or hide follow from the read.
+            dropBackgroundRead();
+            readListsInBackground(*source);
+            readInBackground = true;
+        } else if (!onlyChanges && where == EventRead::inBackground && source) {
             readListsInBackground(*source);
             readInBackground = true;
         } else {
@@ -299,11 +315,15 @@ void CalendarStore::reloadLists() {
     m_readWhileLoading = m_ek.isLoading();
     if (m_eventAccess == model::AccessStatus::fullAccess) {
         readCalendars();
-        replaceEvents(std::make_shared<std::vector<model::ODEvent>>(readEvents(m_loadedRange, *m_events)));
+        ordering::LeftOut leftOut;
+        replaceEvents(
+            std::make_shared<std::vector<model::ODEvent>>(readEvents(m_loadedRange, *m_events, nullptr, &leftOut)));
+        m_leftOut = std::move(leftOut);
     } else {
         m_calendars.clear();
         emit calendarsChanged();
         replaceEvents(std::make_shared<std::vector<model::ODEvent>>());
+        m_leftOut.clear();
     }
     emit eventsChanged();
     readReminderLists();
@@ -336,12 +356,14 @@ void CalendarStore::dropBackgroundRead() {
 
 namespace {
 
-std::vector<model::ODEvent> arranged(std::vector<model::ODEvent> events) {
-    return ordering::arrangeFetchedEvents(std::move(events), core::Calendar());
+ArrangedEvents arranged(std::vector<model::ODEvent> events) {
+    ArrangedEvents result;
+    result.events = ordering::arrangeFetchedEvents(std::move(events), core::Calendar(), &result.leftOut);
+    return result;
 }
 
 // The events of a read in the background, made as a reload makes them.
-std::vector<model::ODEvent> madeEvents(const std::vector<platform::PlatformEvent>& fetched) {
+ArrangedEvents madeEvents(const std::vector<platform::PlatformEvent>& fetched) {
     EventMaker events(fetched.size());
     for (const platform::PlatformEvent& e : fetched)
         events.add(e);
@@ -364,9 +386,9 @@ void CalendarStore::readListsInBackground(const LoadSource& source) {
     BackgroundRead& read = *m_backgroundRead;
     read.source = source;
     read.eventsGeneration = m_eventsGeneration;
-    read.made = m_ek.fetchEventsInto(
-        source.range.start, source.range.end(), calendarIDs,
-        std::make_shared<MadeEvents<std::vector<model::ODEvent>>>(read.events, std::function(arranged)));
+    read.made =
+        m_ek.fetchEventsInto(source.range.start, source.range.end(), calendarIDs,
+                             std::make_shared<MadeEvents<ArrangedEvents>>(read.events, std::function(arranged)));
     if (read.made) {
         // Made on the thread that reads, unless the calendar database answered at once.
         if (read.made->isFinished()) {
@@ -397,7 +419,7 @@ void CalendarStore::finishBackgroundRead() {
         return;
     const LoadSource source = m_backgroundRead->source;
     const quint64 generation = m_backgroundRead->eventsGeneration;
-    std::optional<std::vector<model::ODEvent>> events = m_backgroundRead->events->take();
+    std::optional<ArrangedEvents> events = m_backgroundRead->events->take();
     dropBackgroundRead();
     // Read anew here since (a change of this app, access, the calendars shown): that is what stands.
     if (generation != m_eventsGeneration) {
@@ -415,7 +437,8 @@ void CalendarStore::finishBackgroundRead() {
     if (!events)
         return;
     ++m_eventsGeneration;
-    replaceEvents(std::make_shared<std::vector<model::ODEvent>>(std::move(*events)));
+    replaceEvents(std::make_shared<std::vector<model::ODEvent>>(std::move(events->events)));
+    m_leftOut = std::move(events->leftOut);
     m_loadedFrom = source;
     emit eventsChanged();
     readWantedRange();
@@ -434,14 +457,15 @@ void CalendarStore::readReminderLists() {
     }
 }
 
-bool CalendarStore::reloadChangedEvents(const LoadSource& from, const LoadSource& to, qsizetype mostChanges) {
+CalendarStore::ChangesRead CalendarStore::reloadChangedEvents(const LoadSource& from, const LoadSource& to,
+                                                              qsizetype mostChanges) {
     LoadSource onlyTheData = from;
     onlyTheData.contentVersion = to.contentVersion;
     if (onlyTheData != to)
-        return false;
+        return ChangesRead::none;
     const std::optional<QStringList> changed = m_ek.changedItemsSince(from.contentVersion);
     if (!changed || (mostChanges >= 0 && changed->size() > mostChanges))
-        return false;
+        return ChangesRead::none;
     const QSet<QString> identifiers(changed->begin(), changed->end());
     // A save changes one item among tens of thousands of events: comparing each event's identifier with a few costs
     // far less than hashing it.
@@ -454,27 +478,30 @@ bool CalendarStore::reloadChangedEvents(const LoadSource& from, const LoadSource
     for (const model::ODEvent& e : *m_events)
         if (isChanged(e))
             earlier.push_back(e);
-    std::vector<model::ODEvent> added = readEvents(m_loadedRange, earlier, &identifiers);
-    // Whether an all-day event of a read-only calendar is shown depends on the other events of its day.
-    const auto isAllDay = [](const model::ODEvent& e) { return e.isAllDay; };
-    if (std::any_of(earlier.begin(), earlier.end(), isAllDay) || std::any_of(added.begin(), added.end(), isAllDay))
-        return false;
+    ordering::LeftOut addedLeftOut;
+    std::vector<model::ODEvent> added = readEvents(m_loadedRange, earlier, &identifiers, &addedLeftOut);
+    // Whether an all-day event of a read-only calendar is shown depends on the other events of its day and title.
+    const ordering::DuplicatesAfterChange duplicates =
+        ordering::applyDuplicateRule(*m_events, isChanged, added, addedLeftOut, m_leftOut, core::Calendar());
+    const std::function<bool(const model::ODEvent&)> isGone = [&](const model::ODEvent& e) {
+        return isChanged(e) || (!duplicates.hidden.isEmpty() && duplicates.hidden.contains(e.id));
+    };
     ++m_eventsGeneration;
     if (m_rangeRead || m_events.use_count() > 1) {
         std::vector<model::ODEvent> kept = takeEvents();
-        std::erase_if(kept, isChanged);
+        std::erase_if(kept, isGone);
         replaceEvents(std::make_shared<std::vector<model::ODEvent>>(
             ordering::mergeArranged(std::move(kept), std::move(added))));
     } else {
         // No read holds the list: it is changed where it lies, not made anew with every event moved into it.
         m_windowDays.reset();
-        ordering::replaceArranged(*m_events, isChanged, std::move(added));
+        ordering::replaceArranged(*m_events, isGone, std::move(added));
     }
     emit eventsChanged();
     // Reminders are read on a worker; the items that changed may be among them.
     if (m_reminderAccess == model::AccessStatus::fullAccess)
         loadReminders();
-    return true;
+    return duplicates.settled ? ChangesRead::all : ChangesRead::allButDuplicates;
 }
 
 void CalendarStore::refreshSources() {
@@ -515,7 +542,7 @@ void CalendarStore::readWantedRange() {
     const RangeRead read{m_eventsGeneration, currentLoadSource(), m_loadedRange, m_wantedRange};
     const std::optional<QStringList> calendarIDs = enabledPlatformCalendarIDs();
     if (m_eventAccess != model::AccessStatus::fullAccess || (calendarIDs && calendarIDs->isEmpty())) {
-        finishRangeRead(read, nullptr);
+        finishRangeRead(read, nullptr, {});
         return;
     }
     // Only the days added at either end are read; when both ends grow, the whole window is, and the
@@ -532,15 +559,18 @@ void CalendarStore::readWantedRange() {
         const std::unique_ptr<RangeJob> job = std::move(m_rangeRead);
         // From inside its own signal.
         job->watcher.release()->deleteLater();
-        finishRangeRead(read, job->merged->take().value_or(nullptr));
+        RangeJob::Merged merged = job->merged->take().value_or(RangeJob::Merged());
+        finishRangeRead(read, std::move(merged.events), std::move(merged.leftOut));
     });
-    using Merged = std::shared_ptr<std::vector<model::ODEvent>>;
+    using Merged = RangeJob::Merged;
     const auto merge = [published = std::shared_ptr<const std::vector<model::ODEvent>>(m_events)](
                            std::vector<model::ODEvent> events) {
         if (events.empty())
             return Merged();
-        return std::make_shared<std::vector<model::ODEvent>>(
-            ordering::mergeArrangedCopying(*published, arranged(std::move(events))));
+        ArrangedEvents added = arranged(std::move(events));
+        return Merged{std::make_shared<std::vector<model::ODEvent>>(
+                          ordering::mergeArrangedCopying(*published, std::move(added.events))),
+                      std::move(added.leftOut)};
     };
     const auto added = [from = read.from](const platform::PlatformEvent& e) { return !isReadFor(e, from); };
     if (std::optional<QFuture<void>> made = m_ek.fetchEventsInto(
@@ -560,7 +590,8 @@ void CalendarStore::readWantedRange() {
                                             })));
 }
 
-void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged) {
+void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged,
+                                    ordering::LeftOut leftOut) {
     const auto dataOf = [](std::optional<LoadSource> source) {
         if (source)
             source->range = {};
@@ -576,6 +607,7 @@ void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::
     }
     if (merged)
         replaceEvents(std::move(merged));
+    m_leftOut.unite(leftOut);
     m_loadedRange = read.to;
     if (m_loadedFrom)
         m_loadedFrom->range = read.to;
@@ -631,7 +663,8 @@ std::vector<model::ODEvent> CalendarStore::fetchEvents(const core::DateInterval&
 
 std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& interval,
                                                       const std::vector<model::ODEvent>& earlier,
-                                                      const QSet<QString>* onlyEvents) const {
+                                                      const QSet<QString>* onlyEvents,
+                                                      ordering::LeftOut* leftOut) const {
     if (m_eventAccess != model::AccessStatus::fullAccess)
         return {};
     const std::optional<QStringList> calendarIDs = enabledPlatformCalendarIDs();
@@ -649,7 +682,12 @@ std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& 
         void take(platform::PlatformEvent&& event) override {
             m_made.add(event, m_earlier.isEmpty() ? nullptr : m_earlier.value(model::ODEvent::idOf(event)));
         }
-        std::vector<model::ODEvent> made() { return arranged(m_made.take()); }
+        std::vector<model::ODEvent> made(ordering::LeftOut* leftOut) {
+            ArrangedEvents made = arranged(m_made.take());
+            if (leftOut)
+                leftOut->unite(made.leftOut);
+            return std::move(made.events);
+        }
 
     private:
         QHash<QString, const model::ODEvent*> m_earlier;
@@ -665,7 +703,7 @@ std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& 
     } else {
         m_ek.eventsInto(interval.start, interval.end(), calendarIDs, reading);
     }
-    return reading.made();
+    return reading.made(leftOut);
 }
 
 void CalendarStore::loadReminders() {

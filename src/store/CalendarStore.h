@@ -12,6 +12,7 @@
 #include "model/ODReminder.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/systemevents/SystemEvents.h"
+#include "store/EventOrdering.h"
 #include "store/EventUndo.h"
 #include "store/OffThread.h"
 #include "store/WindowDays.h"
@@ -199,7 +200,8 @@ private:
     // Starts reading the days the screens asked for beyond the loaded window, unless a read is under way.
     void readWantedRange();
     struct RangeRead;
-    void finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged);
+    void finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged,
+                         ordering::LeftOut leftOut);
     // The published events, for a changed list to be made from: taken over, unless a read of added days may still
     // be reading them on a worker, where they are copied.
     std::vector<model::ODEvent> takeEvents();
@@ -212,9 +214,11 @@ private:
     void setReminders(std::vector<model::ODReminder> reminders);
     static core::DateInterval windowAround(core::Date now);
     // fetchEvents() (of these events alone, when given), taking over from `earlier` what was found in the same
-    // texts before.
-    std::vector<model::ODEvent> readEvents(const core::DateInterval& interval, const std::vector<model::ODEvent>& earlier,
-                                           const QSet<QString>* onlyEvents = nullptr) const;
+    // texts before; what the duplicate rule left out of them is added to `leftOut` when given.
+    std::vector<model::ODEvent> readEvents(const core::DateInterval& interval,
+                                           const std::vector<model::ODEvent>& earlier,
+                                           const QSet<QString>* onlyEvents = nullptr,
+                                           ordering::LeftOut* leftOut = nullptr) const;
 
     // What the published lists were read from. A reload that finds it unchanged
     // reads nothing again: the popover reloads on every opening.
@@ -230,10 +234,12 @@ private:
     };
     // nullopt when the calendar database cannot tell whether its data changed.
     std::optional<LoadSource> currentLoadSource() const;
+    // What reading the changed items alone published: nothing (everything must be read again), all of the change, or
+    // all but which read-only all-day copies show beside it, which only a read of the window tells.
+    enum class ChangesRead { none, all, allButDuplicates };
     // Reads again only the events of the items that changed since `from`, when nothing else did (the window, the
-    // calendars shown, access, the zone) and no more than `mostChanges` items did (-1: any number); false when
-    // everything must be read again.
-    bool reloadChangedEvents(const LoadSource& from, const LoadSource& to, qsizetype mostChanges = -1);
+    // calendars shown, access, the zone) and no more than `mostChanges` items did (-1: any number).
+    ChangesRead reloadChangedEvents(const LoadSource& from, const LoadSource& to, qsizetype mostChanges = -1);
     // reloadLists(), with the events read and made off the main thread and published when they are.
     void readListsInBackground(const LoadSource& source);
     struct BackgroundRead;
@@ -261,6 +267,9 @@ private:
     // Never null. A read of added days merges the window's events with them on a worker, from this list as it
     // was: the list is replaced, never changed, while such a read may still hold it.
     std::shared_ptr<std::vector<model::ODEvent>> m_events;
+    // The read-only all-day events the duplicate rule keeps out of m_events: a change beside one of them shows it
+    // again only through a read.
+    ordering::LeftOut m_leftOut;
     // Null until a lookup needs it; let go of whenever m_events changes.
     mutable std::unique_ptr<const WindowDays> m_windowDays;
     std::vector<model::ODReminder> m_reminders;

@@ -44,7 +44,8 @@ void sortCalendars(std::vector<model::ODCalendar>& calendars) {
     });
 }
 
-std::vector<model::ODEvent> arrangeFetchedEvents(std::vector<model::ODEvent> events, const core::Calendar& calendar) {
+std::vector<model::ODEvent> arrangeFetchedEvents(std::vector<model::ODEvent> events, const core::Calendar& calendar,
+                                                 LeftOut* leftOut) {
     // Arranged where they lie: a window's tens of thousands of events are megabytes, and a second list of them, or a
     // sort's buffer, is freed among what is kept. An editable event keeps its day's duplicates out whatever their
     // order, so those days are known first; of the read-only duplicates, the first comes.
@@ -56,15 +57,88 @@ std::vector<model::ODEvent> arrangeFetchedEvents(std::vector<model::ODEvent> eve
         if (!event.isAllDay || event.canEdit)
             return false;
         const QString key = duplicateKey(event, calendar);
-        if (seen.contains(key))
-            return true;
-        seen.insert(key);
-        return false;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            return false;
+        }
+        if (leftOut)
+            leftOut->insert(key);
+        return true;
     });
     // A calendar database hands its events over in order of start, nearly always arranged already.
     if (!std::is_sorted(events.begin(), events.end(), arrangedBefore))
         std::stable_sort(events.begin(), events.end(), arrangedBefore);
     return events;
+}
+
+DuplicatesAfterChange applyDuplicateRule(const std::vector<model::ODEvent>& list,
+                                         const std::function<bool(const model::ODEvent&)>& isChanged,
+                                         std::vector<model::ODEvent>& added, const LeftOut& addedLeftOut,
+                                         LeftOut& leftOut, const core::Calendar& calendar) {
+    DuplicatesAfterChange result;
+    // Only the days and titles of the all-day events that changed can show or hide another.
+    QSet<QString> touched = addedLeftOut;
+    QSet<QString> titles;
+    const auto touch = [&](const model::ODEvent& e) {
+        touched.insert(duplicateKey(e, calendar));
+        titles.insert(e.title.toLower());
+    };
+    for (const model::ODEvent& e : added)
+        if (e.isAllDay)
+            touch(e);
+    std::vector<const model::ODEvent*> neighbours;
+    for (const model::ODEvent& e : list) {
+        if (!e.isAllDay)
+            continue;
+        if (isChanged(e))
+            touch(e);
+        else
+            neighbours.push_back(&e);
+    }
+    if (touched.isEmpty())
+        return result;
+    // What was left out on those days may show now that its copy changed: the list does not hold it.
+    result.settled = !touched.intersects(leftOut);
+    leftOut.unite(addedLeftOut);
+    // The all-day events of a window are thousands: a title is compared before the day is worked out.
+    std::erase_if(neighbours, [&](const model::ODEvent* e) {
+        return !titles.contains(e->title.toLower()) || !touched.contains(duplicateKey(*e, calendar));
+    });
+    QSet<QString> editable;
+    for (const model::ODEvent* e : neighbours)
+        if (e->canEdit)
+            editable.insert(duplicateKey(*e, calendar));
+    for (const model::ODEvent& e : added)
+        if (e.isAllDay && e.canEdit)
+            editable.insert(duplicateKey(e, calendar));
+    QSet<QString> shown;
+    for (const model::ODEvent* e : neighbours) {
+        if (e->canEdit)
+            continue;
+        const QString key = duplicateKey(*e, calendar);
+        if (editable.contains(key) || shown.contains(key)) {
+            result.hidden.insert(e->id);
+            leftOut.insert(key);
+            result.settled = result.settled && editable.contains(key);
+        } else {
+            shown.insert(key);
+        }
+    }
+    std::erase_if(added, [&](const model::ODEvent& e) {
+        if (!e.isAllDay || e.canEdit)
+            return false;
+        const QString key = duplicateKey(e, calendar);
+        if (!editable.contains(key) && !shown.contains(key)) {
+            shown.insert(key);
+            return false;
+        }
+        // Beside a read-only copy that was shown, which of the two stays is the calendar database's order: the one
+        // shown stays until a read of the window tells.
+        result.settled = result.settled && editable.contains(key);
+        leftOut.insert(key);
+        return true;
+    });
+    return result;
 }
 
 namespace {
@@ -98,8 +172,10 @@ void replaceArranged(std::vector<model::ODEvent>& list, const std::function<bool
     for (size_t i = 0; i < list.size(); ++i)
         if (isGone(list[i]))
             gone.push_back(i);
+    // Not only the same event: the occurrences a series split off from one day on take the places of those they
+    // replace, each at its start.
     const auto samePlace = [](const model::ODEvent& a, const model::ODEvent& b) {
-        return a.id == b.id && !arrangedBefore(a, b) && !arrangedBefore(b, a);
+        return !arrangedBefore(a, b) && !arrangedBefore(b, a);
     };
     if (gone.size() == added.size() &&
         std::equal(gone.begin(), gone.end(), added.begin(), [&](size_t at, const model::ODEvent& e) {

@@ -8,6 +8,10 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <functional>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 using namespace storetest;
@@ -339,6 +343,125 @@ TEST_F(CalendarStoreLoading, AllDayDuplicatesPreferTheEditableCopy) {
     EXPECT_EQ(titles(store.events()),
               (QStringList{u"Holiday"_s, u"Sync"_s, u"Sync"_s, u"Feast"_s, u"Offsite"_s, u"offsite"_s}));
     EXPECT_TRUE(store.events().front().canEdit);
+}
+
+// Every kind of change is published from the items it touched alone, all-day ones too: the window is never read
+// again on the main thread. Where a change may show a read-only all-day copy the published list does not hold, or
+// which of two read-only copies shows is the calendar database's order, the window is read again in the background.
+// Either way, what ends up published is what a fresh read gives, the rule that hides all-day copies included.
+TEST(CalendarStoreChangesRead, EveryKindOfChangeIsReadByItsItemsAloneAndEndsAsAFreshReadGives) {
+    const core::Date day = local(2026, 3, 12);
+    struct Calendars {
+        platform::PlatformCalendar work;
+        platform::PlatformCalendar holidays;
+        platform::PlatformCalendar list;
+    };
+    using Change = std::function<void(CalendarStore&, HeldFetchStore&, const Calendars&)>;
+    const auto nth = [](const CalendarStore& store, const QString& title, size_t n) {
+        std::vector<model::ODEvent> found;
+        for (const model::ODEvent& e : store.events())
+            if (e.title == title)
+                found.push_back(e);
+        return found.at(n);
+    };
+    const auto retitle = [nth](const QString& title, size_t n, model::EditSpan span, const QString& to) -> Change {
+        return [=](CalendarStore& store, HeldFetchStore&, const Calendars&) {
+            const model::ODEvent event = nth(store, title, n);
+            model::EventDraft draft = model::EventDraft::fromEvent(event);
+            draft.title = to;
+            store.update(event.id, draft, span);
+        };
+    };
+    const auto allDayDraft = [](const QString& title, core::Date on, const platform::PlatformCalendar& calendar) {
+        model::EventDraft draft(title, on, on + 86400, true);
+        draft.calendarID = calendar.calendarIdentifier;
+        return draft;
+    };
+    const struct {
+        const char* kind;
+        Change change;
+        bool readsTheWindowAgain;
+    } cases[] = {
+        {"a timed event's title", retitle(u"Standup"_s, 0, model::EditSpan::thisEvent, u"Standup, moved"_s), false},
+        {"a multi-day all-day event's title", retitle(u"Retreat"_s, 0, model::EditSpan::thisEvent, u"Offsite"_s),
+         false},
+        {"an all-day series, whole", retitle(u"Gym"_s, 0, model::EditSpan::futureEvents, u"Swim"_s), false},
+        {"one occurrence of it", retitle(u"Gym"_s, 1, model::EditSpan::thisEvent, u"Gym, late"_s), false},
+        {"it from one occurrence on", retitle(u"Gym"_s, 2, model::EditSpan::futureEvents, u"Gym II"_s), false},
+        {"a reminder added",
+         [](CalendarStore& store, HeldFetchStore&, const Calendars& c) {
+             store.createReminder(model::ReminderDraft{
+                 .title = u"Call"_s, .due = local(2026, 3, 11), .listID = c.list.calendarIdentifier});
+         },
+         false},
+        {"an all-day event added over a read-only copy shown",
+         [=](CalendarStore& store, HeldFetchStore&, const Calendars& c) {
+             store.create(allDayDraft(u"CARNIVAL"_s, day + 2 * 86400, c.work));
+         },
+         false},
+        {"a multi-day all-day event deleted",
+         [nth](CalendarStore& store, HeldFetchStore&, const Calendars&) {
+             store.deleteEvent(nth(store, u"Retreat"_s, 0).id, model::EditSpan::thisEvent);
+         },
+         false},
+        {"an all-day event renamed from over a read-only copy it hid",
+         retitle(u"Holiday"_s, 0, model::EditSpan::thisEvent, u"Away"_s), true},
+        {"an all-day event deleted from over a read-only copy it hid",
+         [nth](CalendarStore& store, HeldFetchStore&, const Calendars&) {
+             store.deleteEvent(nth(store, u"Holiday"_s, 0).id, model::EditSpan::thisEvent);
+         },
+         true},
+        {"a read-only copy synced beside one shown",
+         [=](CalendarStore&, HeldFetchStore& ek, const Calendars& c) {
+             ek.changeElsewhere(allDayEvent(c.holidays, u"carnival"_s, day + 2 * 86400));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        core::ScopedTestClock clock{local(2026, 3, 10, 9, 0)};
+        HeldFetchStore ek;
+        const Calendars calendars{ek.addCalendar(EntityType::Event, u"Work"_s),
+                                  ek.addCalendar(EntityType::Event, u"Holidays"_s, {}, u"Subscribed"_s, false, true),
+                                  ek.addCalendar(EntityType::Reminder, u"Reminders"_s)};
+        ek.addEvent(allDayEvent(calendars.holidays, u"holiday"_s, day));
+        ek.addEvent(allDayEvent(calendars.work, u"Holiday"_s, day));
+        ek.addEvent(allDayEvent(calendars.holidays, u"Carnival"_s, day + 2 * 86400));
+        platform::PlatformEvent retreat = allDayEvent(calendars.work, u"Retreat"_s, day + 3 * 86400);
+        retreat.endDate = *retreat.endDate + 2 * 86400;
+        ek.addEvent(retreat);
+        platform::PlatformEvent gym = allDayEvent(calendars.work, u"Gym"_s, day);
+        gym.recurrenceRules = {
+            platform::PlatformRecurrenceRule{.frequency = platform::PlatformRecurrenceRule::Frequency::Weekly}};
+        ek.addEvent(gym);
+        ek.addEvent(timedEvent(calendars.work, u"Standup"_s, day + 9 * 3600));
+        ek.tellChanges();
+        CalendarStore store(ek);
+        const int windowReads = ek.windowReadsHere();
+
+        c.change(store, ek, calendars);
+        clock.advance(0.3);
+        EXPECT_EQ(ek.windowReadsHere(), windowReads) << "the window was read again here";
+        EXPECT_EQ(ek.heldReads(), c.readsTheWindowAgain ? 1u : 0u);
+        const auto byStart = [](std::vector<model::ODEvent> events) {
+            QStringList shown;
+            std::sort(events.begin(), events.end(), [](const model::ODEvent& a, const model::ODEvent& b) {
+                return std::tie(a.start, a.title) < std::tie(b.start, b.title);
+            });
+            for (const model::ODEvent& e : events)
+                shown << e.title;
+            return shown;
+        };
+        const QStringList fresh = byStart(CalendarStore(ek).events());
+        ek.finishReads();
+        // Made on a worker, it arrives a moment later.
+        testsupport::waitUntil([&] { return byStart(store.events()) == fresh; });
+        EXPECT_EQ(byStart(store.events()), fresh);
+        EXPECT_TRUE(std::is_sorted(store.events().begin(), store.events().end(),
+                                   [](const model::ODEvent& a, const model::ODEvent& b) {
+                                       return a.start != b.start ? a.start < b.start : a.isAllDay && !b.isAllDay;
+                                   }));
+    }
 }
 
 TEST_F(CalendarStoreLoading, OneDaysEvents) {

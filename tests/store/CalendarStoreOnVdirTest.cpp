@@ -256,6 +256,11 @@ TEST_F(CalendarStoreOnVdir, ChangesRepublishWhatAFreshReadOfTheFilesGives) {
     write(u"work/beta.ics"_s, timed(u"beta"_s, u"Beta"_s, u"20260311T090000Z"_s));
     write(u"work/holiday.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:holiday"_s, u"SUMMARY:Holiday"_s,
                                       u"DTSTART;VALUE=DATE:20260312"_s, u"END:VEVENT"_s}));
+    // A copy of it that cannot be written back (the damaged line would be lost): read-only, shown only while no
+    // editable "Holiday" stands on its day.
+    write(u"work/holiday-copy.ics"_s,
+          ics({u"BEGIN:VEVENT"_s, u"UID:holiday-copy"_s, u"SUMMARY:holiday"_s, u"DTSTART;VALUE=DATE:20260312"_s,
+               u"GEO:north of the station"_s, u"END:VEVENT"_s}));
     write(u"work/yoga.ics"_s, ics({u"BEGIN:VEVENT"_s, u"UID:yoga"_s, u"SUMMARY:Yoga"_s, u"DTSTART:20260302T090000Z"_s,
                                    u"DURATION:PT1H"_s, u"RRULE:FREQ=WEEKLY;COUNT=12"_s, u"END:VEVENT"_s}));
     open();
@@ -280,7 +285,10 @@ TEST_F(CalendarStoreOnVdir, ChangesRepublishWhatAFreshReadOfTheFilesGives) {
     EXPECT_TRUE(sameAsAFreshRead());
     EventDraft holiday = EventDraft::fromEvent(named(u"Holiday"_s).at(0));
     holiday.title = u"Holidays"_s;
+    ASSERT_TRUE(named(u"holiday"_s).empty());
     store->update(named(u"Holiday"_s).at(0).id, holiday, EditSpan::thisEvent);
+    // The copy it hid shows once the window is read again, off the main thread.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return named(u"holiday"_s).size() == 1; }));
     EXPECT_TRUE(sameAsAFreshRead());
     store->undo();
     store->undo();

@@ -29,9 +29,27 @@ public:
         m_reads.push_back(read);
         return read.promise->future();
     }
+    // The whole window read on the calling thread, as a reload that cannot read only what changed does.
+    void eventsInto(core::Date start, core::Date end, const std::optional<QStringList>& calendarIdentifiers,
+                    platform::EventSink& sink) const override {
+        ++m_windowReadsHere;
+        FakeEventStore::eventsInto(start, end, calendarIdentifiers, sink);
+    }
     platform::PlatformEvent saveEvent(const platform::PlatformEvent& event, platform::Span span, bool commit) override {
         platform::PlatformEvent saved = FakeEventStore::saveEvent(event, span, commit);
+        // A series split from one occurrence on changes too.
+        if (!event.eventIdentifier.isEmpty() && event.eventIdentifier != saved.eventIdentifier)
+            noteChange(event.eventIdentifier);
         noteChange(saved.eventIdentifier);
+        return saved;
+    }
+    void removeEvent(const platform::PlatformEvent& event, platform::Span span, bool commit) override {
+        FakeEventStore::removeEvent(event, span, commit);
+        noteChange(event.eventIdentifier);
+    }
+    platform::PlatformReminder saveReminder(const platform::PlatformReminder& reminder, bool commit) override {
+        platform::PlatformReminder saved = FakeEventStore::saveReminder(reminder, commit);
+        noteChange(saved.calendarItemIdentifier);
         return saved;
     }
     std::optional<quint64> contentVersion() const override { return m_version; }
@@ -49,8 +67,7 @@ public:
 
     // A change made elsewhere, noticed.
     void changeElsewhere(const platform::PlatformEvent& event) {
-        addEvent(event);
-        noteChange(event.eventIdentifier);
+        noteChange(addEvent(event).eventIdentifier);
         emit changed();
         QCoreApplication::processEvents();
     }
@@ -60,6 +77,7 @@ public:
             std::count_if(m_reads.begin(), m_reads.end(), [](const Read& read) { return !read.state.isFinished(); }));
     }
     size_t reads() const { return m_reads.size(); }
+    int windowReadsHere() const { return m_windowReadsHere; }
     bool cancelled(size_t read) const { return m_reads.at(read).state.isCanceled(); }
     // Each event of the reads begun from now on carries `mark` as its structured location's title, which the app's
     // events do not keep: while anything holds what a read gave, `mark` is shared.
@@ -109,6 +127,7 @@ private:
         std::vector<platform::PlatformEvent> events;
     };
     mutable std::vector<Read> m_reads;
+    mutable int m_windowReadsHere = 0;
     quint64 m_version = 1;
     std::vector<std::pair<quint64, QString>> m_changes;
     bool m_tellsChanges = false;
