@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -52,6 +53,10 @@ struct DatePatterns {
                        u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\b(?![.,:]?\\d)"
                        u"(?!\\s*+(?:a\\.?m\\b|p\\.?m\\b|uhr\\b|h\\b|hrs?\\b|[-–—]|€|£|\\$|%|eur\\b|gbp\\b|usd\\b|kg\\b|km\\b|m\\b))"),
         patterns::kCaseInsensitive);
+    // What joins the days of a range or a list that share the year written after the
+    // last of them: "30.11.–04.12.2026", "30 Nov to 4 Dec 2026", "vom 23.12. bis zum 06.01.2027".
+    core::Regex joint = patterns::compile(uR"(^\s*+(?:[-–—~]|to|till|until|through|thru|bis(?:\s++zum)?|and|und|&|,)\s*+$)"_s,
+                                          patterns::kCaseInsensitive);
 };
 
 const DatePatterns& shared() {
@@ -181,7 +186,37 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
             continue;
         add(m.range(), resolve(*day, *month, std::nullopt, weekdayOf(group(m, 1))), false);
     }
+    giveRangesTheirYear(text, hits);
     return hits;
+}
+
+void DateScanner::giveRangesTheirYear(const QString& text, std::vector<DateHit>& hits) const {
+    std::vector<DateHit*> inOrder;
+    for (DateHit& hit : hits)
+        inOrder.push_back(&hit);
+    std::sort(inOrder.begin(), inOrder.end(),
+              [](const DateHit* a, const DateHit* b) { return a->range.location < b->range.location; });
+    const core::Calendar& calendar = m_context.calendar;
+    // From the end: each year-less day joined to the next takes that one's year, or the
+    // year before where it falls later in the year ("23.12.–06.01.2027" starts in 2026).
+    for (size_t i = inOrder.size(); i-- > 1;) {
+        DateHit& later = *inOrder[i];
+        DateHit& earlier = *inOrder[i - 1];
+        if (!later.explicitYear || earlier.explicitYear)
+            continue;
+        const qsizetype gap = later.range.location - earlier.range.end();
+        if (gap < 0 || !shared().joint.matches(text.mid(earlier.range.end(), gap)))
+            continue;
+        const core::DateComponents end = calendar.components(later.day);
+        const core::DateComponents start = calendar.components(earlier.day);
+        if (!end.year || !start.month || !start.day || !end.month || !end.day)
+            continue;
+        const bool crossesNewYear = std::pair{*start.month, *start.day} > std::pair{*end.month, *end.day};
+        if (const auto day = validDay(*end.year - (crossesNewYear ? 1 : 0), *start.month, *start.day)) {
+            earlier.day = *day;
+            earlier.explicitYear = true;
+        }
+    }
 }
 
 std::optional<core::Date> DateScanner::validDay(int year, int month, int day) const {

@@ -28,6 +28,9 @@ public:
 
 private:
     std::optional<core::Date> validDay(int year, int month, int day) const;
+    // A range's or a list's days written without a year before one written with it
+    // ("30.11.–04.12.2026") are of that year, not of the one a day alone would mean.
+    void giveRangesTheirYear(const QString& text, std::vector<DateHit>& hits) const;
 
     ExtractionContext m_context;
 };
