@@ -23,12 +23,16 @@ namespace {
     u"(jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|" \
     u"nov(?:ember)?|dec(?:ember)?)"
 
+// Before a numeric date: no digit or separator that would make it the tail of a longer
+// number, but a hyphen may join it to the date before ("30.11.-04.12.2026", "11/30-12/4").
+#define ORBITDAY_AFTER_A_DATES_HYPHEN u"|(?<=\\d\\.-)|(?<=/\\d-)|(?<=/\\d\\d-))"
+
 // Compiled together on first use; the function-local static makes that safe
 // from several threads at once.
 struct DatePatterns {
     core::Regex iso = patterns::compile(uR"(\b(\d{4})-(\d{1,2})-(\d{1,2})\b)"_s, patterns::kCaseInsensitive);
     core::Regex numeric = patterns::compile(
-        QStringLiteral(u"(?<![\\d/.:-])\\b(?:" ORBITDAY_WEEKDAY
+        QStringLiteral(u"(?:(?<![\\d/.:-])" ORBITDAY_AFTER_A_DATES_HYPHEN u"\\b(?:" ORBITDAY_WEEKDAY
                        u"\\.?,?\\s+)?(\\d{1,2})([/.\\-])(\\d{1,2})\\3(\\d{4}|\\d{2})\\b(?![/.:-]?\\d)"),
         patterns::kCaseInsensitive);
     core::Regex dayMonth = patterns::compile(
@@ -44,7 +48,8 @@ struct DatePatterns {
         patterns::kCaseInsensitive);
     // "22.12." and "Di, 22.12.": a day and a month, each closed by its full stop.
     core::Regex dotted = patterns::compile(
-        QStringLiteral(u"(?<![\\d/.:,-])\\b(?:" ORBITDAY_ANY_WEEKDAY u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\.(?![\\d.])"),
+        QStringLiteral(u"(?:(?<![\\d/.:,-])" ORBITDAY_AFTER_A_DATES_HYPHEN u"\\b(?:" ORBITDAY_ANY_WEEKDAY
+                       u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\.(?![\\d.])"),
         patterns::kCaseInsensitive);
     // "22.12 at 19:00": without its last full stop, a day and a month only beside a
     // time of their own (a price, a measure or "at 8.05" are none).
@@ -67,6 +72,7 @@ const DatePatterns& shared() {
 #undef ORBITDAY_WEEKDAY
 #undef ORBITDAY_ANY_WEEKDAY
 #undef ORBITDAY_MONTH
+#undef ORBITDAY_AFTER_A_DATES_HYPHEN
 
 // Names are looked up by their first three letters: "Sept" and "September" are "sep".
 const QHash<QString, int>& months() {

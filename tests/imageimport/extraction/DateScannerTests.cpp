@@ -166,10 +166,12 @@ TEST(DatePatterns, TheYearAtARangesEndIsBothEndsYear) {
         std::vector<core::Date> days;  // in the order of the line
     } cases[] = {
         {u"Leistung: 30.05.–04.06.2025"_s, false, {day(2025, 5, 30), day(2025, 6, 4)}},
+        {u"Leistung: 30.05.-04.06.2025"_s, false, {day(2025, 5, 30), day(2025, 6, 4)}},
         {u"Service period: 30 May – 4 Jun 2025"_s, false, {day(2025, 5, 30), day(2025, 6, 4)}},
         {u"Nov 30 to Dec 4, 2024"_s, false, {day(2024, 11, 30), day(2024, 12, 4)}},
         {u"Week: Mon 2/6 – Fri 6/6/2025"_s, false, {day(2025, 6, 2), day(2025, 6, 6)}},
         {u"Billing period: 5/30 - 6/4/2025"_s, true, {day(2025, 5, 30), day(2025, 6, 4)}},
+        {u"5/30-6/4/2025"_s, true, {day(2025, 5, 30), day(2025, 6, 4)}},
         {u"vom 01.06. bis zum 05.06.2025"_s, false, {day(2025, 6, 1), day(2025, 6, 5)}},
         {u"30.05., 02.06. und 04.06.2025"_s, false, {day(2025, 5, 30), day(2025, 6, 2), day(2025, 6, 4)}},
         // A range over New Year starts in the year before its end's.
@@ -178,6 +180,8 @@ TEST(DatePatterns, TheYearAtARangesEndIsBothEndsYear) {
         // A day not joined to the dated one keeps its own year.
         {u"Sale 30.05. – ends 04.06.2025"_s, false, {day(2026, 5, 30), day(2025, 6, 4)}},
         {u"Ordered 30.11.2024, delivery 04.06."_s, false, {day(2024, 11, 30), day(2026, 6, 4)}},
+        // A hyphen joins only dates: a number before it is no date's end.
+        {u"Tel. 030-04.06.2025"_s, false, {}},
     };
     for (const auto& c : cases) {
         auto hits = scan(c.line, c.monthFirst);
