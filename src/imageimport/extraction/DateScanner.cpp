@@ -119,22 +119,15 @@ DateScanner::DateScanner(ExtractionContext context) : m_context(std::move(contex
 
 std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const {
     std::vector<DateHit> hits;
-    const auto add = [&](core::TextRange range, std::optional<core::Date> day, bool explicitYear) {
+    const auto add = [&](core::TextRange range, std::optional<core::Date> day, bool explicitYear,
+                         std::optional<int> weekday = std::nullopt) {
         if (!day)
             return;
         for (const DateHit& taken : hits) {
             if (patterns::overlaps(range, taken.range))
                 return;
         }
-        hits.push_back({range, *day, line, false, explicitYear});
-    };
-    // A slash date follows the locale's order; dots and hyphens are always day first.
-    // A "month" above 12 next to a "day" that could be a month was written the other way.
-    const auto ordered = [this](int first, int second, bool slash) {
-        auto [day, month] = m_context.monthFirst && slash ? std::pair{second, first} : std::pair{first, second};
-        if (month >= 13 && day <= 12)
-            std::swap(day, month);
-        return std::pair{day, month};
+        hits.push_back({range, *day, line, false, explicitYear, weekday});
     };
     using patterns::asciiNumber;
     using patterns::group;
@@ -152,8 +145,8 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         const auto year = asciiNumber(group(m, 5));
         if (!first || !second || !year)
             continue;
-        const auto [day, month] = ordered(*first, *second, m.captured(3) == u"/");
-        add(m.range(), resolve(day, month, year, lookUp(weekdays(), group(m, 1))), true);
+        const auto weekday = lookUp(weekdays(), group(m, 1));
+        add(m.range(), numericDay(*first, *second, year, weekday, m.captured(3) == u"/"), true, weekday);
     }
     for (const core::RegexMatch& m : shared().dayMonth.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
@@ -161,7 +154,8 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         if (!day || !month)
             continue;
         const auto year = asciiNumber(group(m, 4));
-        add(m.range(), resolve(*day, *month, year, lookUp(weekdays(), group(m, 1))), year.has_value());
+        const auto weekday = lookUp(weekdays(), group(m, 1));
+        add(m.range(), resolve(*day, *month, year, weekday), year.has_value(), weekday);
     }
     for (const core::RegexMatch& m : shared().monthDay.allMatches(text)) {
         const auto month = lookUp(months(), group(m, 2));
@@ -169,31 +163,54 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         if (!day || !month)
             continue;
         const auto year = asciiNumber(group(m, 4));
-        add(m.range(), resolve(*day, *month, year, lookUp(weekdays(), group(m, 1))), year.has_value());
+        const auto weekday = lookUp(weekdays(), group(m, 1));
+        add(m.range(), resolve(*day, *month, year, weekday), year.has_value(), weekday);
     }
     for (const core::RegexMatch& m : shared().slash.allMatches(text)) {
         const auto first = asciiNumber(group(m, 2));
         const auto second = asciiNumber(group(m, 3));
         if (!first || !second)
             continue;
-        const auto [day, month] = ordered(*first, *second, true);
-        add(m.range(), resolve(day, month, std::nullopt, weekdayOf(group(m, 1))), false);
+        const auto weekday = weekdayOf(group(m, 1));
+        add(m.range(), numericDay(*first, *second, std::nullopt, weekday, true), false, weekday);
     }
     for (const core::RegexMatch& m : shared().dotted.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
         const auto month = asciiNumber(group(m, 3));
+        const auto weekday = weekdayOf(group(m, 1));
         if (day && month)
-            add(m.range(), resolve(*day, *month, std::nullopt, weekdayOf(group(m, 1))), false);
+            add(m.range(), resolve(*day, *month, std::nullopt, weekday), false, weekday);
     }
     for (const core::RegexMatch& m : shared().dottedBare.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
         const auto month = asciiNumber(group(m, 3));
         if (!day || !month || !hasTimeBeside(text, m.range()))
             continue;
-        add(m.range(), resolve(*day, *month, std::nullopt, weekdayOf(group(m, 1))), false);
+        const auto weekday = weekdayOf(group(m, 1));
+        add(m.range(), resolve(*day, *month, std::nullopt, weekday), false, weekday);
     }
     giveRangesTheirYear(text, hits);
+    for (DateHit& hit : hits)
+        hit.weekdayDisagrees = hit.weekday && !fallsOn(hit.day, *hit.weekday);
     return hits;
+}
+
+bool DateScanner::fallsOn(std::optional<core::Date> day, int weekday) const {
+    return day && m_context.calendar.component(core::CalendarUnit::Weekday, *day) == weekday;
+}
+
+std::optional<core::Date> DateScanner::numericDay(int first, int second, std::optional<int> year,
+                                                  std::optional<int> weekday, bool slash) const {
+    // A slash date follows the locale's order; dots and hyphens are always day first.
+    // A "month" above 12 next to a "day" that could be a month was written the other way.
+    auto [day, month] = m_context.monthFirst && slash ? std::pair{second, first} : std::pair{first, second};
+    if (month >= 13 && day <= 12)
+        std::swap(day, month);
+    const std::optional<core::Date> read = resolve(day, month, year, weekday);
+    if (!slash || !weekday || day == month || day > 12 || fallsOn(read, *weekday))
+        return read;
+    const std::optional<core::Date> other = resolve(month, day, year, weekday);
+    return fallsOn(other, *weekday) ? other : read;
 }
 
 void DateScanner::giveRangesTheirYear(const QString& text, std::vector<DateHit>& hits) const {

@@ -191,6 +191,41 @@ TEST(DatePatterns, TheYearAtARangesEndIsBothEndsYear) {
     }
 }
 
+// Today is Tuesday 10 June 2025: 5 July 2025 is a Saturday, 7 May 2026 a Thursday.
+TEST(DatePatterns, AWeekdayBesideANumericDateChoosesItsOrderAndOneItContradictsIsInDoubt) {
+    const struct {
+        QString line;
+        bool monthFirst;
+        core::Date day;
+        bool disagrees;
+    } cases[] = {
+        {u"Sat 5/7"_s, true, day(2025, 7, 5), false},
+        {u"Sat 5/7"_s, false, day(2025, 7, 5), false},
+        {u"Thu 7/5"_s, true, day(2026, 5, 7), false},
+        {u"Sat 7/5"_s, false, day(2025, 7, 5), false},
+        {u"Sat 5/7/2025"_s, true, day(2025, 7, 5), false},
+        {u"Sunday, 7/5/26"_s, false, day(2026, 7, 5), false},
+        // Neither order falls on it: the locale's order, in doubt.
+        {u"Fri 5/7"_s, true, day(2026, 5, 7), true},
+        {u"Fri 5/7"_s, false, day(2025, 7, 5), true},
+        // Written one way only, or with no other reading to turn to.
+        {u"Sat 14/6"_s, true, day(2025, 6, 14), false},
+        {u"Fri 22.12. at 15:30"_s, false, day(2025, 12, 22), true},
+        {u"Monday 14 June"_s, false, day(2025, 6, 14), true},
+        {u"Saturday, June 14th"_s, false, day(2025, 6, 14), false},
+        {u"14/6"_s, false, day(2025, 6, 14), false},
+    };
+    for (const auto& c : cases) {
+        const auto hits = scan(c.line, c.monthFirst);
+        ASSERT_EQ(hits.size(), 1u) << c.line.toStdString();
+        EXPECT_EQ(hits[0].day, c.day) << c.line.toStdString() << (c.monthFirst ? " month first" : "");
+        EXPECT_EQ(hits[0].weekdayDisagrees, c.disagrees) << c.line.toStdString() << (c.monthFirst ? " month first" : "");
+    }
+    // A range's start agrees once it has the year of the range's end.
+    for (const DateHit& hit : scan(u"Mon 2/6 – Fri 6/6/2025"_s))
+        EXPECT_FALSE(hit.weekdayDisagrees) << hit.range.location;
+}
+
 TEST(DatePatterns, NumbersWithAFullStopAreNoDateWithoutATimeOfTheirOwn) {
     for (const QString& line : {u"22.12"_s, u"Tickets 10.12 each"_s, u"Total 10.12 € at 19:00"_s,
                                 u"10.11 EUR, doors 19:00"_s, u"Meet at 8.05, bus 10:00"_s, u"8.10 - 9.11"_s,
