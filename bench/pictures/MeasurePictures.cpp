@@ -74,8 +74,8 @@ struct Verdict {
     QString account;
 };
 
-// What the review shows as found: a day the extractor read, not one it fell back on.
-bool dayFound(const DateCandidate& candidate) { return candidate.day.has_value(); }
+// What the review tags as found: a day the picture does not contradict.
+bool dayFound(const DateCandidate& candidate) { return candidate.day && !candidate.dayInDoubt; }
 
 QString isoDay(core::Date day, const core::Calendar& calendar) {
     const core::DateComponents parts = calendar.components(day);
@@ -109,13 +109,14 @@ Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found,
     if (truth.contains(u"date"_s)) {
         const QString want = truth.value(u"date"_s);
         const std::optional<QString> proposed =
-            best && best->day && dayFound(*best) ? std::optional(isoDay(*best->day, calendar)) : std::nullopt;
+            best && best->day ? std::optional(isoDay(*best->day, calendar)) : std::nullopt;
+        const bool tagged = proposed && dayFound(*best);
         // "unsure": the picture does not settle its day, so no day may be proposed as found.
         if (want == u"none" || want == u"unsure")
-            verdict.fields[kDate] = want == u"none" ? !best || !best->day : !proposed.has_value();
+            verdict.fields[kDate] = want == u"none" ? !proposed : !tagged;
         else
             verdict.fields[kDate] = proposed == want;
-        if (proposed && proposed != want && (want == u"unsure" || !said.contains(*proposed)))
+        if (tagged && proposed != want && (want == u"unsure" || !said.contains(*proposed)))
             verdict.unsaid += u"date "_s + *proposed;
     }
     if (truth.contains(u"time"_s)) {
@@ -169,7 +170,7 @@ Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found,
 
     QString when = u"no date"_s;
     if (best) {
-        when = best->day ? QString::number(calendar.components(*best->day).year.value_or(0)) + u'-' +
+        when = best->day ? (best->dayInDoubt ? u"(in doubt) "_s : QString()) + QString::number(calendar.components(*best->day).year.value_or(0)) + u'-' +
                                QString::number(calendar.components(*best->day).month.value_or(0)) + u'-' +
                                QString::number(calendar.components(*best->day).day.value_or(0))
                          : u"no day"_s;
