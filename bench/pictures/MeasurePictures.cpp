@@ -75,7 +75,9 @@ struct Verdict {
 };
 
 // What the review tags as found: a day the picture does not contradict.
-bool dayFound(const DateCandidate& candidate) { return candidate.day && !candidate.dayInDoubt; }
+bool dayFound(const DateCandidate& candidate) {
+    return candidate.day && !candidate.dayInDoubt;
+}
 
 QString isoDay(core::Date day, const core::Calendar& calendar) {
     const core::DateComponents parts = calendar.components(day);
@@ -146,7 +148,8 @@ Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found,
     const QStringList parts = core.split(u" at "_s, Qt::SkipEmptyParts);
     const bool told = std::all_of(parts.cbegin(), parts.cend(), [&](const QString& part) {
         const QString want = bare(part);
-        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return bare(line).contains(want); }) ||
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString& line) { return bare(line).contains(want); }) ||
                std::any_of(said.cbegin(), said.cend(), [&](const QString& text) { return bare(text) == want; });
     });
     if (verdict.fields[kTitle] != 1 && !told)
@@ -170,7 +173,8 @@ Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found,
 
     QString when = u"no date"_s;
     if (best) {
-        when = best->day ? (best->dayInDoubt ? u"(in doubt) "_s : QString()) + QString::number(calendar.components(*best->day).year.value_or(0)) + u'-' +
+        when = best->day ? (best->dayInDoubt ? u"(in doubt) "_s : QString()) +
+                               QString::number(calendar.components(*best->day).year.value_or(0)) + u'-' +
                                QString::number(calendar.components(*best->day).month.value_or(0)) + u'-' +
                                QString::number(calendar.components(*best->day).day.value_or(0))
                          : u"no day"_s;
