@@ -60,8 +60,8 @@ struct DatePatterns {
         patterns::kCaseInsensitive);
     // What joins the days of a range or a list that share the year written after the
     // last of them: "30.11.–04.12.2026", "30 Nov to 4 Dec 2026", "vom 23.12. bis zum 06.01.2027".
-    core::Regex joint = patterns::compile(uR"(^\s*+(?:[-–—~]|to|till|until|through|thru|bis(?:\s++zum)?|and|und|&|,)\s*+$)"_s,
-                                          patterns::kCaseInsensitive);
+    core::Regex joint = patterns::compile(
+        uR"(^\s*+(?:[-–—~]|to|till|until|through|thru|bis(?:\s++zum)?|and|und|&|,)\s*+$)"_s, patterns::kCaseInsensitive);
 };
 
 const DatePatterns& shared() {

@@ -219,7 +219,8 @@ TEST(DatePatterns, AWeekdayBesideANumericDateChoosesItsOrderAndOneItContradictsI
         const auto hits = scan(c.line, c.monthFirst);
         ASSERT_EQ(hits.size(), 1u) << c.line.toStdString();
         EXPECT_EQ(hits[0].day, c.day) << c.line.toStdString() << (c.monthFirst ? " month first" : "");
-        EXPECT_EQ(hits[0].weekdayDisagrees, c.disagrees) << c.line.toStdString() << (c.monthFirst ? " month first" : "");
+        EXPECT_EQ(hits[0].weekdayDisagrees, c.disagrees)
+            << c.line.toStdString() << (c.monthFirst ? " month first" : "");
     }
     // A range's start agrees once it has the year of the range's end.
     for (const DateHit& hit : scan(u"Mon 2/6 – Fri 6/6/2025"_s))
