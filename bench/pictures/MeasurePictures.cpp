@@ -4,10 +4,12 @@
 //   measure-pictures FOLDER [--before EARLIER.tsv] [--tsv OUT.tsv]
 //
 // Prints, per kind of picture, how many proposals have the right date, time, title,
-// place and amount, and the lines that `tesseract FILE -` reads with a date or a time
-// that are missing from the app's text. With --before, each count is shown as
+// place, amount and link, how many dates, times and titles were proposed that the
+// picture does not say, and the lines that `tesseract FILE -` reads with a date or a
+// time that are missing from the app's text. With --before, each count is shown as
 // "earlier → now" against a run saved with --tsv.
 
+#include "core/Locale.h"
 #include "imageimport/extraction/DateScanner.h"
 #include "imageimport/extraction/EventCandidateExtractor.h"
 #include "imageimport/extraction/ImageTextRecognizer.h"
@@ -17,6 +19,7 @@
 #include "platform/datadetector/RuleDataDetector.h"
 #include "platform/images/QtImageLoader.h"
 #include "platform/textrecognition/TesseractRecognizer.h"
+#include "quickadd/NLParser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,19 +34,20 @@
 #include <array>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace imageimport;
 
 namespace {
 
-enum Field { kDate, kTime, kTitle, kPlace, kAmount, kFields };
-constexpr std::array<const char*, kFields> kFieldNames{"date", "time", "title", "place", "amount"};
+enum Field { kDate, kTime, kTitle, kPlace, kAmount, kLink, kFields };
+constexpr std::array<const char*, kFields> kFieldNames{"date", "time", "title", "place", "amount", "link"};
 
-// Letters and digits alone, in lower case.
+// Letters and digits alone, in lower case, without their accents.
 QString bare(const QString& text) {
     QString out;
-    for (const QChar c : text) {
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
         if (c.isLetterOrNumber())
             out += c.toLower();
     }
@@ -65,31 +69,66 @@ QMap<QString, QString> readTruth(const QString& path) {
 
 struct Verdict {
     std::array<int, kFields> fields{};  // -1 not judged, 0 wrong, 1 right
+    // Dates, times and titles proposed as found that the picture does not say.
+    QStringList unsaid;
     QString account;
 };
 
-Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found, const core::Calendar& calendar) {
+// What the review tags as found: a day the picture does not contradict.
+bool dayFound(const DateCandidate& candidate) {
+    return candidate.day && !candidate.dayInDoubt;
+}
+
+QString isoDay(core::Date day, const core::Calendar& calendar) {
+    const core::DateComponents parts = calendar.components(day);
+    return QString::asprintf("%04d-%02d-%02d", parts.year.value_or(0), parts.month.value_or(0), parts.day.value_or(0));
+}
+
+// The link as compared: no scheme where the truth shows none, escapes in one case, no
+// trailing slash.
+QString comparableLink(QString link, bool withScheme) {
+    if (!withScheme && link.contains(u"://"_s))
+        link = link.mid(link.indexOf(u"://"_s) + 3);
+    for (qsizetype i = 0; i + 2 < link.size(); ++i) {
+        if (link[i] == u'%') {
+            link[i + 1] = link[i + 1].toUpper();
+            link[i + 2] = link[i + 2].toUpper();
+        }
+    }
+    while (link.endsWith(u'/'))
+        link.chop(1);
+    return link;
+}
+
+// `said` holds what else the picture says (dates, times, titles split at "|"), and
+// `lines` what the plain engine reads off it: a proposal found in either is said.
+Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found, const core::Calendar& calendar,
+              const QStringList& lines) {
     Verdict verdict;
     verdict.fields.fill(-1);
+    const QStringList said = truth.value(u"said"_s).split(u'|', Qt::SkipEmptyParts);
     const DateCandidate* best = found.dates.empty() ? nullptr : &found.dates.front();
     if (truth.contains(u"date"_s)) {
         const QString want = truth.value(u"date"_s);
-        if (want == u"none")
-            verdict.fields[kDate] = !best || !best->day;
-        else {
-            const QDate date = QDate::fromString(want, Qt::ISODate);
-            const auto day = calendar.date({.year = date.year(), .month = date.month(), .day = date.day()});
-            verdict.fields[kDate] = best && best->day && day && *best->day == calendar.startOfDay(*day);
-        }
+        const std::optional<QString> proposed =
+            best && best->day ? std::optional(isoDay(*best->day, calendar)) : std::nullopt;
+        const bool tagged = proposed && dayFound(*best);
+        // "unsure": the picture does not settle its day, so no day may be proposed as found.
+        if (want == u"none" || want == u"unsure")
+            verdict.fields[kDate] = want == u"none" ? !proposed : !tagged;
+        else
+            verdict.fields[kDate] = proposed == want;
+        if (tagged && proposed != want && (want == u"unsure" || !said.contains(*proposed)))
+            verdict.unsaid += u"date "_s + *proposed;
     }
     if (truth.contains(u"time"_s)) {
         const QString want = truth.value(u"time"_s);
-        if (want == u"none")
-            verdict.fields[kTime] = !best || !best->hour;
-        else {
-            const QTime time = QTime::fromString(want, u"HH:mm"_s);
-            verdict.fields[kTime] = best && best->hour == time.hour() && best->minute.value_or(0) == time.minute();
-        }
+        const std::optional<QString> proposed =
+            best && best->hour ? std::optional(QString::asprintf("%02d:%02d", *best->hour, best->minute.value_or(0)))
+                               : std::nullopt;
+        verdict.fields[kTime] = want == u"none" ? !proposed.has_value() : proposed == want;
+        if (proposed && proposed != want && !said.contains(*proposed))
+            verdict.unsaid += u"time "_s + *proposed;
     }
     // Each of a truth's spellings is right, split at "|".
     if (truth.contains(u"title"_s)) {
@@ -100,6 +139,21 @@ Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found,
                    found.title.startsWith(want + u" at "_s, Qt::CaseInsensitive);
         });
     }
+    // A title is said when lines of the picture hold its parts: a wrong one of the
+    // picture's own lines is a wrong choice, not a made-up title. The extractor writes
+    // a reminder's as "Pay NAME (AMOUNT)" and may name the place after " at ".
+    QString core = found.title;
+    if (found.kind == ImageExtraction::Kind::reminder && core.startsWith(u"Pay "_s))
+        core = core.mid(4).section(u" ("_s, 0, 0);
+    const QStringList parts = core.split(u" at "_s, Qt::SkipEmptyParts);
+    const bool told = std::all_of(parts.cbegin(), parts.cend(), [&](const QString& part) {
+        const QString want = bare(part);
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString& line) { return bare(line).contains(want); }) ||
+               std::any_of(said.cbegin(), said.cend(), [&](const QString& text) { return bare(text) == want; });
+    });
+    if (verdict.fields[kTitle] != 1 && !told)
+        verdict.unsaid += u"title \""_s + found.title + u'"';
     if (truth.contains(u"place"_s)) {
         const QStringList wants = truth.value(u"place"_s).split(u'|');
         verdict.fields[kPlace] = found.location && std::any_of(wants.cbegin(), wants.cend(), [&](const QString& want) {
@@ -108,38 +162,55 @@ Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found,
     }
     if (truth.contains(u"amount"_s))
         verdict.fields[kAmount] = found.amount && *found.amount == truth.value(u"amount"_s);
+    if (truth.contains(u"link"_s)) {
+        const QString want = truth.value(u"link"_s);
+        const bool withScheme = want.contains(u"://"_s);
+        verdict.fields[kLink] =
+            want == u"none" ? !found.url
+                            : found.url && comparableLink(found.url->toString(QUrl::FullyEncoded), withScheme) ==
+                                               comparableLink(want, withScheme);
+    }
 
     QString when = u"no date"_s;
     if (best) {
-        when = best->day ? QString::number(calendar.components(*best->day).year.value_or(0)) + u'-' +
+        when = best->day ? (best->dayInDoubt ? u"(in doubt) "_s : QString()) +
+                               QString::number(calendar.components(*best->day).year.value_or(0)) + u'-' +
                                QString::number(calendar.components(*best->day).month.value_or(0)) + u'-' +
                                QString::number(calendar.components(*best->day).day.value_or(0))
                          : u"no day"_s;
         if (best->hour)
             when += u' ' + QString::asprintf("%02d:%02d", *best->hour, best->minute.value_or(0));
     }
-    verdict.account = u"\"%1\" %2, place \"%3\", amount \"%4\"%5"_s.arg(
+    verdict.account = u"\"%1\" %2, place \"%3\", amount \"%4\"%5%6"_s.arg(
         found.title, when, found.location.value_or(QString()), found.amount.value_or(QString()),
-        found.kind == ImageExtraction::Kind::reminder ? u", a reminder"_s : QString());
+        found.kind == ImageExtraction::Kind::reminder ? u", a reminder"_s : QString(),
+        found.url ? u", link "_s + found.url->toString(QUrl::FullyEncoded) : QString());
     return verdict;
 }
 
-// The lines the plain engine reads with a date or a time in them (by the extractor's
-// own patterns) that the app's text lacks: neither the line nor each of its dates and
-// times is found in it.
-QStringList missedLines(const QString& picture, const QString& appText, const ExtractionContext& context) {
+// What `tesseract FILE -` reads with one thread, line by line; nothing when it fails.
+std::optional<QStringList> plainEngineLines(const QString& picture) {
     QProcess tesseract;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"OMP_THREAD_LIMIT"_s, u"1"_s);
     tesseract.setProcessEnvironment(environment);
     tesseract.start(u"tesseract"_s, {picture, u"-"_s});
     if (!tesseract.waitForFinished(120000))
+        return std::nullopt;
+    return QString::fromUtf8(tesseract.readAllStandardOutput()).split(u'\n');
+}
+
+// The lines the plain engine reads with a date or a time in them (by the extractor's
+// own patterns) that the app's text lacks: neither the line nor each of its dates and
+// times is found in it.
+QStringList missedLines(const std::optional<QStringList>& read, const QString& appText,
+                        const ExtractionContext& context) {
+    if (!read)
         return {u"(tesseract did not finish)"_s};
-    const QString read = QString::fromUtf8(tesseract.readAllStandardOutput());
     const QString app = bare(appText);
     const DateScanner dates(context);
     QStringList missed;
-    for (const QString& line : read.split(u'\n')) {
+    for (const QString& line : *read) {
         std::vector<core::TextRange> facts;
         for (const DateHit& hit : dates.scanDates(line, 0))
             facts.push_back(hit.range);
@@ -162,6 +233,7 @@ struct Counts {
     std::array<int, kFields> asked{};
     int pictures = 0;
     int engineLines = 0;  // lines the plain engine read with a date or time that the app lacks
+    int unsaid = 0;       // dates, times and titles proposed that the picture does not say
 };
 
 QMap<QString, Counts> readTsv(const QString& path) {
@@ -171,7 +243,7 @@ QMap<QString, Counts> readTsv(const QString& path) {
         return kinds;
     for (const QString& row : QString::fromUtf8(file.readAll()).split(u'\n')) {
         const QStringList cells = row.split(u'\t');
-        if (cells.size() < 3 + kFields)
+        if (cells.size() < 4 + kFields)
             continue;
         Counts& counts = kinds[cells[1]];
         ++counts.pictures;
@@ -183,6 +255,7 @@ QMap<QString, Counts> readTsv(const QString& path) {
             }
         }
         counts.engineLines += cells[2 + kFields].toInt();
+        counts.unsaid += cells[3 + kFields].toInt();
     }
     return kinds;
 }
@@ -210,7 +283,6 @@ int main(int argc, char** argv) {
     const core::Calendar calendar;
     // The day the pictures were made for: Thursday 10 December 2026, 10:30.
     const core::Date now = *calendar.date({.year = 2026, .month = 12, .day = 10, .hour = 10, .minute = 30});
-    const ExtractionContext context{now, calendar, false};
     const platform::QtImageLoader loader;
     const platform::TesseractRecognizer recognizer;
     const auto detector = std::make_shared<platform::RuleDataDetector>();
@@ -230,20 +302,27 @@ int main(int argc, char** argv) {
             std::cerr << name.toStdString() << ": not loaded\n";
             continue;
         }
+        // Read as on a machine set to the picture's locale (British English unless it
+        // says), which decides the order of a numeric date's day and month.
+        core::Locale::setCurrentForTesting(truth.value(u"locale"_s, u"en_GB"_s));
+        const bool monthFirst = quickadd::NLParser::localePrefersMonthFirst(core::Locale::current());
+        const ExtractionContext context{now, calendar, monthFirst};
         const RecognizedRows rows = ImageTextRecognizer::recognize(recognizer, std::get<platform::LoadedImage>(loaded));
         if (!std::holds_alternative<std::vector<RecognizedLine>>(rows)) {
             std::cerr << name.toStdString() << ": not recognised\n";
             continue;
         }
-        const ImageExtraction found = EventCandidateExtractor(now, calendar, false, detector)
+        const ImageExtraction found = EventCandidateExtractor(now, calendar, monthFirst, detector)
                                           .extract(std::get<std::vector<RecognizedLine>>(rows));
-        const Verdict verdict = judge(truth, found, calendar);
-        const QStringList missed = missedLines(path, found.recognizedText, context);
+        const std::optional<QStringList> engine = plainEngineLines(path);
+        const Verdict verdict = judge(truth, found, calendar, engine.value_or(QStringList()));
+        const QStringList missed = missedLines(engine, found.recognizedText, context);
 
         const QString kind = truth.value(u"kind"_s, u"other"_s);
         Counts& counts = kinds[kind];
         ++counts.pictures;
         counts.engineLines += static_cast<int>(missed.size());
+        counts.unsaid += static_cast<int>(verdict.unsaid.size());
         QString marks;
         tsv += name + u'\t' + kind;
         for (int field = 0; field < kFields; ++field) {
@@ -256,9 +335,11 @@ int main(int argc, char** argv) {
             if (value == 0)
                 marks += u" wrong-"_s + QString::fromLatin1(kFieldNames[field]);
         }
-        tsv += u'\t' + QString::number(missed.size()) + u'\n';
+        tsv += u'\t' + QString::number(missed.size()) + u'\t' + QString::number(verdict.unsaid.size()) + u'\n';
         std::cout << name.toStdString() << ":" << (marks.isEmpty() ? " ok" : marks.toStdString()) << "\n    "
                   << verdict.account.toStdString() << '\n';
+        for (const QString& proposal : verdict.unsaid)
+            std::cout << "    proposed but not said: " << proposal.toStdString() << '\n';
         for (const QString& line : missed)
             std::cout << "    engine line missing: " << line.toStdString() << '\n';
         if (qEnvironmentVariableIsSet("MEASURE_SHOW_TEXT")) {
@@ -272,8 +353,8 @@ int main(int argc, char** argv) {
     std::cout << "\n| kind | pictures |";
     for (const char* field : kFieldNames)
         std::cout << ' ' << field << " |";
-    std::cout << " engine lines missing |\n|---|---|";
-    for (int field = 0; field <= kFields; ++field)
+    std::cout << " not said | engine lines missing |\n|---|---|";
+    for (int field = 0; field <= kFields + 1; ++field)
         std::cout << "---|";
     std::cout << '\n';
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
@@ -292,6 +373,9 @@ int main(int argc, char** argv) {
             std::cout << current.right[field] << '/' << current.asked[field] << " |";
         }
         std::cout << ' ';
+        if (earlier)
+            std::cout << earlier->unsaid << " → ";
+        std::cout << current.unsaid << " | ";
         if (earlier)
             std::cout << earlier->engineLines << " → ";
         std::cout << current.engineLines << " |\n";

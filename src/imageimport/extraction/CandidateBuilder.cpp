@@ -208,6 +208,7 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
         c.endMinute = t.endMinute;
         c.label = t.label;
         c.isRelative = paired && paired->isRelative;
+        c.dayInDoubt = paired && paired->weekdayDisagrees;
         c.line = t.line;
         const bool explicitPast = paired && paired->day < today;
         const bool deadline = deadlineLines.contains(paired ? paired->line : t.line);
@@ -220,6 +221,7 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
         DateCandidate c;
         c.day = d.day;
         c.isRelative = d.isRelative;
+        c.dayInDoubt = d.weekdayDisagrees;
         c.line = d.line;
         entries.push_back({c, readingPosition(d.line, d.range), score(c, d.day < today, deadlineLines.contains(d.line))});
     }

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,12 +23,16 @@ namespace {
     u"(jan(?:uary)?|feb(?:ruary)?|mar(?:ch)?|apr(?:il)?|may|june?|july?|aug(?:ust)?|sep(?:t(?:ember)?)?|oct(?:ober)?|" \
     u"nov(?:ember)?|dec(?:ember)?)"
 
+// Before a numeric date: no digit or separator that would make it the tail of a longer
+// number, but a hyphen may join it to the date before ("30.11.-04.12.2026", "11/30-12/4").
+#define ORBITDAY_AFTER_A_DATES_HYPHEN u"|(?<=\\d\\.-)|(?<=/\\d-)|(?<=/\\d\\d-))"
+
 // Compiled together on first use; the function-local static makes that safe
 // from several threads at once.
 struct DatePatterns {
     core::Regex iso = patterns::compile(uR"(\b(\d{4})-(\d{1,2})-(\d{1,2})\b)"_s, patterns::kCaseInsensitive);
     core::Regex numeric = patterns::compile(
-        QStringLiteral(u"(?<![\\d/.:-])\\b(?:" ORBITDAY_WEEKDAY
+        QStringLiteral(u"(?:(?<![\\d/.:-])" ORBITDAY_AFTER_A_DATES_HYPHEN u"\\b(?:" ORBITDAY_WEEKDAY
                        u"\\.?,?\\s+)?(\\d{1,2})([/.\\-])(\\d{1,2})\\3(\\d{4}|\\d{2})\\b(?![/.:-]?\\d)"),
         patterns::kCaseInsensitive);
     core::Regex dayMonth = patterns::compile(
@@ -43,7 +48,8 @@ struct DatePatterns {
         patterns::kCaseInsensitive);
     // "22.12." and "Di, 22.12.": a day and a month, each closed by its full stop.
     core::Regex dotted = patterns::compile(
-        QStringLiteral(u"(?<![\\d/.:,-])\\b(?:" ORBITDAY_ANY_WEEKDAY u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\.(?![\\d.])"),
+        QStringLiteral(u"(?:(?<![\\d/.:,-])" ORBITDAY_AFTER_A_DATES_HYPHEN u"\\b(?:" ORBITDAY_ANY_WEEKDAY
+                       u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\.(?![\\d.])"),
         patterns::kCaseInsensitive);
     // "22.12 at 19:00": without its last full stop, a day and a month only beside a
     // time of their own (a price, a measure or "at 8.05" are none).
@@ -52,6 +58,10 @@ struct DatePatterns {
                        u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\b(?![.,:]?\\d)"
                        u"(?!\\s*+(?:a\\.?m\\b|p\\.?m\\b|uhr\\b|h\\b|hrs?\\b|[-–—]|€|£|\\$|%|eur\\b|gbp\\b|usd\\b|kg\\b|km\\b|m\\b))"),
         patterns::kCaseInsensitive);
+    // What joins the days of a range or a list that share the year written after the
+    // last of them: "30.11.–04.12.2026", "30 Nov to 4 Dec 2026", "vom 23.12. bis zum 06.01.2027".
+    core::Regex joint = patterns::compile(
+        uR"(^\s*+(?:[-–—~]|to|till|until|through|thru|bis(?:\s++zum)?|and|und|&|,)\s*+$)"_s, patterns::kCaseInsensitive);
 };
 
 const DatePatterns& shared() {
@@ -62,6 +72,7 @@ const DatePatterns& shared() {
 #undef ORBITDAY_WEEKDAY
 #undef ORBITDAY_ANY_WEEKDAY
 #undef ORBITDAY_MONTH
+#undef ORBITDAY_AFTER_A_DATES_HYPHEN
 
 // Names are looked up by their first three letters: "Sept" and "September" are "sep".
 const QHash<QString, int>& months() {
@@ -108,22 +119,15 @@ DateScanner::DateScanner(ExtractionContext context) : m_context(std::move(contex
 
 std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const {
     std::vector<DateHit> hits;
-    const auto add = [&](core::TextRange range, std::optional<core::Date> day, bool explicitYear) {
+    const auto add = [&](core::TextRange range, std::optional<core::Date> day, bool explicitYear,
+                         std::optional<int> weekday = std::nullopt) {
         if (!day)
             return;
         for (const DateHit& taken : hits) {
             if (patterns::overlaps(range, taken.range))
                 return;
         }
-        hits.push_back({range, *day, line, false, explicitYear});
-    };
-    // A slash date follows the locale's order; dots and hyphens are always day first.
-    // A "month" above 12 next to a "day" that could be a month was written the other way.
-    const auto ordered = [this](int first, int second, bool slash) {
-        auto [day, month] = m_context.monthFirst && slash ? std::pair{second, first} : std::pair{first, second};
-        if (month >= 13 && day <= 12)
-            std::swap(day, month);
-        return std::pair{day, month};
+        hits.push_back({range, *day, line, false, explicitYear, weekday});
     };
     using patterns::asciiNumber;
     using patterns::group;
@@ -141,8 +145,8 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         const auto year = asciiNumber(group(m, 5));
         if (!first || !second || !year)
             continue;
-        const auto [day, month] = ordered(*first, *second, m.captured(3) == u"/");
-        add(m.range(), resolve(day, month, year, lookUp(weekdays(), group(m, 1))), true);
+        const auto weekday = lookUp(weekdays(), group(m, 1));
+        add(m.range(), numericDay(*first, *second, year, weekday, m.captured(3) == u"/"), true, weekday);
     }
     for (const core::RegexMatch& m : shared().dayMonth.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
@@ -150,7 +154,8 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         if (!day || !month)
             continue;
         const auto year = asciiNumber(group(m, 4));
-        add(m.range(), resolve(*day, *month, year, lookUp(weekdays(), group(m, 1))), year.has_value());
+        const auto weekday = lookUp(weekdays(), group(m, 1));
+        add(m.range(), resolve(*day, *month, year, weekday), year.has_value(), weekday);
     }
     for (const core::RegexMatch& m : shared().monthDay.allMatches(text)) {
         const auto month = lookUp(months(), group(m, 2));
@@ -158,30 +163,83 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         if (!day || !month)
             continue;
         const auto year = asciiNumber(group(m, 4));
-        add(m.range(), resolve(*day, *month, year, lookUp(weekdays(), group(m, 1))), year.has_value());
+        const auto weekday = lookUp(weekdays(), group(m, 1));
+        add(m.range(), resolve(*day, *month, year, weekday), year.has_value(), weekday);
     }
     for (const core::RegexMatch& m : shared().slash.allMatches(text)) {
         const auto first = asciiNumber(group(m, 2));
         const auto second = asciiNumber(group(m, 3));
         if (!first || !second)
             continue;
-        const auto [day, month] = ordered(*first, *second, true);
-        add(m.range(), resolve(day, month, std::nullopt, weekdayOf(group(m, 1))), false);
+        const auto weekday = weekdayOf(group(m, 1));
+        add(m.range(), numericDay(*first, *second, std::nullopt, weekday, true), false, weekday);
     }
     for (const core::RegexMatch& m : shared().dotted.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
         const auto month = asciiNumber(group(m, 3));
+        const auto weekday = weekdayOf(group(m, 1));
         if (day && month)
-            add(m.range(), resolve(*day, *month, std::nullopt, weekdayOf(group(m, 1))), false);
+            add(m.range(), resolve(*day, *month, std::nullopt, weekday), false, weekday);
     }
     for (const core::RegexMatch& m : shared().dottedBare.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
         const auto month = asciiNumber(group(m, 3));
         if (!day || !month || !hasTimeBeside(text, m.range()))
             continue;
-        add(m.range(), resolve(*day, *month, std::nullopt, weekdayOf(group(m, 1))), false);
+        const auto weekday = weekdayOf(group(m, 1));
+        add(m.range(), resolve(*day, *month, std::nullopt, weekday), false, weekday);
     }
+    giveRangesTheirYear(text, hits);
+    for (DateHit& hit : hits)
+        hit.weekdayDisagrees = hit.weekday && !fallsOn(hit.day, *hit.weekday);
     return hits;
+}
+
+bool DateScanner::fallsOn(std::optional<core::Date> day, int weekday) const {
+    return day && m_context.calendar.component(core::CalendarUnit::Weekday, *day) == weekday;
+}
+
+std::optional<core::Date> DateScanner::numericDay(int first, int second, std::optional<int> year,
+                                                  std::optional<int> weekday, bool slash) const {
+    // A slash date follows the locale's order; dots and hyphens are always day first.
+    // A "month" above 12 next to a "day" that could be a month was written the other way.
+    auto [day, month] = m_context.monthFirst && slash ? std::pair{second, first} : std::pair{first, second};
+    if (month >= 13 && day <= 12)
+        std::swap(day, month);
+    const std::optional<core::Date> read = resolve(day, month, year, weekday);
+    if (!slash || !weekday || day == month || day > 12 || fallsOn(read, *weekday))
+        return read;
+    const std::optional<core::Date> other = resolve(month, day, year, weekday);
+    return fallsOn(other, *weekday) ? other : read;
+}
+
+void DateScanner::giveRangesTheirYear(const QString& text, std::vector<DateHit>& hits) const {
+    std::vector<DateHit*> inOrder;
+    for (DateHit& hit : hits)
+        inOrder.push_back(&hit);
+    std::sort(inOrder.begin(), inOrder.end(),
+              [](const DateHit* a, const DateHit* b) { return a->range.location < b->range.location; });
+    const core::Calendar& calendar = m_context.calendar;
+    // From the end: each year-less day joined to the next takes that one's year, or the
+    // year before where it falls later in the year ("23.12.–06.01.2027" starts in 2026).
+    for (size_t i = inOrder.size(); i-- > 1;) {
+        DateHit& later = *inOrder[i];
+        DateHit& earlier = *inOrder[i - 1];
+        if (!later.explicitYear || earlier.explicitYear)
+            continue;
+        const qsizetype gap = later.range.location - earlier.range.end();
+        if (gap < 0 || !shared().joint.matches(text.mid(earlier.range.end(), gap)))
+            continue;
+        const core::DateComponents end = calendar.components(later.day);
+        const core::DateComponents start = calendar.components(earlier.day);
+        if (!end.year || !start.month || !start.day || !end.month || !end.day)
+            continue;
+        const bool crossesNewYear = std::pair{*start.month, *start.day} > std::pair{*end.month, *end.day};
+        if (const auto day = validDay(*end.year - (crossesNewYear ? 1 : 0), *start.month, *start.day)) {
+            earlier.day = *day;
+            earlier.explicitYear = true;
+        }
+    }
 }
 
 std::optional<core::Date> DateScanner::validDay(int year, int month, int day) const {

@@ -28,6 +28,14 @@ public:
 
 private:
     std::optional<core::Date> validDay(int year, int month, int day) const;
+    // The day of a numeric date: in the locale's order, unless a weekday written beside
+    // it falls on the other order's day only ("Tues 5/1" is 5 January, read anywhere).
+    std::optional<core::Date> numericDay(int first, int second, std::optional<int> year, std::optional<int> weekday,
+                                         bool slash) const;
+    bool fallsOn(std::optional<core::Date> day, int weekday) const;
+    // A range's or a list's days written without a year before one written with it
+    // ("30.11.–04.12.2026") are of that year, not of the one a day alone would mean.
+    void giveRangesTheirYear(const QString& text, std::vector<DateHit>& hits) const;
 
     ExtractionContext m_context;
 };

@@ -45,6 +45,10 @@ struct DateHit {
     // dates score higher.
     bool isRelative = false;
     bool explicitYear = false;
+    // The weekday written beside the date (1 is Sunday), and whether the day falls on
+    // another: the text then contradicts itself and the day is only a guess.
+    std::optional<int> weekday;
+    bool weekdayDisagrees = false;
 
     bool operator==(const DateHit&) const = default;
 };

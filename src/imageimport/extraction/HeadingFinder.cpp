@@ -66,6 +66,7 @@ HeadingFinder::Residual HeadingFinder::residual(const QString& text, const std::
         ranges.push_back(hit.range);
     ranges.insert(ranges.end(), hits.openingHours.cbegin(), hits.openingHours.cend());
     ranges.insert(ranges.end(), hits.weekdayRanges.cbegin(), hits.weekdayRanges.cend());
+    ranges.insert(ranges.end(), hits.zones.cbegin(), hits.zones.cend());
     for (const core::RegexMatch& match : FactFinders::amountRe().allMatches(text))
         ranges.push_back(match.range());
     if (m_detector) {

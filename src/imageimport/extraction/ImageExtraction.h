@@ -48,6 +48,9 @@ struct DateCandidate {
     std::optional<QString> label;
     // The day was read from a relative or worded expression, not a written date.
     bool isRelative = false;
+    // The weekday written beside the date is not the day's: the day is proposed, but
+    // not as one the picture says.
+    bool dayInDoubt = false;
     // The prepared line the candidate was found in.
     int line = 0;
 

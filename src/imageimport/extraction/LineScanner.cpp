@@ -27,7 +27,8 @@ LineScanner::LineScanner(const ExtractionContext& context, const platform::DataD
 LineHits LineScanner::scan(const QString& line, int index, bool underServiceHours) const {
     LineHits hits;
     hits.dates = m_dates.scanDates(line, index);
-    std::vector<core::TextRange> taken;
+    hits.zones = TimeScanner::zones(line);
+    std::vector<core::TextRange> taken = hits.zones;
     for (const DateHit& hit : hits.dates)
         taken.push_back(hit.range);
     // Days and hours are a service's only where one is named, on the line or in the

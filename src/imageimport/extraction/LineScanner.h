@@ -27,6 +27,9 @@ struct LineHits {
     // the event's own hours, whose times are among `times`; a picture without any
     // date gives a shop's hours so, and drops those times.
     std::vector<core::TextRange> weekdayRanges;
+    // Time zones by their offset and names ("(UTC+01:00) Amsterdam, Berlin"): read, so
+    // that neither a time nor a title is taken from them.
+    std::vector<core::TextRange> zones;
     // The line names a service or gives its hours: a table of hours may go on below.
     bool servesHours = false;
 };

@@ -16,8 +16,14 @@ public:
     TimeScanner() = delete;
 
     // The times of one prepared line in the order they stand on it. Nothing may
-    // overlap `excluding` (the line's dates), so no digit of a date becomes a time.
+    // overlap `excluding` (the line's dates), so no digit of a date becomes a time,
+    // nor a zone's offset.
     static std::vector<TimeHit> scanTimes(const QString& text, int line, const std::vector<core::TextRange>& excluding);
+
+    // The time zones the line names by their offset from UTC ("(UTC+01:00) Amsterdam,
+    // Berlin", "GMT-05:00", "UTC+1", "+0100"): the offset, and after an offset in
+    // parentheses the zone's names, which are no title either.
+    static std::vector<core::TextRange> zones(const QString& text);
 
     // The text with each l, I and | read as the 1 it stands for inside a word shaped
     // like a time ("lpm", "1lam", "2l:00", "I:30 PM", "|2:30"), and nowhere else. Each

@@ -210,7 +210,7 @@ bool ImageReviewModel::dateFound() const {
     if (m_dateEdited)
         return false;
     const DateCandidate* applied = candidate(m_selectedID);
-    return applied && applied->day && m_day;
+    return applied && applied->day && !applied->dayInDoubt && m_day;
 }
 
 bool ImageReviewModel::timeFound() const {

@@ -128,7 +128,8 @@ public:
     // --- What follows from it ---------------------------------------------------------------------
 
     // Whether the shown day, time and length still come from the image: from the
-    // candidate that was applied last, and not set by hand since.
+    // candidate that was applied last, and not set by hand since. A day the image
+    // contradicts (a weekday beside it that it does not fall on) is never found.
     bool dateFound() const;
     bool timeFound() const;
     bool durationFound() const;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 using imageimport::DateHit;
 using imageimport::DateScanner;
@@ -154,6 +156,75 @@ TEST(DatePatterns, ADayAndMonthWithFullStopsIsTheNextSuchDay) {
     EXPECT_EQ(days(scan(u"Sunday 14/6"_s)), std::vector{day(2026, 6, 14)});
     // A year written after them makes them the numeric date they were.
     EXPECT_EQ(days(scan(u"22.12.2025 15:30"_s)), std::vector{day(2025, 12, 22)});
+}
+
+// Today is Tuesday 10 June 2025, so a start without its year alone would be next year's.
+TEST(DatePatterns, TheYearAtARangesEndIsBothEndsYear) {
+    const struct {
+        QString line;
+        bool monthFirst;
+        std::vector<core::Date> days;  // in the order of the line
+    } cases[] = {
+        {u"Leistung: 30.05.–04.06.2025"_s, false, {day(2025, 5, 30), day(2025, 6, 4)}},
+        {u"Leistung: 30.05.-04.06.2025"_s, false, {day(2025, 5, 30), day(2025, 6, 4)}},
+        {u"Service period: 30 May – 4 Jun 2025"_s, false, {day(2025, 5, 30), day(2025, 6, 4)}},
+        {u"Nov 30 to Dec 4, 2024"_s, false, {day(2024, 11, 30), day(2024, 12, 4)}},
+        {u"Week: Mon 2/6 – Fri 6/6/2025"_s, false, {day(2025, 6, 2), day(2025, 6, 6)}},
+        {u"Billing period: 5/30 - 6/4/2025"_s, true, {day(2025, 5, 30), day(2025, 6, 4)}},
+        {u"5/30-6/4/2025"_s, true, {day(2025, 5, 30), day(2025, 6, 4)}},
+        {u"vom 01.06. bis zum 05.06.2025"_s, false, {day(2025, 6, 1), day(2025, 6, 5)}},
+        {u"30.05., 02.06. und 04.06.2025"_s, false, {day(2025, 5, 30), day(2025, 6, 2), day(2025, 6, 4)}},
+        // A range over New Year starts in the year before its end's.
+        {u"Betriebsferien 23.12.–06.01.2025"_s, false, {day(2024, 12, 23), day(2025, 1, 6)}},
+        {u"Stay: 28 Dec – 2 Jan 2025"_s, false, {day(2024, 12, 28), day(2025, 1, 2)}},
+        // A day not joined to the dated one keeps its own year.
+        {u"Sale 30.05. – ends 04.06.2025"_s, false, {day(2026, 5, 30), day(2025, 6, 4)}},
+        {u"Ordered 30.11.2024, delivery 04.06."_s, false, {day(2024, 11, 30), day(2026, 6, 4)}},
+        // A hyphen joins only dates: a number before it is no date's end.
+        {u"Tel. 030-04.06.2025"_s, false, {}},
+    };
+    for (const auto& c : cases) {
+        auto hits = scan(c.line, c.monthFirst);
+        std::sort(hits.begin(), hits.end(),
+                  [](const DateHit& a, const DateHit& b) { return a.range.location < b.range.location; });
+        EXPECT_EQ(days(hits), c.days) << c.line.toStdString();
+    }
+}
+
+// Today is Tuesday 10 June 2025: 5 July 2025 is a Saturday, 7 May 2026 a Thursday.
+TEST(DatePatterns, AWeekdayBesideANumericDateChoosesItsOrderAndOneItContradictsIsInDoubt) {
+    const struct {
+        QString line;
+        bool monthFirst;
+        core::Date day;
+        bool disagrees;
+    } cases[] = {
+        {u"Sat 5/7"_s, true, day(2025, 7, 5), false},
+        {u"Sat 5/7"_s, false, day(2025, 7, 5), false},
+        {u"Thu 7/5"_s, true, day(2026, 5, 7), false},
+        {u"Sat 7/5"_s, false, day(2025, 7, 5), false},
+        {u"Sat 5/7/2025"_s, true, day(2025, 7, 5), false},
+        {u"Sunday, 7/5/26"_s, false, day(2026, 7, 5), false},
+        // Neither order falls on it: the locale's order, in doubt.
+        {u"Fri 5/7"_s, true, day(2026, 5, 7), true},
+        {u"Fri 5/7"_s, false, day(2025, 7, 5), true},
+        // Written one way only, or with no other reading to turn to.
+        {u"Sat 14/6"_s, true, day(2025, 6, 14), false},
+        {u"Fri 22.12. at 15:30"_s, false, day(2025, 12, 22), true},
+        {u"Monday 14 June"_s, false, day(2025, 6, 14), true},
+        {u"Saturday, June 14th"_s, false, day(2025, 6, 14), false},
+        {u"14/6"_s, false, day(2025, 6, 14), false},
+    };
+    for (const auto& c : cases) {
+        const auto hits = scan(c.line, c.monthFirst);
+        ASSERT_EQ(hits.size(), 1u) << c.line.toStdString();
+        EXPECT_EQ(hits[0].day, c.day) << c.line.toStdString() << (c.monthFirst ? " month first" : "");
+        EXPECT_EQ(hits[0].weekdayDisagrees, c.disagrees)
+            << c.line.toStdString() << (c.monthFirst ? " month first" : "");
+    }
+    // A range's start agrees once it has the year of the range's end.
+    for (const DateHit& hit : scan(u"Mon 2/6 – Fri 6/6/2025"_s))
+        EXPECT_FALSE(hit.weekdayDisagrees) << hit.range.location;
 }
 
 TEST(DatePatterns, NumbersWithAFullStopAreNoDateWithoutATimeOfTheirOwn) {

@@ -304,6 +304,35 @@ TEST(ExtractionPipeline, ADottedDayAndMonthIsTheDayAWeekdayBesideItDisagreesWith
               at(2026, 12, 22, 15, 30));
 }
 
+// Invites write the zone under or after the time; its offset is no time, and its names
+// no title, even where nothing else on the picture is one.
+TEST(ExtractionPipeline, AZoneUnderAnInvitesTimeIsNeitherATimeNorTheTitle) {
+    const struct {
+        std::vector<RecognizedLine> lines;
+        core::Date start;
+        QString title;
+    } cases[] = {
+        {body({u"Tuesday, 17 June 2025 14:00-15:00"_s, u"(UTC+01:00) Amsterdam, Berlin,"_s,
+               u"Microsoft Teams meeting"_s}),
+         at(2025, 6, 17, 14), u"Microsoft Teams meeting"_s},
+        {body({u"(GMT-05:00) Eastern Time (US & Canada)"_s, u"Mon 16 Jun 2025 16:00 - 16:45"_s}),
+         at(2025, 6, 16, 16), QString()},
+        {{{u"Board meeting"_s, 0.03}, {u"Fri 13 Jun 2025"_s, 0.03},
+          {u"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"_s, 0.03}, {u"09:00 – 11:00"_s, 0.03}},
+         at(2025, 6, 13, 9), u"Board meeting"_s},
+        {{{u"Sprint review"_s, 0.04}, {u"Monday 16 June 2025"_s, 0.02}, {u"(UTC+01:00) Amsterdam, Berlin"_s, 0.02}},
+         day(2025, 6, 16), u"Sprint review"_s},
+    };
+    for (const auto& c : cases) {
+        const ImageExtraction found = extract(c.lines);
+        ASSERT_FALSE(found.dates.empty()) << c.lines[0].text.toStdString();
+        EXPECT_EQ(found.dates[0].start(extractiontest::calendar()), c.start) << c.lines[0].text.toStdString();
+        EXPECT_EQ(found.title, c.title) << c.lines[0].text.toStdString();
+        for (const DateCandidate& candidate : found.dates)
+            EXPECT_TRUE(candidate.hour != 1 && candidate.hour != 5) << c.lines[0].text.toStdString();
+    }
+}
+
 TEST(ExtractionPipeline, AQuestionThatEndsItsLineIsTheTitleWhole) {
     EXPECT_EQ(extract({{u"Who Killed Mr. Boddy?"_s, 0.06}, {u"Saturday 14 June, 7pm"_s, 0.03}}).title,
               u"Who Killed Mr. Boddy?"_s);

@@ -90,6 +90,38 @@ TEST(TimePatterns, ExcludedRangesAreNeverReadAsTimes) {
     EXPECT_TRUE(scan(text, {{0, text.size()}}).empty());
 }
 
+TEST(TimePatterns, AZonesOffsetIsNoTimeAndItsNamesAreTheZones) {
+    const struct {
+        QString line;
+        QStringList times;
+        QStringList zones;
+    } cases[] = {
+        {u"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"_s, {},
+         {u"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"_s}},
+        {u"When: 14:00-15:00 (UTC+01:00) Amsterdam, Berlin."_s, {u"14:00-15:00"_s},
+         {u"(UTC+01:00) Amsterdam, Berlin."_s}},
+        {u"(GMT-05:00) Eastern Time (US & Canada)"_s, {}, {u"(GMT-05:00) Eastern Time (US & Canada)"_s}},
+        {u"09:00 | (UTC+01:00) Amsterdam | 1 hr"_s, {u"09:00"_s}, {u"(UTC+01:00) Amsterdam "_s}},
+        {u"16:00 GMT-05:00"_s, {u"16:00"_s}, {u"GMT-05:00"_s}},
+        {u"Time zone: (UTC+1) Berlin"_s, {}, {u"(UTC+1) Berlin"_s}},
+        {u"Starts 9am UTC+1"_s, {u"09:00@Starts"_s}, {u"UTC+1"_s}},
+        {u"08:30 Amsterdam, Berlin +0100"_s, {u"08:30"_s}, {u"+0100"_s}},
+        {u"GMT−03:30 and +05:30"_s, {}, {u"GMT−03:30"_s, u"+05:30"_s}},
+        // A zone without an offset, a range and a score are none.
+        {u"(UTC) 09:30"_s, {u"09:30"_s}, {u"(UTC) "_s}},
+        {u"UTC 14:00"_s, {u"14:00"_s}, {}},
+        {u"10:00-12:00"_s, {u"10:00-12:00"_s}, {}},
+        {u"Score 2-1, kick-off 15:00"_s, {u"15:00@Kick-off"_s}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(clocks(c.line), c.times) << c.line.toStdString();
+        QStringList zones;
+        for (const core::TextRange& range : TimeScanner::zones(c.line))
+            zones.append(c.line.mid(range.location, range.length));
+        EXPECT_EQ(zones, c.zones) << c.line.toStdString();
+    }
+}
+
 TEST(TimePatterns, StrokesReadForOnesInsideATimeAreOnes) {
     const auto mended = [](const QString& text) { return TimeScanner::withOnesInTimes(text); };
     EXPECT_EQ(mended(u"lpm - 4pm"_s), u"1pm - 4pm"_s);

@@ -144,7 +144,10 @@ TEST_F(ImageReview, TheFoundTagsJudgeTheCandidateThatWasApplied) {
     const DateCandidate first = candidate(1, local(2026, 3, 13), 14, 30, 16, 0);
     const DateCandidate dayOnly = candidate(2, local(2026, 3, 20));
     const DateCandidate evening = candidate(3, local(2026, 3, 21), 19);
-    ImageExtraction extraction = extractionWith({first, dayOnly, evening});
+    // A day beside a weekday it does not fall on.
+    DateCandidate contradicted = candidate(4, local(2026, 3, 27), 18);
+    contradicted.dayInDoubt = true;
+    ImageExtraction extraction = extractionWith({first, dayOnly, evening, contradicted});
     auto model = review(extraction);
 
     model->chooseTime(TimeOfDay{8, 0});
@@ -174,6 +177,12 @@ TEST_F(ImageReview, TheFoundTagsJudgeTheCandidateThatWasApplied) {
     model->pick(first);
     EXPECT_TRUE(model->dateFound() && model->timeFound() && model->durationFound());
     EXPECT_EQ(model->duration(), 5400);
+
+    // That day is shown, but not as found.
+    model->pick(contradicted);
+    EXPECT_EQ(model->day(), local(2026, 3, 27));
+    EXPECT_FALSE(model->dateFound());
+    EXPECT_TRUE(model->timeFound());
 }
 
 // --- Adding -----------------------------------------------------------------------------------------
