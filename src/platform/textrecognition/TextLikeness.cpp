@@ -89,8 +89,15 @@ struct Shapes {
     QRegularExpression clock{
         uR"(^\D{0,2}(\d{1,2}[:.h][0-5]\d([-–]\d{1,2}[:.h][0-5]\d)?(\s?[ap]\.?m\.?)?|\d{1,2}\s?[ap]\.?m\.?)\D{0,3}$)"_s,
         QRegularExpression::CaseInsensitiveOption};
+    // A month with the mark that parts it from the time after it ("FEB · 17:00") read
+    // onto it as a colon or a dash: the engine doubts that word most.
     QRegularExpression month{
-        uR"(^(jan(uary)?|feb(ruary)?|mar(ch)?|apr(il)?|may|june?|july?|aug(ust)?|sep(t|tember)?|oct(ober)?|nov(ember)?|dec(ember)?)\.?,?$)"_s,
+        uR"(^(jan(uary)?|feb(ruary)?|mar(ch)?|apr(il)?|may|june?|july?|aug(ust)?|sep(t|tember)?|oct(ober)?|nov(ember)?|dec(ember)?)(\.?,?|[.:;·•~\-–—])$)"_s,
+        QRegularExpression::CaseInsensitiveOption};
+    // A time range read in words ("2 – 4pm", "2- 4pm", "10:00 -12:00"): its start alone is
+    // a bare number, which the engine doubts on a photo as much as a speck.
+    QRegularExpression range{
+        uR"(^\d{1,2}([:.h][0-5]\d)?(\s?[ap]\.?m\.?)? ?[-–—~] ?\d{1,2}([:.h][0-5]\d(\s?[ap]\.?m\.?)?|\s?[ap]\.?m\.?)\D{0,2}$)"_s,
         QRegularExpression::CaseInsensitiveOption};
     QRegularExpression day{uR"(^\(?(0?[1-9]|[12]\d|3[01])(st|nd|rd|th)?[.,)]?$)"_s, QRegularExpression::CaseInsensitiveOption};
     // "19.06.2025", "06/19/25", "2025-06-19", and a pass's "14JUN" or "14JUN25".
@@ -149,8 +156,23 @@ bool partOfASpacedLink(const std::vector<ReadWord>& line, size_t i) {
     return false;
 }
 
+// Up to four words side by side that read as a time range, one of them the `i`th.
+bool partOfATimeRange(const std::vector<ReadWord>& line, size_t i) {
+    constexpr size_t kWords = 4;
+    for (size_t first = i + 1 > kWords ? i + 1 - kWords : 0; first <= i; ++first) {
+        QString joined;
+        for (size_t j = first; j < std::min(line.size(), first + kWords); ++j) {
+            joined += (j > first ? u" "_s : QString()) + line[j].text;
+            if (j >= i && shapes().range.match(joined).hasMatch())
+                return true;
+        }
+    }
+    return false;
+}
+
 bool partOfAFact(const std::vector<ReadWord>& line, size_t i) {
-    return isLinkDateOrTime(line[i].text) || partOfADay(line, i) || partOfASpacedLink(line, i);
+    return isLinkDateOrTime(line[i].text) || partOfADay(line, i) || partOfASpacedLink(line, i) ||
+           partOfATimeRange(line, i);
 }
 
 

@@ -76,6 +76,21 @@ TEST(TextLikeness, ALineHoldingADateOrATimeIsKeptWithTheWordsThatSayIt) {
         EXPECT_TRUE(TextLikeness::holdsLinkDateOrTime(words)) << texts(words).join(u' ').toStdString();
         EXPECT_TRUE(TextLikeness::readsAsText(words)) << texts(words).join(u' ').toStdString();
     }
+    // A listing's "SUN 7 FEB · 17:00" reads its dot onto the month, which the engine
+    // then doubts most of all.
+    for (const QString& month : {u"FEB:"_s, u"FEB-"_s, u"FEB·"_s, u"Feb~"_s}) {
+        EXPECT_EQ(texts(TextLikeness::withoutSpecks(
+                      line({{u"SUN"_s, 96.0f}, {u"7"_s, 93.0f}, {month, 0.0f}, {u"17:00"_s, 96.0f}}))),
+                  (QStringList{u"SUN"_s, u"7"_s, month, u"17:00"_s}))
+            << month.toStdString();
+    }
+    // A range's start is a bare number, doubted on a photo as much as its end.
+    for (const auto& range : {line({{u"2-"_s, 2.0f}, {u"4pm"_s, 2.0f}}),
+                              line({{u"2"_s, 9.0f}, {u"–"_s, 5.0f}, {u"4"_s, 8.0f}, {u"pm"_s, 30.0f}}),
+                              line({{u"From"_s, 90.0f}, {u"10:00"_s, 12.0f}, {u"-12:00"_s, 40.0f}})})
+        EXPECT_EQ(TextLikeness::withoutSpecks(range).size(), range.size()) << texts(range).join(u' ').toStdString();
+    // Numbers beside numbers are no time.
+    EXPECT_TRUE(TextLikeness::withoutSpecks(line({{u"2"_s, 5.0f}, {u"-"_s, 5.0f}, {u"4"_s, 5.0f}})).empty());
     // Only the date's own words outlive their doubt; a speck beside them does not.
     EXPECT_EQ(texts(TextLikeness::withoutSpecks(line({{u"~"_s, 8.0f}, {u"14"_s, 12.0f}, {u"JUN"_s, 30.0f}, {u"ee"_s, 11.0f}}))),
               (QStringList{u"14"_s, u"JUN"_s}));
