@@ -16,14 +16,18 @@
 #include "BenchPictures.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -233,6 +237,73 @@ void BM_PhotoToExtraction(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PhotoToExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The photo the first-import comparison reads: the file ORBITDAY_BENCH_PHOTO names (a phone's
+// 4000 × 3000 photo of a page), else the poster above.
+const QByteArray& photo() {
+    static const QByteArray bytes = [] {
+        QFile file(qEnvironmentVariable("ORBITDAY_BENCH_PHOTO"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : poster();
+    }();
+    return bytes;
+}
+
+// The first photo after launch through a reader started for it, from the bytes to the extraction, beside
+// `OMP_THREAD_LIMIT=1 tesseract FILE -` on the same file: the two run in turn in every iteration, so that a
+// busy machine slows both alike. The counters give the command line's time and the ratio of their medians.
+void BM_FirstPhotoThroughTheReaderBesideTheCommandLine(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"photo.jpg"_s);
+    if (QFile out(file); !out.open(QIODevice::WriteOnly) || out.write(photo()) != photo().size()) {
+        state.SkipWithError("the photo could not be written for the command line");
+        return;
+    }
+    std::vector<double> imports, commandLines;
+    for (auto _ : state) {
+        QProcess tesseract;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"OMP_THREAD_LIMIT"_s, u"1"_s);
+        tesseract.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        tesseract.start(u"tesseract"_s, {file, u"-"_s});
+        if (!tesseract.waitForFinished(60000) || tesseract.exitCode() != 0) {
+            state.SkipWithError("tesseract did not read the photo");
+            return;
+        }
+        commandLines.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        clock.restart();
+        {
+            platform::imaging::ImagingProcess process{QStringLiteral(ORBITDAY_IMAGING_PROGRAM)};
+            const platform::imaging::ProcessImageLoader loader(process);
+            const platform::imaging::ProcessTextRecognizer recognizer(process);
+            const ImageLoadResult loaded = loadImage(ImageImportInput::data(photo()), loader);
+            const auto* image = std::get_if<platform::LoadedImage>(&loaded);
+            const RecognizedRows rows = image ? ImageTextRecognizer::recognize(recognizer, *image) : RecognizedRows{};
+            const auto* lines = std::get_if<std::vector<RecognizedLine>>(&rows);
+            if (!lines) {
+                state.SkipWithError("the reader did not read the photo");
+                return;
+            }
+            benchmark::DoNotOptimize(screenshot().extract(*lines));
+            imports.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+            state.SetIterationTime(imports.back());
+            state.PauseTiming();
+            process.stop();
+            state.ResumeTiming();
+        }
+    }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[values.size() / 2];
+    };
+    state.counters["command_line_ms"] = median(commandLines) * 1e3;
+    state.counters["ratio"] = median(commandLines) > 0 ? median(imports) / median(commandLines) : 0.0;
+}
+BENCHMARK(BM_FirstPhotoThroughTheReaderBesideTheCommandLine)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 #include "platform/textrecognition/PageSkew.h"
 
+#include "core/Alongside.h"
 #include "platform/textrecognition/PageLayout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 namespace platform::recognition {
@@ -23,6 +26,9 @@ constexpr double kLeastDegrees = 0.5;
 constexpr double kClearlyBetter = 1.1;
 // Enough ink points for the rows' profile; more only takes longer.
 constexpr size_t kMostPoints = 60000;
+// A page is turned in bands of at least this many pixels, on at most this many threads.
+constexpr qint64 kPixelsPerBand = 1'000'000;
+constexpr int kMostBands = 4;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -101,28 +107,60 @@ QImage PageSkew::straightened(const QImage& gray, double degrees, int ground) {
     const double fromY = (height - 1) / 2.0;
     const double toX = (turnedWidth - 1) / 2.0;
     const double toY = (turnedHeight - 1) / 2.0;
+    const uchar* const pixels = gray.constBits();
+    const qsizetype stride = gray.bytesPerLine();
+    uchar* const turnedPixels = turned.bits();
+    const qsizetype turnedStride = turned.bytesPerLine();
     const auto at = [&](int x, int y) -> double {
-        return x < 0 || y < 0 || x >= width || y >= height ? ground : gray.constScanLine(y)[x];
+        return x < 0 || y < 0 || x >= width || y >= height ? ground : pixels[y * stride + x];
     };
-    for (int v = 0; v < turnedHeight; ++v) {
-        uchar* out = turned.scanLine(v);
-        // Along a row of the straight page, the sloping row it comes from.
-        double x = fromX - toX * c - (v - toY) * s;
-        double y = fromY - toX * s + (v - toY) * c;
-        for (int u = 0; u < turnedWidth; ++u, x += c, y += s) {
-            const int left = static_cast<int>(std::floor(x));
-            const int top = static_cast<int>(std::floor(y));
-            if (left < -1 || top < -1 || left >= width || top >= height) {
-                out[u] = static_cast<uchar>(ground);
-                continue;
+    // Rounds as std::lround does for the greys here, none of them negative, and floors
+    // as std::floor does, without a call of the library's per pixel.
+    const auto rounded = [](double grey) { return static_cast<uchar>(std::min(255, static_cast<int>(grey + 0.5))); };
+    const auto floored = [](double value) {
+        const int whole = static_cast<int>(value);
+        return whole > value ? whole - 1 : whole;
+    };
+    const auto turnRows = [&](int first, int end) {
+        for (int v = first; v < end; ++v) {
+            uchar* out = turnedPixels + v * turnedStride;
+            // Along a row of the straight page, the sloping row it comes from.
+            double x = fromX - toX * c - (v - toY) * s;
+            double y = fromY - toX * s + (v - toY) * c;
+            for (int u = 0; u < turnedWidth; ++u, x += c, y += s) {
+                if (x < -1.0 || y < -1.0 || x >= width || y >= height) {
+                    out[u] = static_cast<uchar>(ground);
+                    continue;
+                }
+                const int left = floored(x);
+                const int top = floored(y);
+                const double dx = x - left;
+                const double dy = y - top;
+                if (left >= 0 && top >= 0 && left + 1 < width && top + 1 < height) {
+                    // Inside the page, as nearly every pixel is: its four neighbours read straight.
+                    const uchar* near = pixels + top * stride + left;
+                    const double grey = (near[0] * (1 - dx) + near[1] * dx) * (1 - dy) +
+                                        (near[stride] * (1 - dx) + near[stride + 1] * dx) * dy;
+                    out[u] = rounded(grey);
+                    continue;
+                }
+                const double grey = (at(left, top) * (1 - dx) + at(left + 1, top) * dx) * (1 - dy) +
+                                    (at(left, top + 1) * (1 - dx) + at(left + 1, top + 1) * dx) * dy;
+                out[u] = rounded(grey);
             }
-            const double dx = x - left;
-            const double dy = y - top;
-            const double grey = (at(left, top) * (1 - dx) + at(left + 1, top) * dx) * (1 - dy) +
-                                (at(left, top + 1) * (1 - dx) + at(left + 1, top + 1) * dx) * dy;
-            out[u] = static_cast<uchar>(std::clamp(std::lround(grey), 0L, 255L));
         }
-    }
+    };
+    // A phone's photo is turned on several threads, in bands of rows: alone, turning
+    // its twelve million pixels took longer than the layout of the whole page.
+    const int bands = std::clamp(static_cast<int>(static_cast<qint64>(turnedWidth) * turnedHeight / kPixelsPerBand), 1,
+                                 std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostBands));
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band)
+        others.push_back(
+            core::alongside([&, band] { turnRows(turnedHeight * band / bands, turnedHeight * (band + 1) / bands); }));
+    turnRows(0, turnedHeight / bands);
+    for (std::future<void>& other : others)
+        other.get();
     return turned;
 }
 

@@ -686,6 +686,18 @@ bool overlapMostly(const QRect& one, const QRect& other) {
 // lights, deepened too, would otherwise be boxes of their own.
 // `ground` is the grey `boxes` were mended against.
 void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, int ground, std::vector<QRect>& boxes) {
+    // A row broken apart leaves boxes side by side on its rows; where no two boxes share
+    // their rows there is nothing to rejoin, and the look costs as much as the layout's
+    // first (a photographed page of a few rows on a wall).
+    const auto sideBySide = [](const QRect& one, const QRect& other) {
+        return one != other && one.top() <= other.center().y() && other.center().y() <= one.bottom() &&
+               other.top() <= one.center().y() && one.center().y() <= other.bottom();
+    };
+    if (std::none_of(boxes.cbegin(), boxes.cend(), [&](const QRect& box) {
+            return std::any_of(boxes.cbegin(), boxes.cend(),
+                               [&](const QRect& other) { return sideBySide(box, other); });
+        }))
+        return;
     Page deep{page.gray, page.scale, {}, page.ground, page.faintInk, true};
     for (const QRect& row : recognition::LineBoxes::mended(page.gray, ground, textLines(engine, deep))) {
         const auto held = [&row](const QRect& box) { return row.contains(box.center()); };
@@ -752,11 +764,27 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
     }
     if (!recognition::PageLayout::showsInk(blanked.gray))
         return {};
-    const auto boxesOf = [&](const Page& look, int lookGround, tesseract::PageSegMode mode) {
+    const auto boxesOn = [](tesseract::TessBaseAPI& looking, const Page& look, int lookGround,
+                            tesseract::PageSegMode mode) {
         return recognition::LineBoxes::withLoneCharacters(
             look.gray, lookGround,
-            recognition::LineBoxes::mended(look.gray, lookGround, textLines(engine, look, mode)));
+            recognition::LineBoxes::mended(look.gray, lookGround, textLines(looking, look, mode)));
     };
+    const auto boxesOf = [&](const Page& look, int lookGround, tesseract::PageSegMode mode) {
+        return boxesOn(engine, look, lookGround, mode);
+    };
+    // The layout of whole pages (below) is asked of the blanked page on an engine of its own
+    // while the sparse layout looks at it: where that look finds nothing, the page is the
+    // same for both, and a photo's two looks take as long as one. The copy shares the
+    // page's pixels until the blanking below changes them.
+    tesseract::TessBaseAPI wholePages;
+    std::future<std::vector<QRect>> wholePagesLook;
+    if (!shapesOnly) {
+        wholePages.InitForAnalysePage();
+        wholePagesLook = core::alongside([&wholePages, &boxesOn, look = blanked, ground] {
+            return boxesOn(wholePages, look, ground, tesseract::PSM_AUTO);
+        });
+    }
     std::vector<QRect> found;
     const auto keepNew = [&](const std::vector<QRect>& boxes, bool throughShapes) {
         for (const QRect& box : boxes) {
@@ -783,6 +811,7 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
             return std::any_of(lines.cbegin(), lines.cend(),
                                [&](const PageLine& line) { return line.box.intersects(box); });
         });
+        const bool blankedAsAsked = found.empty();
         // The sparse layout takes a row beside a filled shape (a coloured button and the
         // address beside it) for part of a picture, even with the rest of the page blanked;
         // the layout of whole pages, the command line's, reads it as text. What it finds
@@ -794,7 +823,8 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
         }
         if (!recognition::PageLayout::showsInk(blanked.gray))
             return found;
-        keepNew(boxesOf(blanked, ground, tesseract::PSM_AUTO), false);
+        std::vector<QRect> wholePagesBoxes = wholePagesLook.get();
+        keepNew(blankedAsAsked ? wholePagesBoxes : boxesOf(blanked, ground, tesseract::PSM_AUTO), false);
     }
     // Text on a filled shape, a chat's bubble, and text beside one are taken with the
     // shape for a picture by both layouts: with the shapes made paper, they are seen.
