@@ -14,6 +14,9 @@ constexpr int kSmallestTextRun = 4;
 // pixels, is no stroke of a letter.
 constexpr int kLongRunsPerWidth = 20;
 constexpr int kShortestLongRun = 8;
+// Ink on the other side of the ground counts when it is at least this share of the ink
+// on the side that decides: a title, not a few highlights.
+constexpr qint64 kOtherSideShare = 4;
 
 bool rowHasInk(const uchar* row, int width, int background) {
     int ink = 0;
@@ -36,32 +39,55 @@ int PageLayout::backgroundOf(const QImage& gray) {
     return static_cast<int>(std::max_element(histogram.cbegin(), histogram.cend()) - histogram.cbegin());
 }
 
-bool PageLayout::hasLightInk(const QImage& gray, int ground) {
-    // Only ink in short runs along a row counts: letters' strokes, not a table's edge
-    // around a card or a band across a ticket.
+namespace {
+
+struct InkSides {
+    qint64 lighter = 0;
+    qint64 darker = 0;
+};
+
+// How much ink lies on either side of the ground: only ink in short runs along a row
+// counts, letters' strokes, not a table's edge around a card or a band across a ticket.
+InkSides inkSides(const QImage& gray, int ground) {
     const int width = gray.width();
     const int height = gray.height();
     const int longestRun = std::max(kShortestLongRun, width / kLongRunsPerWidth);
-    qint64 lighter = 0, darker = 0;
+    InkSides sides;
     for (int y = 0; y < height; y += 2) {
         const uchar* row = gray.constScanLine(y);
         int run = 0;
         int sign = 0;
         for (int x = 0; x <= width; ++x) {
             const int difference = x < width ? row[x] - ground : 0;
-            const int inkSign = difference > kInkContrast ? 1 : difference < -kInkContrast ? -1 : 0;
+            const int inkSign = difference > PageLayout::kInkContrast    ? 1
+                                : difference < -PageLayout::kInkContrast ? -1
+                                                                         : 0;
             if (inkSign == sign) {
                 ++run;
                 continue;
             }
             if (run <= longestRun)
-                (sign > 0 ? lighter : darker) += sign != 0 ? run : 0;
+                (sign > 0 ? sides.lighter : sides.darker) += sign != 0 ? run : 0;
             sign = inkSign;
             run = 1;
         }
     }
+    return sides;
+}
+
+}  // namespace
+
+bool PageLayout::hasLightInk(const QImage& gray, int ground) {
+    const InkSides sides = inkSides(gray, ground);
     // Without such ink either way, the ground's own tone decides.
-    return lighter == darker ? ground < 128 : lighter > darker;
+    return sides.lighter == sides.darker ? ground < 128 : sides.lighter > sides.darker;
+}
+
+bool PageLayout::hasInkOnBothSides(const QImage& gray, int ground) {
+    const InkSides sides = inkSides(gray, ground);
+    const qint64 less = std::min(sides.lighter, sides.darker);
+    const qint64 more = std::max(sides.lighter, sides.darker);
+    return less > 0 && less * kOtherSideShare >= more;
 }
 
 PageLayout PageLayout::of(const QImage& gray) {

@@ -19,6 +19,9 @@ public:
     // grey `ground`: white text on a mid-grey (the lightness of a deep pink) is light
     // text, though the ground is no darker than half.
     static bool hasLightInk(const QImage& gray, int ground);
+    // Whether the page also holds ink on the other side of its ground, much of it: white
+    // lines and dark confetti on the lightness of a pink card.
+    static bool hasInkOnBothSides(const QImage& gray, int ground);
     // How far from the background a grey must be to count as ink: anti-aliased edges
     // of text do not, its strokes do.
     static constexpr int kInkContrast = 64;

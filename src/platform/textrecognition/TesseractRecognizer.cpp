@@ -228,6 +228,20 @@ Page pageIn(QImage gray) {
     return page;
 }
 
+// The ink of `page` that lies on the other side of its ground from the ink it is read
+// by, dark on white; the rest is ground.
+QImage otherSideOf(const Page& page) {
+    QImage gray = page.gray.copy();
+    gray.invertPixels();
+    const int ground = std::max(1, 255 - page.ground);
+    for (int y = 0; y < gray.height(); ++y) {
+        uchar* row = gray.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x)
+            row[x] = static_cast<uchar>(std::min(row[x], static_cast<uchar>(ground)) * 255 / ground);
+    }
+    return gray;
+}
+
 // How many times the page is enlarged, by the height of its smaller lines.
 int enlargement(const Page& page) {
     const int lineHeight = page.layout.smallLineHeight();
@@ -256,8 +270,15 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
     const auto source = recognition::GreyChoice::bestSource(flat);
     std::vector<Page> pages;
     pages.push_back(pageIn(recognition::GreyChoice::grey(flat, source)));
-    if (source != recognition::GreyChoice::Source::Lightness)
+    if (source != recognition::GreyChoice::Source::Lightness) {
         pages.push_back(pageIn(recognition::GreyChoice::grey(flat, recognition::GreyChoice::Source::Lightness)));
+        // A saturated card's channel may show its confetti alone, and its lightness the
+        // confetti darker and the lines lighter than the ground: the layout goes by the
+        // side with more ink and finds only the confetti. The lines' side is shown apart.
+        if (const Page& lightness = pages.back();
+            recognition::PageLayout::hasInkOnBothSides(lightness.gray, lightness.ground))
+            pages.push_back(pageIn(otherSideOf(lightness)));
+    }
     std::erase_if(pages, [](const Page& page) { return !page.layout.hasInk(); });
     if (pages.empty())
         return pages;

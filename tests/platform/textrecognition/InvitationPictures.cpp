@@ -193,6 +193,11 @@ std::vector<Picture> partyInvitations() {
         {u"pale yellow on coral"_s, QColor(0xff, 0x5a, 0x6e), paleYellow, white, u"Liberation Sans"_s, 80, 50,
          {u"Ben turns 40"_s, u"Saturday 16 August 2025"_s, u"8 pm until late"_s, u"Harbour Bar"_s},
          {QDate(2025, 8, 16), QTime(20, 0), u"Ben turns 40"_s, u"Harbour Bar"_s, {}}},
+        // Its confetti, darker than the pink, outweighs the lines, lighter than it, in the
+        // lightness; the red channel shows the confetti alone.
+        {u"hot pink with confetti"_s, QColor(0xff, 0x69, 0xb4), white, paleYellow, u"Lato"_s, 80, 46,
+         {u"Ava's Birthday"_s, u"Saturday 19 December 2026"_s, u"2-4pm"_s, u"Jump Zone"_s},
+         {QDate(2026, 12, 19), QTime(14, 0), u"Ava's Birthday"_s, u"Jump Zone"_s, {}}},
     };
     std::vector<Picture> pictures;
     quint32 seed = 400;
