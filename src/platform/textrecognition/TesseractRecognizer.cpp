@@ -228,16 +228,19 @@ Page pageIn(QImage gray) {
     return page;
 }
 
-// The ink of `page` that lies on the other side of its ground from the ink it is read
-// by, dark on white; the rest is ground.
-QImage otherSideOf(const Page& page) {
+// The ink of `page` on one side of its ground alone, dark on white; the rest is ground.
+QImage oneSideOf(const Page& page, bool lighter) {
     QImage gray = page.gray.copy();
-    gray.invertPixels();
-    const int ground = std::max(1, 255 - page.ground);
+    int ground = page.ground;
+    if (lighter) {
+        gray.invertPixels();
+        ground = 255 - ground;
+    }
+    ground = std::max(1, ground);
     for (int y = 0; y < gray.height(); ++y) {
         uchar* row = gray.scanLine(y);
         for (int x = 0; x < gray.width(); ++x)
-            row[x] = static_cast<uchar>(std::min(row[x], static_cast<uchar>(ground)) * 255 / ground);
+            row[x] = static_cast<uchar>(std::min(static_cast<int>(row[x]), ground) * 255 / ground);
     }
     return gray;
 }
@@ -273,11 +276,14 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
     if (source != recognition::GreyChoice::Source::Lightness) {
         pages.push_back(pageIn(recognition::GreyChoice::grey(flat, recognition::GreyChoice::Source::Lightness)));
         // A saturated card's channel may show its confetti alone, and its lightness the
-        // confetti darker and the lines lighter than the ground: the layout goes by the
-        // side with more ink and finds only the confetti. The lines' side is shown apart.
-        if (const Page& lightness = pages.back();
-            recognition::PageLayout::hasInkOnBothSides(lightness.gray, lightness.ground))
-            pages.push_back(pageIn(otherSideOf(lightness)));
+        // confetti darker and the lines lighter than the ground, or the other way round: the
+        // layout parts ink from ground at one grey for the whole page and finds only the
+        // confetti. Each side is shown apart instead.
+        if (const Page lightness = pages.back();
+            recognition::PageLayout::hasInkOnBothSides(lightness.gray, lightness.ground)) {
+            pages.back() = pageIn(oneSideOf(lightness, false));
+            pages.push_back(pageIn(oneSideOf(lightness, true)));
+        }
     }
     std::erase_if(pages, [](const Page& page) { return !page.layout.hasInk(); });
     if (pages.empty())
