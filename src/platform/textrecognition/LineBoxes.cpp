@@ -74,11 +74,16 @@ Column columnOf(const QImage& gray, int x, const QRect& line, int ground) {
     return ink == line.height() ? Column::Solid : Column::Ink;
 }
 
+// A box no taller than this share of a line beside it holds a speck on the line's rows,
+// a separator's dot or dash, never a line the line's box must stop at: a listing's
+// "FEB · 17:00" gave the dot a box of its own that kept the "1" of the time out of both.
+constexpr int kSpeckShare = 3;
+
 bool insideAnother(const std::vector<QRect>& lines, size_t self, int x, const QRect& line) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const QRect& other = lines[i];
         if (i != self && x >= other.left() && x <= other.right() && other.top() <= line.bottom() &&
-            other.bottom() >= line.top())
+            other.bottom() >= line.top() && other.height() * kSpeckShare >= line.height())
             return true;
     }
     return false;

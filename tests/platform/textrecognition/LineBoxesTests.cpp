@@ -63,6 +63,20 @@ TEST(LineBoxes, ABoxRoundALinesSmallLettersAloneGrowsOverItsAscendersAndDescende
               (std::vector<QRect>{QRect(20, 25, 39, 20)}));
 }
 
+TEST(LineBoxes, ASeparatorsDotBoxedApartDoesNotKeepTheNextWordsFirstLetterOutOfItsBox) {
+    // "FEB · 17:00": the layout boxed the month, the dot on its own, and the time without
+    // its "1", which stands beside the dot.
+    QImage image = page();
+    paintWord(image, 20, 20, 3, 16);
+    for (int y = 28; y < 31; ++y)
+        std::fill_n(image.scanLine(y) + 50, 3, uchar(30));
+    paintWord(image, 57, 20, 4, 16);
+    const auto mended =
+        LineBoxes::mended(image, kGround, {QRect(20, 20, 17, 16), QRect(50, 28, 3, 3), QRect(64, 20, 17, 16)});
+    ASSERT_EQ(mended.size(), 3u);
+    EXPECT_EQ(mended[2].left(), 50) << "the time's box reaches over its first letter and the dot";
+}
+
 TEST(LineBoxes, TwoBoxesInsideOneWordBecomeOne) {
     QImage image = page();
     paintWord(image, 20, 20, 8, 12);
