@@ -13,6 +13,7 @@
 namespace {
 
 const QString kPrivacySettingsOption = QStringLiteral("--privacy-settings");
+constexpr const char* kNoSharedMemoryFlush = "QT_XCB_NO_MITSHM";
 
 // Files handed over on the command line ("Open With"), made absolute so that
 // a running instance with another working folder finds them. Options, known
@@ -71,7 +72,17 @@ int main(int argc, char** argv) {
             case platform::SingleInstance::HandOver::noInstance: break;
         }
     }
+    // On X, Qt flushes a window's pixels through memory shared with the server, and before it draws
+    // over pixels it flushed it waits for a round trip to the server: a countdown redrawn once a
+    // second woke the app three times a second for it. Sent over the connection instead, a small
+    // redraw costs nothing more, and the popover's whole surface well under a millisecond. Qt reads
+    // the choice once, as it connects; the programs the app starts (a browser for a link) keep theirs.
+    const bool sharedMemoryChoiceOurs = !qEnvironmentVariableIsSet(kNoSharedMemoryFlush);
+    if (sharedMemoryChoiceOurs)
+        qputenv(kNoSharedMemoryFlush, "1");
     QApplication application(argc, argv);
+    if (sharedMemoryChoiceOurs)
+        qunsetenv(kNoSharedMemoryFlush);
     QApplication::setApplicationName(QStringLiteral("orbitday"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orbitday"));
     QApplication::setApplicationVersion(QStringLiteral(ORBITDAY_VERSION));

@@ -543,6 +543,10 @@ TEST_F(AppEndToEnd, AMeetingAboutToStartShowsACountingCardThatLeavesTheKeyboardA
     app.click(card->topLeft() + QPoint(170, card->height() - 14 - 30 - 12 - 20));
     ASSERT_TRUE(testsupport::waitUntil([&] { return !app.openedAddresses().isEmpty(); })) << "Join opened nothing";
     EXPECT_EQ(app.openedAddresses(), QStringList{link.toString()});
+    // How the app sends its pixels to the X server is its own choice: the browser it starts keeps the desktop's.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
+        EXPECT_TRUE(app.openerEnvironment().filter(u"QT_XCB_NO_MITSHM"_s).isEmpty());
+    }
     EXPECT_TRUE(testsupport::waitUntil([&] { return !meetingCard(app); })) << "the card stayed after joining";
 
     // With no card up, the join hot key finds the same meeting as the next one.

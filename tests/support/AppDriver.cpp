@@ -39,6 +39,14 @@ bool writeFile(const QString& path, const QByteArray& content) {
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.commit();
 }
 
+// A file's lines, none if it is not there (yet).
+QStringList lines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 // A time's value with its parameters (":20260310T090000Z"): a time in a named zone
 // keeps that zone's wall clock and its TZID, any other is written in UTC.
 QByteArray icsTime(const QDateTime& time) {
@@ -250,16 +258,19 @@ QString AppDriver::addEvent(const QString& title, const QDateTime& start, const 
 
 void AppDriver::recordOpenedAddresses() {
     const QString script = m_home + QStringLiteral("/bin/xdg-open");
-    writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$HOME/opened-addresses\"\n");
+    // The environment is written first: once the address shows, both are there.
+    writeFile(script,
+              "#!/bin/sh\nenv > \"$HOME/opener-environment\"\nprintf '%s\\n' \"$1\" >> \"$HOME/opened-addresses\"\n");
     QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_recordOpened = true;
 }
 
 QStringList AppDriver::openedAddresses() const {
-    QFile file(m_home + QStringLiteral("/opened-addresses"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    return lines(m_home + QStringLiteral("/opened-addresses"));
+}
+
+QStringList AppDriver::openerEnvironment() const {
+    return lines(m_home + QStringLiteral("/opener-environment"));
 }
 
 QString AppDriver::addReminder(const QString& title, const QDateTime& due) {

@@ -75,6 +75,8 @@ public:
     void recordOpenedAddresses();
     // What it handed over since, in order.
     QStringList openedAddresses() const;
+    // The environment the last of them was handed over in, a "NAME=value" a line.
+    QStringList openerEnvironment() const;
 
     // --- Running --------------------------------------------------------------------------------
 
