@@ -1,8 +1,8 @@
 // The application as a user meets it: from launch to the tray item taking its
 // place and to the item naming the next event, its memory at rest and after the openings, from the hot key or a click
-// to the popover on screen, and into a month outside the loaded events; how often it wakes at rest, and the longest
-// its main thread stalls with 50,000 events, also in saves through the editor. Runs the built binary in a private X
-// server with a session bus:
+// to the popover on screen, and into a month outside the loaded events; how often it wakes at rest and while a
+// meeting's card counts down, and the longest its main thread stalls with 50,000 events, also in saves through the
+// editor. Runs the built binary in a private X server with a session bus:
 //   bench/shell-bench            (from the source folder, after a build)
 
 #include "AppDriver.h"
@@ -281,6 +281,53 @@ BENCHMARK(BM_AtRest)
     ->ArgNames({"events", "synced"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// A meeting's card on screen counting the seconds down: how often the application wakes in a minute of it, the main
+// thread apart from the others (Qt's reader of the X server's events among them), and the processor time it takes. A
+// clock that changes once a second needs one wake-up a second. One iteration takes a minute and a quarter.
+void BM_MeetingCardCountingDown(benchmark::State& state) {
+    int run = 0;
+    for (auto _ : state) {
+        AppDriver app(binary(), QStringLiteral("meeting-card-%1").arg(++run));
+        app.grantCalendarAccess();
+        // Due from the first check on, and counting for minutes after it.
+        app.setPreference(QStringLiteral("alertLeadTime"), QStringLiteral("900"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        app.addEvent(QStringLiteral("Design review"), now.addSecs(300), now.addSecs(2100),
+                     "URL:https://zoom.us/j/5551234");
+        if (!app.start() || !app.tray().waitForItem(15000)) {
+            state.SkipWithError("the application did not register its tray item");
+            return;
+        }
+        const auto cardShown = [&app] {
+            const std::vector<QRect> windows = app.visibleWindows();
+            return std::any_of(windows.begin(), windows.end(),
+                               [](const QRect& window) { return window.width() == 340; });
+        };
+        if (!testsupport::waitUntil(cardShown, 15000)) {
+            state.SkipWithError("no meeting card appeared");
+            return;
+        }
+        testsupport::spinEventLoop(3000);
+        const QString mainThread = QString::number(app.pid());
+        const QHash<QString, Switches> before = contextSwitches(app.pid());
+        const QHash<QString, double> processorBefore = processorMs(app.pid());
+        testsupport::spinEventLoop(60000);
+        const Switches all = switchesSince(before, app.pid());
+        const long mainWakes =
+            contextSwitches(app.pid()).value(mainThread).voluntary - before.value(mainThread).voluntary;
+        state.counters["cpu_ms_per_min"] = processorMsSince(processorBefore, app.pid());
+        if (!cardShown()) {
+            state.SkipWithError("the card went away within the minute");
+            return;
+        }
+        state.counters["wakeups_per_min"] = static_cast<double>(all.voluntary);
+        state.counters["main_thread_wakeups_per_min"] = static_cast<double>(mainWakes);
+        state.counters["other_threads_wakeups_per_min"] = static_cast<double>(all.voluntary - mainWakes);
+        app.stop();
+    }
+}
+BENCHMARK(BM_MeetingCardCountingDown)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The probe logs every gap of the main thread over 10 ms (StallProbe.cpp) to a file, ORBITDAY_STALL_LOG when it names
 // one; the run marks its steps there before it sends each step's input, so that each gap is counted in the step it
