@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -30,6 +31,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace imageimport;
@@ -238,23 +241,24 @@ void BM_PhotoToExtraction(benchmark::State& state) {
 }
 BENCHMARK(BM_PhotoToExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The photo the first-import comparison reads: the file ORBITDAY_BENCH_PHOTO names (a phone's
-// 4000 × 3000 photo of a page), else the poster above.
-const QByteArray& photo() {
-    static const QByteArray bytes = [] {
-        QFile file(qEnvironmentVariable("ORBITDAY_BENCH_PHOTO"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : poster();
-    }();
-    return bytes;
+// The photos the first-import comparison reads: the files ORBITDAY_BENCH_PHOTO names, separated by
+// colons (phones' 4000 × 3000 photos of a sheet on a wall, a poster, a screen, a receipt on a table),
+// else the poster above.
+std::vector<std::pair<QString, QByteArray>> photos() {
+    std::vector<std::pair<QString, QByteArray>> found;
+    for (const QString& path : qEnvironmentVariable("ORBITDAY_BENCH_PHOTO").split(u':', Qt::SkipEmptyParts)) {
+        if (QFile file(path); file.open(QIODevice::ReadOnly))
+            found.emplace_back(QFileInfo(path).completeBaseName(), file.readAll());
+    }
+    if (found.empty())
+        found.emplace_back(u"poster"_s, poster());
+    return found;
 }
 
-// The first photo after launch through a reader started for it, from the bytes to the extraction, beside
-// `OMP_THREAD_LIMIT=1 tesseract FILE -` on the same file: the two run in turn in every iteration, so that a
-// busy machine slows both alike. The counters give the command line's time and the ratio of their medians.
-void BM_FirstPhotoThroughTheReaderBesideTheCommandLine(benchmark::State& state) {
+void BM_FirstPhotoThroughTheReaderBesideTheCommandLine(benchmark::State& state, const QByteArray& photo) {
     QTemporaryDir folder;
     const QString file = folder.filePath(u"photo.jpg"_s);
-    if (QFile out(file); !out.open(QIODevice::WriteOnly) || out.write(photo()) != photo().size()) {
+    if (QFile out(file); !out.open(QIODevice::WriteOnly) || out.write(photo) != photo.size()) {
         state.SkipWithError("the photo could not be written for the command line");
         return;
     }
@@ -277,7 +281,7 @@ void BM_FirstPhotoThroughTheReaderBesideTheCommandLine(benchmark::State& state) 
             platform::imaging::ImagingProcess process{QStringLiteral(ORBITDAY_IMAGING_PROGRAM)};
             const platform::imaging::ProcessImageLoader loader(process);
             const platform::imaging::ProcessTextRecognizer recognizer(process);
-            const ImageLoadResult loaded = loadImage(ImageImportInput::data(photo()), loader);
+            const ImageLoadResult loaded = loadImage(ImageImportInput::data(photo), loader);
             const auto* image = std::get_if<platform::LoadedImage>(&loaded);
             const RecognizedRows rows = image ? ImageTextRecognizer::recognize(recognizer, *image) : RecognizedRows{};
             const auto* lines = std::get_if<std::vector<RecognizedLine>>(&rows);
@@ -300,10 +304,6 @@ void BM_FirstPhotoThroughTheReaderBesideTheCommandLine(benchmark::State& state) 
     state.counters["command_line_ms"] = median(commandLines) * 1e3;
     state.counters["ratio"] = median(commandLines) > 0 ? median(imports) / median(commandLines) : 0.0;
 }
-BENCHMARK(BM_FirstPhotoThroughTheReaderBesideTheCommandLine)
-    ->UseManualTime()
-    ->Iterations(7)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -324,6 +324,13 @@ int main(int argc, char** argv) {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(poster());
+    }
+    for (const auto& [name, bytes] : photos()) {
+        benchmark::RegisterBenchmark(("BM_FirstPhotoThroughTheReaderBesideTheCommandLine/" + name.toStdString()).c_str(),
+                                     BM_FirstPhotoThroughTheReaderBesideTheCommandLine, bytes)
+            ->UseManualTime()
+            ->Iterations(7)
+            ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

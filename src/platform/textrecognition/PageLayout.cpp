@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace platform::recognition {
 namespace {
@@ -118,6 +120,59 @@ bool PageLayout::showsInk(const QImage& gray) {
     const int background = backgroundOf(gray);
     for (int y = 0; y < gray.height(); ++y) {
         if (rowHasInk(gray.constScanLine(y), gray.width(), background))
+            return true;
+    }
+    return false;
+}
+
+QRect PageLayout::inkBounds(const QImage& gray, int ground) {
+    if (gray.isNull() || gray.format() != QImage::Format_Grayscale8)
+        return {};
+    std::vector<int> columns(static_cast<size_t>(gray.width()), 0);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        int ink = 0;
+        for (int x = 0; x < gray.width(); ++x) {
+            if (std::abs(row[x] - ground) > kInkContrast) {
+                ++ink;
+                ++columns[static_cast<size_t>(x)];
+            }
+        }
+        if (ink >= kInkPixelsPerRow) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    const auto inked = [](int count) { return count >= kInkPixelsPerRow; };
+    const auto left = std::find_if(columns.cbegin(), columns.cend(), inked);
+    if (top < 0 || left == columns.cend())
+        return {};
+    const auto right = std::find_if(columns.crbegin(), columns.crend(), inked);
+    return QRect(QPoint(static_cast<int>(left - columns.cbegin()), top),
+                 QPoint(static_cast<int>(columns.crend() - right) - 1, bottom));
+}
+
+bool PageLayout::showsInkInside(const QImage& gray, const QRect& area) {
+    const QRect inside = area.intersected(gray.rect());
+    if (inside.isEmpty() || gray.format() != QImage::Format_Grayscale8)
+        return false;
+    const int ground = backgroundOf(gray.copy(inside));
+    // Fainter than the layout's ink: a bubble's letters in a grey that barely parts them
+    // from its fill are still found by the layout, and must not be taken for a bare sheet.
+    const auto ink = [ground](uchar grey) { return std::abs(grey - ground) > kInkContrast / 2; };
+    // Rows of it as many as the lowest text has: a photo's grain along the sheet's slanted
+    // edge leaves a speck or two beside the wall in a lone row.
+    int rows = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const uchar* row = gray.constScanLine(y) + inside.left();
+        const uchar* end = row + inside.width();
+        // What reaches a side from it is what lies round the sheet, and the sheet's edge.
+        const uchar* first = std::find_if_not(row, end, ink);
+        const uchar* last =
+            std::find_if_not(std::make_reverse_iterator(end), std::make_reverse_iterator(first), ink).base();
+        rows = std::count_if(first, last, ink) >= kInkPixelsPerRow ? rows + 1 : 0;
+        if (rows >= kSmallestTextRun)
             return true;
     }
     return false;

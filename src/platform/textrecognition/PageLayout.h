@@ -30,6 +30,14 @@ public:
     // Whether of(gray) finds any ink, told at its first row of ink without measuring
     // the rest of the page.
     static bool showsInk(const QImage& gray);
+    // The smallest rectangle that holds the ink of an 8-bit grey image on the ground of
+    // the grey `ground`, by rows and columns with ink as of() counts them; empty without any.
+    static QRect inkBounds(const QImage& gray, int ground);
+    // Whether `area` of an 8-bit grey image holds ink on its own ground away from its
+    // sides, in rows enough for a line of text: a grey other than the ground that, along
+    // a row, reaches neither side. A photographed sheet blank but for its edges, with the
+    // wall round it reaching the sides in every row, holds none.
+    static bool showsInkInside(const QImage& gray, const QRect& area);
 
     struct Run {
         int top = 0;

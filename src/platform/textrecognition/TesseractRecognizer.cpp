@@ -58,6 +58,9 @@ constexpr double kTinyScale = 3.0;
 // Room round a line blanked out when the page is looked at again: its letters'
 // anti-aliased edges would be specks of their own.
 constexpr int kBlankedRoom = 2;
+// Room left round the ink of a page looked at again, so that its ink never reaches the
+// sides that the wall round a photographed sheet reaches.
+constexpr int kLookRoom = 4 * kLineMargin;
 // A bold stroke of the smallest text read is this wide on the enlarged page.
 constexpr int kThinnestFillWindow = 7;
 
@@ -786,10 +789,23 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
             continue;
         const QRect box =
             lines[i].box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
+        // Blanked in the grey round the line: a photographed sheet's lines blanked in the
+        // wall's grey would be blocks of ink on it, and the sheet never bare (below).
+        const int room = box.height() / 2;
+        const int lineGround = recognition::PageLayout::backgroundOf(
+            page.gray.copy(box.adjusted(-room, -room, room, room).intersected(all)));
         for (int y = box.top(); y <= box.bottom(); ++y)
-            std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(ground));
+            std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(lineGround));
     }
     if (!recognition::PageLayout::showsInk(blanked.gray))
+        return {};
+    // All that is left may be a photographed sheet, its lines blanked, on the wall or the
+    // table round it: nothing on it to look for, though the layout takes as long over the
+    // bare sheet as over the whole photo.
+    const QRect inked = recognition::PageLayout::inkBounds(blanked.gray, ground)
+                            .adjusted(-kLookRoom, -kLookRoom, kLookRoom, kLookRoom)
+                            .intersected(all);
+    if (!recognition::PageLayout::showsInkInside(blanked.gray, inked))
         return {};
     const auto boxesOn = [](tesseract::TessBaseAPI& looking, const Page& look, int lookGround,
                             tesseract::PageSegMode mode) {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 #include <future>
 
 using namespace Qt::Literals::StringLiterals;
@@ -487,6 +489,45 @@ TEST(PageLayoutOfInk, TheQuickLookForInkAgreesWithTheWholeMeasure) {
         EXPECT_EQ(PageLayout::showsInk(page), ink);
         EXPECT_EQ(PageLayout::of(page).hasInk(), ink);
     }
+}
+
+// A photographed sheet, its lines blanked, on the wall round it: the ink's bounds are the
+// sheet's, and only what is left on the sheet or on the wall is ink inside them; the
+// sheet's slanted, anti-aliased edges are not, nor a lone row of grain beside them.
+TEST(PageLayoutOfInk, InkInsideASheetsBoundsIsWhatIsLeftOnItNotItsEdges) {
+    const auto sheet = [](const std::function<void(QPainter&)>& more = {}) {
+        QImage photo(400, 300, QImage::Format_Grayscale8);
+        photo.fill(uchar(210));
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(15, 15, 15));
+        painter.drawPolygon(QPolygonF{{QPointF(100, 40), QPointF(300, 48), QPointF(292, 260), QPointF(92, 252)}});
+        if (more)
+            more(painter);
+        return photo;
+    };
+    const auto word = [](int x, int y, int grey) {
+        return [x, y, grey](QPainter& painter) {
+            for (int letter = 0; letter < 4; ++letter)
+                painter.fillRect(x + letter * 8, y, 4, 10, QColor(grey, grey, grey));
+        };
+    };
+    QImage grain = sheet();
+    std::fill_n(grain.scanLine(150) + 180, 3, uchar(120));
+    const std::vector<std::tuple<const char*, QImage, bool>> photos{
+        {"bare sheet", sheet(), false},
+        {"a row of grain on it", grain, false},
+        {"a word left on it", sheet(word(150, 120, 200)), true},
+        {"a word on the wall beside it", sheet(word(330, 140, 20)), true},
+    };
+    for (const auto& [what, photo, ink] : photos) {
+        const QRect bounds = PageLayout::inkBounds(photo, 210);
+        EXPECT_TRUE(bounds.contains(QRect(100, 48, 192, 204))) << what;
+        EXPECT_EQ(PageLayout::showsInkInside(photo, bounds.adjusted(-8, -8, 8, 8)), ink) << what;
+    }
+    EXPECT_EQ(PageLayout::inkBounds(sheet(), 210).adjusted(-2, -2, 2, 2).contains(QRect(92, 40, 208, 220)), true);
+    EXPECT_TRUE(PageLayout::inkBounds(grayLines({}), 240).isEmpty());
 }
 
 }  // namespace
