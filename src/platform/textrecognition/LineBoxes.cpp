@@ -163,7 +163,7 @@ bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>
     const int widest = std::max(left.height(), right.height());
     const QRect rows(QPoint(left.right() + 1, top), QPoint(right.left() - 1, bottom));
     // Ink going on above or below the gap is a picture's or a taller line's, no word of this one.
-    if (rows.width() <= 0 || rows.width() > 3 * widest || (top > 0 && rowHasInk(gray, rows, top - 1, ground)) ||
+    if (rows.width() <= 0 || (top > 0 && rowHasInk(gray, rows, top - 1, ground)) ||
         (bottom + 1 < gray.height() && rowHasInk(gray, rows, bottom + 1, ground)))
         return false;
     // Two words boxed whole side by side are the layout's to part (a pass's values in
