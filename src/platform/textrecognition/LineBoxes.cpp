@@ -151,6 +151,74 @@ bool coveredByAnother(const std::vector<QRect>& lines, int x, int top, int botto
     });
 }
 
+bool withinRowsOf(const QRect& one, const QRect& other) {
+    const int shared = std::min(one.bottom(), other.bottom()) - std::max(one.top(), other.top()) + 1;
+    return shared * 10 >= std::min(one.height(), other.height()) * 9;
+}
+
+bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>& lines, const QRect& left,
+                        const QRect& right) {
+    const int top = std::min(left.top(), right.top());
+    const int bottom = std::max(left.bottom(), right.bottom());
+    const int widest = std::max(left.height(), right.height());
+    const QRect rows(QPoint(left.right() + 1, top), QPoint(right.left() - 1, bottom));
+    // Ink going on above or below the gap is a picture's or a taller line's, no word of this one.
+    if (rows.width() <= 0 || (top > 0 && rowHasInk(gray, rows, top - 1, ground)) ||
+        (bottom + 1 < gray.height() && rowHasInk(gray, rows, bottom + 1, ground)))
+        return false;
+    // Two words boxed whole side by side are the layout's to part (a pass's values in
+    // their columns); only a word left between them without a box, or a box round a
+    // sliver that meets no other, is mended.
+    const auto alone = [&](const QRect& box) {
+        return std::none_of(lines.cbegin(), lines.cend(),
+                            [&](const QRect& other) { return other != box && other.intersects(box); });
+    };
+    const QRect& lower = left.height() < right.height() ? left : right;
+    const bool sliver = lower.height() * kSpeckShare < widest && alone(lower);
+    int blank = 0;
+    bool ink = false;
+    for (int x = rows.left(); x <= rows.right(); ++x) {
+        const bool blankColumn = columnOf(gray, x, rows, ground) == Column::Blank;
+        ink = ink || (!blankColumn && !coveredByAnother(lines, x, top, bottom));
+        blank = blankColumn ? blank + 1 : 0;
+        if (blank > widest)
+            return false;
+    }
+    return ink || sliver;
+}
+
+// Small faint print (a listing's grey "SUN 7 FEB · 17:00") comes from the layout as boxes
+// of its words, a word left without one ("7") or with a sliver of its ink for a box
+// (the foot of "SAT"): widened letter by letter, its parts never meet, and the words
+// between them are lost. Two boxes whose rows one holds the other's within are one line
+// where only ink of those rows and no blank wider than the taller box's height, a word's
+// space, parts them. A box on a filled shape keeps its sides, as in the widening.
+std::vector<QRect> joinedOverWordSpaces(const QImage& gray, int ground, std::vector<QRect> lines,
+                                        const std::vector<QRect>& shapes) {
+    std::vector<bool> isShape;
+    for (const QRect& line : lines)
+        isShape.push_back(std::any_of(shapes.cbegin(), shapes.cend(), [&](const QRect& shape) {
+            return line.intersects(shape);
+        }));
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < lines.size() && !joined; ++i) {
+            for (size_t j = 0; j < lines.size() && !joined; ++j) {
+                if (i == j || isShape[i] || isShape[j] || lines[i].right() >= lines[j].left() ||
+                    !withinRowsOf(lines[i], lines[j]) || !partedByAWordSpace(gray, ground, lines, lines[i], lines[j]))
+                    continue;
+                const size_t kept = std::min(i, j);
+                const size_t gone = std::max(i, j);
+                lines[kept] = lines[i].united(lines[j]);
+                lines.erase(lines.begin() + static_cast<qsizetype>(gone));
+                isShape.erase(isShape.begin() + static_cast<qsizetype>(gone));
+                joined = true;
+            }
+        }
+    }
+    return lines;
+}
+
 // The rows of ink in columns [left, right] between `top` and `bottom`, or an empty
 // box when the ink there runs on past either (a picture, a rule, a taller glyph).
 QRect inkWithin(const QImage& gray, int ground, int left, int right, int top, int bottom) {
@@ -283,7 +351,7 @@ std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::
         widened[i].setLeft(inkEdge(gray, ground, split, i, reach, split[i].left() - 1, -1));
         widened[i].setRight(inkEdge(gray, ground, split, i, reach, split[i].right() + 1, 1));
     }
-    return merged(widened);
+    return joinedOverWordSpaces(gray, ground, merged(widened), shapes);
 }
 
 }  // namespace platform::recognition

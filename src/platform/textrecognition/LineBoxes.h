@@ -11,9 +11,10 @@ namespace platform::recognition {
 // are often wrong in three ways, each losing text: a small label and the value under
 // it in one box (only the value is read), a box that stops inside a word of small
 // capitals ("BOARD" of BOARDING, an I's stroke taken for the word's end), and two
-// boxes inside one word (read as two halves). Mended on the page's own ink. And
-// a value of one character ("ROW H", "GATE 5") gets no box at all: the layout takes
-// it for a speck.
+// boxes inside one word (read as two halves). Mended on the page's own ink, as are
+// the words of small faint print boxed one by one, a word between them left without a
+// box or with a sliver of it for one. And a value of one character ("ROW H", "GATE 5")
+// gets no box at all: the layout takes it for a speck.
 class LineBoxes {
 public:
     // `gray` is dark text on a light ground of the grey `ground`; `lines` are in

@@ -4,6 +4,7 @@
 #include "platform/textrecognition/PageLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <future>
@@ -24,6 +25,13 @@ constexpr double kLeastDegrees = 0.5;
 // How much better the rows must line up at the slope than level: a screenshot's
 // rules, boxes and icons line up level best by far; a sloping page's rows at its slope.
 constexpr double kClearlyBetter = 1.1;
+// The page's upright strips, which the slope must also line up better than level does,
+// each on its own: a screenshot's columns (a page's text and a sidebar of thumbnails and
+// small stamps) have their rows at unrelated heights, and a slope that lays one column's
+// rows onto the other's lines the whole page up better than level, though no column
+// slopes. Narrower than the page, a strip gains less from its slope: a photo's strips
+// line up only a little better at it.
+constexpr int kStrips = 4;
 // Enough ink points for the rows' profile; more only takes longer.
 constexpr size_t kMostPoints = 60000;
 // A page is turned in bands of at least this many pixels, on at most this many threads.
@@ -91,6 +99,17 @@ double PageSkew::angleOf(const QImage& gray, int ground) {
     const double coarse = best(-kMostDegrees, kMostDegrees, kCoarseStep).first;
     const auto [angle, score] = best(coarse - kCoarseStep + kFineStep, coarse + kCoarseStep - kFineStep, kFineStep);
     if (std::abs(angle) < kLeastDegrees || score < kClearlyBetter * linedUp(points, gray.width(), gray.height(), 0.0))
+        return 0.0;
+    std::array<std::vector<Point>, kStrips> strips;
+    for (const Point& point : points)
+        strips[static_cast<size_t>(point.x * kStrips / gray.width())].push_back(point);
+    double sloping = 0.0;
+    double level = 0.0;
+    for (const std::vector<Point>& strip : strips) {
+        sloping += linedUp(strip, gray.width(), gray.height(), angle);
+        level += linedUp(strip, gray.width(), gray.height(), 0.0);
+    }
+    if (sloping <= level)
         return 0.0;
     return std::round(angle / kFineStep) * kFineStep;
 }

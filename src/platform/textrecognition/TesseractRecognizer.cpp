@@ -649,7 +649,40 @@ float meanConfidence(const std::vector<recognition::ReadWord>& words) {
     return words.empty() ? 0 : sum / static_cast<float>(words.size());
 }
 
+// How far apart the light and the dark of `box` lie on `page`, leaving out the few
+// greys of either end that a speck or an edge gives.
+int spread(const Page& page, const QRect& box) {
+    std::array<int, 256> histogram{};
+    const QRect inside = box.intersected(page.gray.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const uchar* row = page.gray.constScanLine(y);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++histogram[row[x]];
+    }
+    const qint64 count = static_cast<qint64>(inside.width()) * inside.height();
+    const qint64 end = count / 20;
+    int dark = 0, light = 255;
+    for (qint64 seen = 0; dark < 255 && seen + histogram[dark] <= end; ++dark)
+        seen += histogram[dark];
+    for (qint64 seen = 0; light > 0 && seen + histogram[light] <= end; --light)
+        seen += histogram[light];
+    return std::max(0, light - dark);
+}
+
+// Whether the layout boxed a filled shape (a chat's bubble) whose text this grey does not
+// show: white letters on a blue bubble vanish in the blue channel. Given to the engine, the
+// bare fill's rounded ends come back as letters ("PF").
+bool blankShape(const Page& page, const QRect& line) {
+    if (!recognition::FilledShapes::isShape(page.gray, page.ground, line))
+        return false;
+    const int inset = line.height() / 4;
+    const QRect inside = line.adjusted(line.height() / 2, inset, -line.height() / 2, -inset);
+    return inside.isValid() && spread(page, inside) < recognition::PageLayout::kInkContrast;
+}
+
 ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect& line) {
+    if (blankShape(page, line))
+        return {};
     keepOpenMpToOneThreadHere();
     const QImage canvas = lineCanvas(page, line);
     const QPoint offset = line.topLeft() - QPoint(kLineMargin, kLineMargin);
@@ -882,26 +915,6 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
         box.translate(flat.at);
     keepNew(inShapes, true);
     return found;
-}
-
-// How far apart the light and the dark of `box` lie on `page`, leaving out the few
-// greys of either end that a speck or an edge gives.
-int spread(const Page& page, const QRect& box) {
-    std::array<int, 256> histogram{};
-    const QRect inside = box.intersected(page.gray.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const uchar* row = page.gray.constScanLine(y);
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++histogram[row[x]];
-    }
-    const qint64 count = static_cast<qint64>(inside.width()) * inside.height();
-    const qint64 end = count / 20;
-    int dark = 0, light = 255;
-    for (qint64 seen = 0; dark < 255 && seen + histogram[dark] <= end; ++dark)
-        seen += histogram[dark];
-    for (qint64 seen = 0; light > 0 && seen + histogram[light] <= end; --light)
-        seen += histogram[light];
-    return std::max(0, light - dark);
 }
 
 // The grey in which a line overlooked in the grey `found` stands out most: the grey

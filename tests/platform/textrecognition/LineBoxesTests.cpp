@@ -77,6 +77,31 @@ TEST(LineBoxes, ASeparatorsDotBoxedApartDoesNotKeepTheNextWordsFirstLetterOutOfI
     EXPECT_EQ(mended[2].left(), 50) << "the time's box reaches over its first letter and the dot";
 }
 
+TEST(LineBoxes, SmallPrintsWordsBoxedApartAreOneLineOverAWordLeftWithoutABoxOrWithASliver) {
+    // "SUN 7 FEB": the layout boxed the day's name and the month, and the "7" between
+    // them not at all; "TUE 9 FEB · 14:30": the day's name and the time, and the words
+    // between them not at all; "SAT 13": the day's name got a box round the foot of its
+    // first letter alone. A value a column away stays a line of its own.
+    QImage image = page();
+    paintWord(image, 20, 20, 3, 10);
+    paintWord(image, 45, 20, 1, 10);
+    paintWord(image, 56, 20, 3, 10);
+    paintWord(image, 20, 50, 3, 10);
+    paintWord(image, 45, 50, 2, 10);
+    paintWord(image, 20, 80, 3, 10);
+    paintWord(image, 90, 80, 2, 10);
+    paintWord(image, 20, 110, 3, 10);
+    paintWord(image, 45, 110, 1, 10);
+    paintWord(image, 55, 110, 3, 10);
+    paintWord(image, 80, 110, 3, 10);
+    const auto mended = LineBoxes::mended(image, kGround,
+                                          {QRect(20, 20, 17, 10), QRect(56, 20, 17, 10), QRect(20, 58, 3, 2),
+                                           QRect(45, 50, 10, 10), QRect(20, 80, 17, 10), QRect(90, 80, 10, 10),
+                                           QRect(20, 110, 17, 10), QRect(80, 110, 17, 10)});
+    EXPECT_EQ(mended, (std::vector<QRect>{QRect(20, 20, 53, 10), QRect(20, 50, 35, 10), QRect(20, 80, 17, 10),
+                                          QRect(90, 80, 10, 10), QRect(20, 110, 77, 10)}));
+}
+
 TEST(LineBoxes, TwoBoxesInsideOneWordBecomeOne) {
     QImage image = page();
     paintWord(image, 20, 20, 8, 12);

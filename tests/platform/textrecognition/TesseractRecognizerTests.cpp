@@ -256,6 +256,53 @@ TEST_F(Recognition, TheRowsOfAPhotographedChatsBubbleAreRead) {
     }
 }
 
+// A phone's chat whose sent bubble shows its white letters only apart from their own
+// blue (gone in the grey the page is read in), beside round avatars: neither the bare
+// bubble nor an avatar is read as letters, and every row of the received message is.
+TEST_F(Recognition, ABubbleOrAnAvatarWithoutVisibleTextIsReadAsNothing) {
+    struct Chat {
+        bool dark;
+        QColor sent, avatar;
+    };
+    const QStringList received{u"Training moved to"_s, u"Wednesday 16 December"_s, u"at 18:00 in the sports hall"_s};
+    for (const Chat& chat : {Chat{true, QColor(0x0a, 0x84, 0xff), QColor()},
+                             Chat{true, QColor(0x0a, 0x84, 0xff), QColor(0xff, 0x95, 0x00)},
+                             Chat{false, QColor(0x0a, 0x7c, 0xff), QColor(0xaf, 0x52, 0xde)}}) {
+        QImage image(750, 1334, QImage::Format_RGB32);
+        image.fill(chat.dark ? Qt::black : Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(chat.dark ? QColor(0x26, 0x26, 0x29) : QColor(0xe9, 0xe9, 0xeb));
+        const int left = chat.avatar.isValid() ? 90 : 40;
+        painter.drawRoundedRect(QRect(left, 240, 480, 138), 18, 18);
+        if (chat.avatar.isValid()) {
+            painter.setBrush(chat.avatar);
+            painter.drawEllipse(QPoint(56, 356), 22, 22);
+        }
+        painter.setBrush(chat.sent);
+        painter.drawRoundedRect(QRectF(249.5, 433.5, 461, 63), 18, 18);
+        const QColor ink = chat.dark ? QColor(0xf2, 0xf2, 0xf2) : QColor(0x11, 0x11, 0x11);
+        const QColor grey(0x8e, 0x8e, 0x93);
+        samples::write(painter, 40, 42, u"10:05"_s, samples::face(u"Inter"_s, 26, true), ink);
+        samples::write(painter, 300, 130, u"Coach Ben"_s, samples::face(u"Inter"_s, 30, true), ink);
+        samples::write(painter, 280, 210, u"Yesterday 18:40"_s, samples::face(u"Inter"_s, 21), grey);
+        for (int i = 0; i < received.size(); ++i)
+            samples::write(painter, left + 22, 282 + 38 * i, received[i], samples::face(u"Inter"_s, 27), ink);
+        samples::write(painter, 280, 404, u"Today 10:04"_s, samples::face(u"Inter"_s, 21), grey);
+        samples::write(painter, 272, 476, u"Thanks coach!"_s, samples::face(u"Inter"_s, 27), Qt::white);
+        painter.end();
+        const QStringList found = texts(read(image));
+        const QString all = found.join(u' ');
+        for (const QString& row : received)
+            EXPECT_TRUE(all.contains(row)) << chat.dark << ": " << found.join(u'|').toStdString();
+        const QString painted = received.join(u' ') + u" 10:05 Coach Ben Yesterday 18:40 Today 10:04 Thanks coach!"_s;
+        for (const QString& word : all.split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(painted.contains(word)) << chat.dark << ": " << word.toStdString() << " in "
+                                                << found.join(u'|').toStdString();
+    }
+}
+
 // The same card photographed at a slant: the button's soft edge and the grain round it
 // made the layout take the address beside it for part of a picture.
 TEST_F(Recognition, TheAddressBesideAButtonOfAPhotographedCardIsRead) {
