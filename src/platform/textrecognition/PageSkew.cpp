@@ -68,10 +68,12 @@ public:
         : across_((gray.width() + kBlock - 1) / kBlock),
           down_((gray.height() + kBlock - 1) / kBlock),
           inked_(static_cast<size_t>(across_) * down_, 0) {
-        for (int y = 0; y < gray.height(); ++y) {
+        const int width = gray.width();
+        const int height = gray.height();
+        for (int y = 0; y < height; ++y) {
             const uchar* row = gray.constScanLine(y);
             int* blocks = inked_.data() + static_cast<size_t>(y / kBlock) * across_;
-            for (int x = 0; x < gray.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 blocks[x / kBlock] += row[x] < ink ? 1 : 0;
         }
         solid_.assign(inked_.size(), 0);
@@ -151,9 +153,10 @@ double PageSkew::angleOf(const QImage& gray, int ground) {
     std::vector<Point> points;
     points.reserve(count / stride + 1);
     size_t seen = 0;
+    const int width = gray.width();
     for (int y = 0; y < gray.height(); ++y) {
         const uchar* row = gray.constScanLine(y);
-        for (int x = 0; x < gray.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (row[x] < ink && blocks.counted(x, y) && seen++ % stride == 0)
                 points.push_back({x, y});
         }
