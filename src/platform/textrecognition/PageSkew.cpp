@@ -37,6 +37,9 @@ constexpr size_t kMostPoints = 60000;
 // A page is turned in bands of at least this many pixels, on at most this many threads.
 constexpr qint64 kPixelsPerBand = 1'000'000;
 constexpr int kMostBands = 4;
+// Square blocks of this side, three by three of them wholly inked, make a mass thicker
+// than any letter's stroke.
+constexpr int kBlock = 8;
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -61,27 +64,108 @@ double linedUp(const std::vector<Point>& points, int width, int height, double d
     return sum;
 }
 
+// The page's ink in square blocks, leaving out the blocks that lie, with all their
+// neighbours, inside a solid mass of ink: no letter's stroke is that thick. A sheet
+// darker than the table round it, once the photo is turned dark on light, is such a
+// mass: counted whole it outweighs its letters, and the every so-many of its points that
+// are counted stand in a lattice whose lines slope by any angle, so that the page was
+// turned by several degrees its rows never had.
+class InkBlocks {
+public:
+    InkBlocks(const QImage& gray, int ink)
+        : across_((gray.width() + kBlock - 1) / kBlock),
+          down_((gray.height() + kBlock - 1) / kBlock),
+          inked_(static_cast<size_t>(across_) * down_, 0) {
+        const int width = gray.width();
+        const int height = gray.height();
+        for (int y = 0; y < height; ++y) {
+            const uchar* row = gray.constScanLine(y);
+            int* blocks = inked_.data() + static_cast<size_t>(y / kBlock) * across_;
+            for (int x = 0; x < width; ++x)
+                blocks[x / kBlock] += row[x] < ink ? 1 : 0;
+        }
+        solid_.assign(inked_.size(), 0);
+        for (int by = 1; by + 1 < down_; ++by)
+            for (int bx = 1; bx + 1 < across_; ++bx)
+                solid_[at(bx, by)] = fullAround(bx, by) ? 1 : 0;
+        keepDeskRound();
+        // A button or a bar beside the rows holds less ink than they do and lines up
+        // with them or level, as ever: counted, it keeps a dark screen's photo level, and
+        // its faint grey rows read better as they were taken than blurred by a turning.
+        const size_t massInk = static_cast<size_t>(std::count(solid_.begin(), solid_.end(), 1)) * kBlock * kBlock;
+        if (massInk <= count())
+            std::fill(solid_.begin(), solid_.end(), 0);
+    }
+
+    bool counted(int x, int y) const { return solid_[at(x / kBlock, y / kBlock)] == 0; }
+
+    // The ink outside solid masses: theirs is every pixel of each of their blocks.
+    size_t count() const {
+        size_t count = 0;
+        for (size_t block = 0; block < inked_.size(); ++block)
+            count += solid_[block] != 0 ? 0 : static_cast<size_t>(inked_[block]);
+        return count;
+    }
+
+private:
+    size_t at(int bx, int by) const { return static_cast<size_t>(by) * across_ + bx; }
+
+    bool fullAround(int bx, int by) const {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (inked_[at(bx + dx, by + dy)] != kBlock * kBlock)
+                    return false;
+        return true;
+    }
+
+    // A mass that reaches the photo's edges is the desk round a page, level with the
+    // frame; counted, it keeps a page held nearly level as it was taken, which reads
+    // better than the same page turned by a degree and blurred by the turning.
+    void keepDeskRound() {
+        std::vector<size_t> reached;
+        for (int by = 0; by < down_; ++by)
+            for (int bx = 0; bx < across_; ++bx)
+                if (by <= 2 || bx <= 2 || by >= down_ - 3 || bx >= across_ - 3)
+                    reached.push_back(at(bx, by));
+        while (!reached.empty()) {
+            const size_t block = reached.back();
+            reached.pop_back();
+            if (solid_[block] == 0)
+                continue;
+            solid_[block] = 0;
+            const int bx = static_cast<int>(block % across_);
+            const int by = static_cast<int>(block / across_);
+            // Solid blocks are never on the outermost ring, so their neighbours are all there.
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}})
+                reached.push_back(at(bx + dx, by + dy));
+        }
+    }
+
+    int across_;
+    int down_;
+    std::vector<int> inked_;
+    std::vector<char> solid_;
+};
+
 }  // namespace
 
 double PageSkew::angleOf(const QImage& gray, int ground) {
     if (gray.format() != QImage::Format_Grayscale8 || gray.isNull())
         return 0.0;
     const int ink = ground - PageLayout::kInkContrast;
-    size_t count = 0;
-    for (int y = 0; y < gray.height(); ++y) {
-        const uchar* row = gray.constScanLine(y);
-        count += static_cast<size_t>(std::count_if(row, row + gray.width(), [ink](uchar grey) { return grey < ink; }));
-    }
+    const InkBlocks blocks(gray, ink);
+    const size_t count = blocks.count();
     if (count == 0)
         return 0.0;
     const size_t stride = count / kMostPoints + 1;
     std::vector<Point> points;
     points.reserve(count / stride + 1);
     size_t seen = 0;
+    const int width = gray.width();
     for (int y = 0; y < gray.height(); ++y) {
         const uchar* row = gray.constScanLine(y);
-        for (int x = 0; x < gray.width(); ++x) {
-            if (row[x] < ink && seen++ % stride == 0)
+        for (int x = 0; x < width; ++x) {
+            if (row[x] < ink && blocks.counted(x, y) && seen++ % stride == 0)
                 points.push_back({x, y});
         }
     }

@@ -47,6 +47,25 @@ TEST(PageSkew, APhotographedPageSlopesByTheAngleItWasTurnedAndStandsLevelStraigh
     }
 }
 
+TEST(PageSkew, ASolidSheetDarkerThanTheTableRoundItSlopesByItsRows) {
+    // A receipt on a table, turned dark on light: the sheet is a solid mass with its
+    // letters light in it, far more ink than all its rows, and large enough that only
+    // every so-many of its points is counted.
+    const QImage sheet = textImage({{u"CORNER CAFE"_s, 35},
+                                    {u"11/12/2026 09:42"_s, 24},
+                                    {u"Flat white    3.20"_s, 24},
+                                    {u"Croissant     2.40"_s, 24},
+                                    {u"TOTAL         5.60"_s, 26},
+                                    {u"Returns until"_s, 22},
+                                    {u"24 December 2026"_s, 22}},
+                                   {600, 1700}, QColor(kGround, kGround, kGround), QColor(0x10, 0x10, 0x10));
+    QImage table(1500, 2000, QImage::Format_ARGB32_Premultiplied);
+    table.fill(QColor(kGround, kGround, kGround));
+    QPainter(&table).drawImage(450, 150, sheet);
+    for (const double degrees : {4.0, -3.0})
+        EXPECT_NEAR(PageSkew::angleOf(turned(table, degrees), kGround), degrees, 0.3) << degrees;
+}
+
 TEST(PageSkew, ALevelPageAndOneWithoutRowsAreLeftAsTheyAre) {
     const QImage page = mailPage();
     EXPECT_EQ(PageSkew::angleOf(page, kGround), 0.0);
