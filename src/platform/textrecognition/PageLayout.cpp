@@ -77,27 +77,31 @@ InkSides inkSides(const QImage& gray, int ground) {
     return sides;
 }
 
-}  // namespace
-
-bool PageLayout::hasLightInk(const QImage& gray, int ground) {
-    const InkSides sides = inkSides(gray, ground);
+bool lightInkOf(const InkSides& sides, int ground) {
     // Without such ink either way, the ground's own tone decides.
     return sides.lighter == sides.darker ? ground < 128 : sides.lighter > sides.darker;
 }
 
-bool PageLayout::hasInkOnBothSides(const QImage& gray, int ground) {
-    const InkSides sides = inkSides(gray, ground);
+bool inkOnBothSidesOf(const InkSides& sides) {
     const qint64 less = std::min(sides.lighter, sides.darker);
     const qint64 more = std::max(sides.lighter, sides.darker);
     return less > 0 && less * kOtherSideShare >= more;
 }
+
+}  // namespace
+
+bool PageLayout::hasLightInk(const QImage& gray, int ground) { return lightInkOf(inkSides(gray, ground), ground); }
 
 PageLayout PageLayout::of(const QImage& gray) {
     PageLayout layout;
     if (gray.isNull() || gray.format() != QImage::Format_Grayscale8)
         return layout;
     const int background = backgroundOf(gray);
-    layout.m_dark = hasLightInk(gray, background);
+    // Both verdicts come from one measure of the page: either side's ink swaps with the
+    // other when a dark page is turned light, so the split holds for it either way.
+    const InkSides sides = inkSides(gray, background);
+    layout.m_dark = lightInkOf(sides, background);
+    layout.m_inkOnBothSides = inkOnBothSidesOf(sides);
 
     int runStart = -1;
     for (int y = 0; y < gray.height(); ++y) {

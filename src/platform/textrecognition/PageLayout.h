@@ -19,9 +19,6 @@ public:
     // grey `ground`: white text on a mid-grey (the lightness of a deep pink) is light
     // text, though the ground is no darker than half.
     static bool hasLightInk(const QImage& gray, int ground);
-    // Whether the page also holds ink on the other side of its ground, much of it: white
-    // lines and dark confetti on the lightness of a pink card.
-    static bool hasInkOnBothSides(const QImage& gray, int ground);
     // How far from the background a grey must be to count as ink: anti-aliased edges
     // of text do not, its strokes do.
     static constexpr int kInkContrast = 64;
@@ -51,12 +48,16 @@ public:
     bool hasInk() const { return !m_runs.empty(); }
     // Light text on a darker ground.
     bool isDark() const { return m_dark; }
+    // Whether the page also holds ink on the other side of its ground, much of it: white
+    // lines and dark confetti on the lightness of a pink card.
+    bool hasInkOnBothSides() const { return m_inkOnBothSides; }
     // The height of the smaller lines of text: the lower quartile of the runs at least
     // four rows tall (thinner runs are rules and dots); 0 without such runs.
     int smallLineHeight() const;
 
 private:
     bool m_dark = false;
+    bool m_inkOnBothSides = false;
     std::vector<Run> m_runs;
 };
 

@@ -282,8 +282,7 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
         // confetti darker and the lines lighter than the ground, or the other way round: the
         // layout parts ink from ground at one grey for the whole page and finds only the
         // confetti. Each side is shown apart instead.
-        if (const Page lightness = pages.back();
-            recognition::PageLayout::hasInkOnBothSides(lightness.gray, lightness.ground)) {
+        if (const Page lightness = pages.back(); lightness.layout.hasInkOnBothSides()) {
             pages.back() = pageIn(oneSideOf(lightness, false));
             pages.push_back(pageIn(oneSideOf(lightness, true)));
         }
