@@ -21,28 +21,31 @@ public:
         makeOverlay(this);
     }
 
-    // Where the control and the piece it encloses too stand, in this overlay's coordinates.
-    void setOutline(const QRectF& control, std::optional<std::pair<QRectF, Shape>> piece) {
+    // Where the control and the piece it encloses too stand, in this overlay's coordinates. The outline round
+    // both takes path arithmetic: it is worked out when they move, not each time what lies under the overlay
+    // repaints it (a caret blinking beside it).
+    void setOutline(const QRectF& control, const std::optional<std::pair<QRectF, Shape>>& piece) {
         m_control = control;
-        m_piece = std::move(piece);
+        m_ringAround.reset();
+        if (piece)
+            m_ringAround = FocusRing::ringAround(control, m_shape, piece->first, piece->second);
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        if (!m_piece) {
+        if (!m_ringAround) {
             FocusRing::paint(painter, m_control, m_shape);
             return;
         }
-        Shape::fillBorderRing(painter, FocusRing::ringAround(m_control, m_shape, m_piece->first, m_piece->second),
-                              toQColor(Theme::focus()));
+        Shape::fillBorderRing(painter, *m_ringAround, toQColor(Theme::focus()));
     }
 
 private:
     Shape m_shape;
     QRectF m_control;
-    std::optional<std::pair<QRectF, Shape>> m_piece;
+    std::optional<QPainterPath> m_ringAround;
 };
 
 }  // namespace

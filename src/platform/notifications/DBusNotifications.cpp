@@ -86,7 +86,7 @@ quint64 DBusNotifications::show(const Notice& notice, quint64 replacing) {
             // The notice it replaces is gone with it: its id now belongs to the new handle once the service answers.
             m_handleOf.remove(replacesId);
             m_idOf.erase(it);
-        } else if (m_pending.contains(replacing)) {
+        } else if (m_answerBounds.contains(replacing)) {
             withdraw(replacing);
         }
     }
@@ -114,14 +114,11 @@ quint64 DBusNotifications::show(const Notice& notice, quint64 replacing) {
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << m_appName << replacesId << m_icon << notice.title
             << (m_bodyMarkup ? notice.body.toHtmlEscaped() : notice.body) << actions << hints << kNeverExpires;
-    m_pending.insert(handle);
     // A service that hangs would keep the call for the bus's own 25 seconds: a notice not taken by then is not
     // taken, and one that comes late after all is closed, since it will be asked for again.
     m_answerBounds.insert(handle,
                           core::ClockTimer::singleShotAt(core::Date::now() + kAnswerBound, this, [this, handle] {
                               m_answerBounds.remove(handle);
-                              if (!m_pending.remove(handle))
-                                  return;
                               m_withdrawnPending.remove(handle);
                               m_givenUp.insert(handle);
                               reportFailure(QStringLiteral("the notification service did not answer"));
@@ -137,7 +134,6 @@ quint64 DBusNotifications::show(const Notice& notice, quint64 replacing) {
                 close(reply.value());
             return;
         }
-        m_pending.remove(handle);
         if (!reply.isValid()) {
             m_withdrawnPending.remove(handle);
             reportFailure(reply.error().message());
@@ -170,7 +166,7 @@ void DBusNotifications::close(uint id) {
 }
 
 void DBusNotifications::withdraw(quint64 handle) {
-    if (m_pending.contains(handle)) {
+    if (m_answerBounds.contains(handle)) {
         m_withdrawnPending.insert(handle);
         return;
     }

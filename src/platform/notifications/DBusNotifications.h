@@ -58,10 +58,9 @@ private:
     // Our handles by the service's ids, and back; a handle waiting for its id is in neither.
     QHash<uint, quint64> m_handleOf;
     QHash<quint64, uint> m_idOf;
-    QSet<quint64> m_pending;
     // Taken away before the service gave their id.
     QSet<quint64> m_withdrawnPending;
-    // The wait for each answer, and the notices whose answer came too late to count.
+    // The wait for the answer of each notice that has none yet, and the notices whose answer came too late to count.
     QHash<quint64, core::ClockTimer*> m_answerBounds;
     QSet<quint64> m_givenUp;
 };
