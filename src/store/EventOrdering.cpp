@@ -86,24 +86,21 @@ DuplicatesAfterChange applyDuplicateRule(const std::vector<model::ODEvent>& list
     for (const model::ODEvent& e : added)
         if (e.isAllDay)
             touch(e);
-    std::vector<const model::ODEvent*> neighbours;
-    for (const model::ODEvent& e : list) {
-        if (!e.isAllDay)
-            continue;
-        if (isChanged(e))
+    for (const model::ODEvent& e : list)
+        if (e.isAllDay && isChanged(e))
             touch(e);
-        else
-            neighbours.push_back(&e);
-    }
+    // Most changes touch no all-day event: the window's thousands of them are not gathered for nothing.
     if (touched.isEmpty())
         return result;
     // What was left out on those days may show now that its copy changed: the list does not hold it.
     result.settled = !touched.intersects(leftOut);
     leftOut.unite(addedLeftOut);
     // The all-day events of a window are thousands: a title is compared before the day is worked out.
-    std::erase_if(neighbours, [&](const model::ODEvent* e) {
-        return !titles.contains(e->title.toLower()) || !touched.contains(duplicateKey(*e, calendar));
-    });
+    std::vector<const model::ODEvent*> neighbours;
+    for (const model::ODEvent& e : list)
+        if (e.isAllDay && titles.contains(e.title.toLower()) && !isChanged(e) &&
+            touched.contains(duplicateKey(e, calendar)))
+            neighbours.push_back(&e);
     QSet<QString> editable;
     for (const model::ODEvent* e : neighbours)
         if (e->canEdit)

@@ -102,10 +102,14 @@ qsizetype endOfOwnLines(const QByteArray& text) {
     return inner >= 0 && inner < end ? inner : end;
 }
 
+QByteArray lineBreakOf(const QByteArray& text) {
+    return text.contains("\r\n") ? "\r\n" : "\n";
+}
+
 // The first component's line of that property set to `line`, or added after its own lines, with the file's line
 // breaks.
 QByteArray withLine(QByteArray text, const QByteArray& property, const QByteArray& line) {
-    const QByteArray lineBreak = text.contains("\r\n") ? "\r\n" : "\n";
+    const QByteArray lineBreak = lineBreakOf(text);
     const auto [begin, end] = firstItem(text);
     const qsizetype at = text.indexOf(QByteArray("\n" + property + ":"), begin);
     if (at >= 0 && at < end) {
@@ -113,10 +117,6 @@ QByteArray withLine(QByteArray text, const QByteArray& property, const QByteArra
         return text.replace(at + 1, lineEnd - at - 1, line);
     }
     return text.insert(endOfOwnLines(text), line + lineBreak);
-}
-
-QByteArray lineBreakOf(const QByteArray& text) {
-    return text.contains("\r\n") ? "\r\n" : "\n";
 }
 
 // The text without the line of the first component that begins with `start`, up to the line that begins with

@@ -491,8 +491,10 @@ IcsUndoMerge mergeUndo(const std::optional<QByteArray>& before, const QByteArray
         mergeNode(*bNode, *wNode->second, *n.items.at(key), now, true, edits, merge.kept);
     }
     merge.text = applied(*before, std::move(edits));
-    if (const std::optional<Node> merged = parseCalendar(*merge.text))
-        merge.undoesNothing = !viewOf(*merged, uid).duplicate && saysTheSame(viewOf(*merged, uid), n);
+    if (const std::optional<Node> merged = parseCalendar(*merge.text)) {
+        const View m = viewOf(*merged, uid);
+        merge.undoesNothing = !m.duplicate && saysTheSame(m, n);
+    }
     return merge;
 }
 
