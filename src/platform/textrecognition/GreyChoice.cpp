@@ -67,6 +67,11 @@ double separation(const Histogram& histogram) {
 // Greys this close to the ground count as ground when weighing its grain.
 constexpr int kGroundReach = 3;
 
+// The grey above which faint ink is deepened, up to the ground: half of it.
+int deepenedFrom(int ground) {
+    return ground / 2;
+}
+
 }  // namespace
 
 bool GreyChoice::hasGrainyGround(const QImage& gray, int ground) {
@@ -85,7 +90,7 @@ bool GreyChoice::hasGrainyGround(const QImage& gray, int ground) {
 
 QImage GreyChoice::withFaintInkDeepened(const QImage& gray, int ground) {
     std::array<uchar, 256> deepened{};
-    const int middle = ground / 2;
+    const int middle = deepenedFrom(ground);
     const int span = std::max(1, ground - middle);
     for (int grey = 0; grey < 256; ++grey) {
         const int above = grey - middle;
@@ -100,6 +105,10 @@ QImage GreyChoice::withFaintInkDeepened(const QImage& gray, int ground) {
             to[x] = deepened[from[x]];
     }
     return out;
+}
+
+bool GreyChoice::deepeningReaches(int rowGround, int ground) {
+    return rowGround > deepenedFrom(ground);
 }
 
 GreyChoice::Source GreyChoice::bestSource(const QImage& image) {
