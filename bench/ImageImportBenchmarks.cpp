@@ -223,6 +223,43 @@ const QByteArray& poster() {
     return jpeg;
 }
 
+// A till receipt photographed on a dark wooden table, 3000 × 4000 pixels: the table is most
+// of the photo, so the page is dark, its ground grainy, and the receipt's rows (an item and
+// its price) stand side by side on the turned sheet.
+QByteArray receiptJpeg() {
+    QImage image(3000, 4000, QImage::Format_RGB32);
+    image.fill(QColor(0x7a, 0x58, 0x3a));
+    QPainter p(&image);
+    quint32 seed = 11;
+    for (int i = 0; i < 300000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        p.fillRect(static_cast<int>(seed % 3000), static_cast<int>((seed >> 8) % 4000), 3, 3, QColor(0x6a, 0x4a, 0x30));
+    }
+    p.translate(1500, 2000);
+    p.rotate(3);
+    p.fillRect(-640, -1780, 1280, 3440, QColor(0xf4, 0xf3, 0xef));
+    p.setPen(QColor(0x22, 0x22, 0x22));
+    p.setFont(font(64, true));
+    p.drawText(-480, -1500, u"CORNER CAFE"_s);
+    p.setFont(font(46));
+    p.drawText(-480, -1350, u"12 Mill Street"_s);
+    p.drawText(-480, -1100, u"11/12/2026 09:42"_s);
+    const QStringList items{u"Flat white"_s, u"Croissant"_s, u"TOTAL"_s};
+    const QStringList prices{u"3.20"_s, u"2.40"_s, u"5.60"_s};
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        p.drawText(-480, -800 + static_cast<int>(i) * 110, items[i]);
+        p.drawText(60, -800 + static_cast<int>(i) * 110, prices[i]);
+    }
+    p.drawText(-480, -300, u"Returns until"_s);
+    p.drawText(-480, -210, u"24 December 2026"_s);
+    p.end();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
 // The photo's decode step alone: bytes to the bitmap recognition reads.
 void BM_DecodePhoto(benchmark::State& state) {
     for (auto _ : state)
@@ -243,15 +280,17 @@ BENCHMARK(BM_PhotoToExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 // The photos the first-import comparison reads: the files ORBITDAY_BENCH_PHOTO names, separated by
 // colons (phones' 4000 × 3000 photos of a sheet on a wall, a poster, a screen, a receipt on a table),
-// else the poster above.
+// else the poster and the receipt above: a light page and a dark one.
 std::vector<std::pair<QString, QByteArray>> photos() {
     std::vector<std::pair<QString, QByteArray>> found;
     for (const QString& path : qEnvironmentVariable("ORBITDAY_BENCH_PHOTO").split(u':', Qt::SkipEmptyParts)) {
         if (QFile file(path); file.open(QIODevice::ReadOnly))
             found.emplace_back(QFileInfo(path).completeBaseName(), file.readAll());
     }
-    if (found.empty())
+    if (found.empty()) {
         found.emplace_back(u"poster"_s, poster());
+        found.emplace_back(u"receipt"_s, receiptJpeg());
+    }
     return found;
 }
 

@@ -1,9 +1,15 @@
 #include "platform/textrecognition/GreyChoice.h"
 
+#include "platform/textrecognition/RowBands.h"
+
+#include <QColorSpace>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace platform::recognition {
 namespace {
@@ -67,6 +73,11 @@ double separation(const Histogram& histogram) {
 // Greys this close to the ground count as ground when weighing its grain.
 constexpr int kGroundReach = 3;
 
+// The grey above which faint ink is deepened, up to the ground: half of it.
+int deepenedFrom(int ground) {
+    return ground / 2;
+}
+
 }  // namespace
 
 bool GreyChoice::hasGrainyGround(const QImage& gray, int ground) {
@@ -85,7 +96,7 @@ bool GreyChoice::hasGrainyGround(const QImage& gray, int ground) {
 
 QImage GreyChoice::withFaintInkDeepened(const QImage& gray, int ground) {
     std::array<uchar, 256> deepened{};
-    const int middle = ground / 2;
+    const int middle = deepenedFrom(ground);
     const int span = std::max(1, ground - middle);
     for (int grey = 0; grey < 256; ++grey) {
         const int above = grey - middle;
@@ -102,16 +113,28 @@ QImage GreyChoice::withFaintInkDeepened(const QImage& gray, int ground) {
     return out;
 }
 
+bool GreyChoice::deepeningReaches(int rowGround, int ground) {
+    return rowGround > deepenedFrom(ground);
+}
+
 GreyChoice::Source GreyChoice::bestSource(const QImage& image) {
     constexpr std::array kSources{Source::Lightness, Source::Red, Source::Green, Source::Blue};
-    std::array<Histogram, kSources.size()> histograms{};
-    for (int y = 0; y < image.height(); y += kStride) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); x += kStride) {
-            for (size_t i = 0; i < kSources.size(); ++i)
-                ++histograms[i][static_cast<size_t>(valueOf(row[x], kSources[i]))];
+    using Histograms = std::array<Histogram, kSources.size()>;
+    Histograms histograms{};
+    std::mutex adding;
+    inRowBands(image.height(), image.width(), [&](int first, int end) {
+        Histograms band{};
+        for (int y = (first + kStride - 1) / kStride * kStride; y < end; y += kStride) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); x += kStride) {
+                for (size_t i = 0; i < kSources.size(); ++i)
+                    ++band[i][static_cast<size_t>(valueOf(row[x], kSources[i]))];
+            }
         }
-    }
+        std::lock_guard lock(adding);
+        for (size_t i = 0; i < kSources.size(); ++i)
+            std::transform(band[i].cbegin(), band[i].cend(), histograms[i].cbegin(), histograms[i].begin(), std::plus<>());
+    });
     const double lightness = separation(histograms[0]);
     Source best = Source::Lightness;
     double bestSeparation = lightness * kChannelAdvantage;
@@ -126,15 +149,26 @@ GreyChoice::Source GreyChoice::bestSource(const QImage& image) {
 }
 
 QImage GreyChoice::grey(const QImage& image, Source source) {
-    if (source == Source::Lightness)
-        return image.convertToFormat(QImage::Format_Grayscale8);
     QImage grey(image.size(), QImage::Format_Grayscale8);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* out = grey.scanLine(y);
-        for (int x = 0; x < image.width(); ++x)
-            out[x] = static_cast<uchar>(valueOf(row[x], source));
-    }
+    if (grey.isNull())
+        return grey;
+    inRowBands(image.height(), image.width(), [&](int first, int end) {
+        if (source == Source::Lightness) {
+            // Qt's own lightness, band by band: the greys the page has always been read in.
+            QImage band(image.constScanLine(first), image.width(), end - first, image.bytesPerLine(), image.format());
+            band.setColorSpace(image.colorSpace());
+            const QImage lightness = band.convertToFormat(QImage::Format_Grayscale8);
+            for (int y = first; y < end; ++y)
+                std::copy_n(lightness.constScanLine(y - first), image.width(), grey.scanLine(y));
+            return;
+        }
+        for (int y = first; y < end; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            uchar* out = grey.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                out[x] = static_cast<uchar>(valueOf(row[x], source));
+        }
+    });
     return grey;
 }
 

@@ -29,6 +29,10 @@ public:
     // turned straight) lies about that grey and comes apart into specks. The darker half
     // is left as it is, so a button's label keeps its contrast to the fill.
     static QImage withFaintInkDeepened(const QImage& gray, int ground);
+    // Whether ink on `rowGround` (a row's own ground) is changed by that deepening of a
+    // page whose ground is `ground`: on a ground in the darker half, as a sheet's lying
+    // on a dark table once turned, neither the ground nor its ink is.
+    static bool deepeningReaches(int rowGround, int ground);
 };
 
 }  // namespace platform::recognition

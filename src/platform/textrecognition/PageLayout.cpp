@@ -1,9 +1,12 @@
 #include "platform/textrecognition/PageLayout.h"
 
+#include "platform/textrecognition/RowBands.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 namespace platform::recognition {
@@ -50,12 +53,11 @@ struct InkSides {
 
 // How much ink lies on either side of the ground: only ink in short runs along a row
 // counts, letters' strokes, not a table's edge around a card or a band across a ticket.
-InkSides inkSides(const QImage& gray, int ground) {
+InkSides inkSidesOfRows(const QImage& gray, int ground, int first, int end) {
     const int width = gray.width();
-    const int height = gray.height();
     const int longestRun = std::max(kShortestLongRun, width / kLongRunsPerWidth);
     InkSides sides;
-    for (int y = 0; y < height; y += 2) {
+    for (int y = (first + 1) / 2 * 2; y < end; y += 2) {
         const uchar* row = gray.constScanLine(y);
         int run = 0;
         int sign = 0;
@@ -74,6 +76,18 @@ InkSides inkSides(const QImage& gray, int ground) {
             run = 1;
         }
     }
+    return sides;
+}
+
+InkSides inkSides(const QImage& gray, int ground) {
+    InkSides sides;
+    std::mutex adding;
+    inRowBands(gray.height(), gray.width(), [&](int first, int end) {
+        const InkSides band = inkSidesOfRows(gray, ground, first, end);
+        std::lock_guard lock(adding);
+        sides.lighter += band.lighter;
+        sides.darker += band.darker;
+    });
     return sides;
 }
 
@@ -103,9 +117,14 @@ PageLayout PageLayout::of(const QImage& gray) {
     layout.m_dark = lightInkOf(sides, background);
     layout.m_inkOnBothSides = inkOnBothSidesOf(sides);
 
+    std::vector<char> inked(static_cast<size_t>(gray.height()));
+    inRowBands(gray.height(), gray.width(), [&](int first, int end) {
+        for (int y = first; y < end; ++y)
+            inked[static_cast<size_t>(y)] = rowHasInk(gray.constScanLine(y), gray.width(), background) ? 1 : 0;
+    });
     int runStart = -1;
     for (int y = 0; y < gray.height(); ++y) {
-        const bool hasInk = rowHasInk(gray.constScanLine(y), gray.width(), background);
+        const bool hasInk = inked[static_cast<size_t>(y)] != 0;
         if (hasInk && runStart < 0)
             runStart = y;
         if (!hasInk && runStart >= 0) {

@@ -1,15 +1,13 @@
 #include "platform/textrecognition/PageSkew.h"
 
-#include "core/Alongside.h"
 #include "platform/textrecognition/PageLayout.h"
+#include "platform/textrecognition/RowBands.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <future>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 namespace platform::recognition {
@@ -34,12 +32,21 @@ constexpr double kClearlyBetter = 1.1;
 constexpr int kStrips = 4;
 // Enough ink points for the rows' profile; more only takes longer.
 constexpr size_t kMostPoints = 60000;
-// A page is turned in bands of at least this many pixels, on at most this many threads.
-constexpr qint64 kPixelsPerBand = 1'000'000;
-constexpr int kMostBands = 4;
 // Square blocks of this side, three by three of them wholly inked, make a mass thicker
 // than any letter's stroke.
 constexpr int kBlock = 8;
+
+// Whether the ink at (x, y) is one of the one in `stride` points the slope is weighed by.
+// Chosen by a hash of where it lies, not every so-many along the rows: a mass of ink
+// counted whole (the desk round a light sheet, which reaches the photo's edges) would
+// otherwise give points in a lattice whose lines slope by an angle the page never had.
+bool picked(int x, int y, size_t stride) {
+    std::uint32_t mixed = static_cast<std::uint32_t>(x) * 0x9E3779B1u ^ static_cast<std::uint32_t>(y) * 0x85EBCA77u;
+    mixed ^= mixed >> 15;
+    mixed *= 0x2C1B3C6Du;
+    mixed ^= mixed >> 12;
+    return mixed % stride == 0;
+}
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
@@ -160,12 +167,11 @@ double PageSkew::angleOf(const QImage& gray, int ground) {
     const size_t stride = count / kMostPoints + 1;
     std::vector<Point> points;
     points.reserve(count / stride + 1);
-    size_t seen = 0;
     const int width = gray.width();
     for (int y = 0; y < gray.height(); ++y) {
         const uchar* row = gray.constScanLine(y);
         for (int x = 0; x < width; ++x) {
-            if (row[x] < ink && blocks.counted(x, y) && seen++ % stride == 0)
+            if (row[x] < ink && blocks.counted(x, y) && picked(x, y, stride))
                 points.push_back({x, y});
         }
     }
@@ -253,17 +259,7 @@ QImage PageSkew::straightened(const QImage& gray, double degrees, int ground) {
             }
         }
     };
-    // A phone's photo is turned on several threads, in bands of rows: alone, turning
-    // its twelve million pixels took longer than the layout of the whole page.
-    const int bands = std::clamp(static_cast<int>(static_cast<qint64>(turnedWidth) * turnedHeight / kPixelsPerBand), 1,
-                                 std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostBands));
-    std::vector<std::future<void>> others;
-    for (int band = 1; band < bands; ++band)
-        others.push_back(
-            core::alongside([&, band] { turnRows(turnedHeight * band / bands, turnedHeight * (band + 1) / bands); }));
-    turnRows(0, turnedHeight / bands);
-    for (std::future<void>& other : others)
-        other.get();
+    inRowBands(turnedHeight, turnedWidth, turnRows);
     return turned;
 }
 

@@ -755,10 +755,26 @@ void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, int grou
         return one != other && one.top() <= other.center().y() && other.center().y() <= one.bottom() &&
                other.top() <= one.center().y() && one.center().y() <= other.bottom();
     };
-    if (std::none_of(boxes.cbegin(), boxes.cend(), [&](const QRect& box) {
-            return std::any_of(boxes.cbegin(), boxes.cend(),
-                               [&](const QRect& other) { return sideBySide(box, other); });
-        }))
+    // Nor where the boxes stand on a ground the deepening leaves as it is: a receipt on a
+    // dark table, its rows light on the sheet once the page is turned, looks the same
+    // deepened, its label and amount as far apart.
+    const auto deepened = [&](const QRect& box) {
+        const int room = box.height() / 2;
+        const QRect around = box.adjusted(-room, -room, room, room).intersected(page.gray.rect());
+        return recognition::GreyChoice::deepeningReaches(recognition::PageLayout::backgroundOf(page.gray.copy(around)),
+                                                         page.ground);
+    };
+    std::vector<bool> onDeepenedGround(boxes.size());
+    std::transform(boxes.cbegin(), boxes.cend(), onDeepenedGround.begin(), deepened);
+    const auto brokenApart = [&](size_t one, size_t other) {
+        return onDeepenedGround[one] && onDeepenedGround[other] && sideBySide(boxes[one], boxes[other]);
+    };
+    bool anyBroken = false;
+    for (size_t one = 0; one < boxes.size() && !anyBroken; ++one) {
+        for (size_t other = one + 1; other < boxes.size() && !anyBroken; ++other)
+            anyBroken = brokenApart(one, other);
+    }
+    if (!anyBroken)
         return;
     Page deep{page.gray, page.scale, {}, page.ground, page.faintInk, true};
     for (const QRect& row : recognition::LineBoxes::mended(page.gray, ground, textLines(engine, deep))) {

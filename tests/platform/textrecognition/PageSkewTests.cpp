@@ -66,6 +66,29 @@ TEST(PageSkew, ASolidSheetDarkerThanTheTableRoundItSlopesByItsRows) {
         EXPECT_NEAR(PageSkew::angleOf(turned(table, degrees), kGround), degrees, 0.3) << degrees;
 }
 
+TEST(PageSkew, ADarkDeskRoundALightSheetGivesNoSlopeTheSheetNeverHad) {
+    // A receipt on a dark wooden table whose grain spreads its greys, so that the sheet's
+    // one grey is the photo's ground and the desk, reaching every edge, is ink: far more
+    // of it than of the rows, so that only some of its points are weighed.
+    const QImage sheet = textImage({{u"CORNER CAFE"_s, 35},
+                                    {u"11/12/2026 09:42"_s, 24},
+                                    {u"Flat white    3.20"_s, 24},
+                                    {u"TOTAL         5.60"_s, 26},
+                                    {u"24 December 2026"_s, 22}},
+                                   {600, 1700}, QColor(0x10, 0x10, 0x10), QColor(kGround, kGround, kGround));
+    QImage photo(1500, 2000, QImage::Format_RGB32);
+    photo.fill(QColor(0x60, 0x48, 0x30));
+    {
+        QPainter painter(&photo);
+        painter.drawImage(450, 150, sheet);
+    }
+    for (const double degrees : {0.0, 3.0}) {
+        const double slope = PageSkew::angleOf(turned(photo, degrees), kGround);
+        // Level as the desk, or the sheet's own slope: never the slope of a lattice of points.
+        EXPECT_TRUE(slope == 0.0 || std::abs(slope - degrees) <= 0.3) << degrees << " gave " << slope;
+    }
+}
+
 TEST(PageSkew, ALevelPageAndOneWithoutRowsAreLeftAsTheyAre) {
     const QImage page = mailPage();
     EXPECT_EQ(PageSkew::angleOf(page, kGround), 0.0);
