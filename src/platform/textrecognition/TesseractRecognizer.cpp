@@ -685,7 +685,12 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     keepOpenMpToOneThreadHere();
     const QImage canvas = lineCanvas(page, line);
     const QPoint offset = line.topLeft() - QPoint(kLineMargin, kLineMargin);
-    std::vector<recognition::ReadWord> words = readWords(engine, canvas, page.scale, offset);
+    // A line this small on a page not enlarged for it is read at twice its size: a sidebar's
+    // stamps beside a column of large print leave the page's rows of ink tall, and at their
+    // own size the engine reads their "13" as "a" and "14:30" as "1430".
+    const bool tiny = page.scale == 1.0 && line.height() < kTinyTextRows;
+    std::vector<recognition::ReadWord> words =
+        tiny ? readWordsEnlarged(engine, canvas, page.scale, offset) : readWords(engine, canvas, page.scale, offset);
     if (worthReadingAgain(words)) {
         // Read right but unsurely ("21 NOV" at 31), a short line is often read
         // surely with more blank round it; kept only if it then reads as text.
@@ -698,7 +703,7 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     // A link's letters are random: no word around them tells a misread one, and a
     // link one letter off opens nothing. One the engine doubts is read again at twice
     // the size, where its letters are clearer, and the surer reading is kept.
-    if (const auto doubt = linkConfidence(words); doubt && *doubt < kSureLinkConfidence && page.scale < kTinyScale) {
+    if (const auto doubt = linkConfidence(words); doubt && *doubt < kSureLinkConfidence && page.scale < kTinyScale && !tiny) {
         std::vector<recognition::ReadWord> again = readWordsEnlarged(engine, canvas, page.scale, offset);
         if (const auto surer = linkConfidence(again); surer && *surer > *doubt)
             words = std::move(again);
