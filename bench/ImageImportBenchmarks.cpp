@@ -191,15 +191,29 @@ BENCHMARK(BM_ImportSessionScreenshot)->Unit(benchmark::kMillisecond)->UseRealTim
 
 // A poster photographed with a phone: 3000 × 4000 pixels of JPEG, large lines of text on
 // a grainy ground.
-QByteArray posterJpeg() {
+// A phone's 3000 × 4000 frame of `ground` speckled with `specks` grains of `grain`.
+QImage grainyFrame(QColor ground, QColor grain, int specks, quint32 seed) {
     QImage image(3000, 4000, QImage::Format_RGB32);
-    image.fill(QColor(0xe8, 0xe2, 0xd4));
+    image.fill(ground);
     QPainter p(&image);
-    quint32 seed = 7;
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < specks; ++i) {
         seed = seed * 1664525u + 1013904223u;
-        p.fillRect(static_cast<int>(seed % 3000), static_cast<int>((seed >> 8) % 4000), 3, 3, QColor(0xd2, 0xca, 0xb9));
+        p.fillRect(static_cast<int>(seed % 3000), static_cast<int>((seed >> 8) % 4000), 3, 3, grain);
     }
+    return image;
+}
+
+QByteArray jpegOf(const QImage& image) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return jpeg;
+}
+
+QByteArray posterJpeg() {
+    QImage image = grainyFrame(QColor(0xe8, 0xe2, 0xd4), QColor(0xd2, 0xca, 0xb9), 200000, 7);
+    QPainter p(&image);
     p.setPen(QColor(0x20, 0x1a, 0x14));
     p.setFont(font(200, true));
     p.drawText(200, 700, u"Summer Jazz"_s);
@@ -211,11 +225,7 @@ QByteArray posterJpeg() {
     p.setFont(font(70));
     p.drawText(200, 3500, u"Tickets at bluejazz.example.com"_s);
     p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return jpeg;
+    return jpegOf(image);
 }
 
 const QByteArray& poster() {
@@ -227,14 +237,8 @@ const QByteArray& poster() {
 // of the photo, so the page is dark, its ground grainy, and the receipt's rows (an item and
 // its price) stand side by side on the turned sheet.
 QByteArray receiptJpeg() {
-    QImage image(3000, 4000, QImage::Format_RGB32);
-    image.fill(QColor(0x7a, 0x58, 0x3a));
+    QImage image = grainyFrame(QColor(0x7a, 0x58, 0x3a), QColor(0x6a, 0x4a, 0x30), 300000, 11);
     QPainter p(&image);
-    quint32 seed = 11;
-    for (int i = 0; i < 300000; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        p.fillRect(static_cast<int>(seed % 3000), static_cast<int>((seed >> 8) % 4000), 3, 3, QColor(0x6a, 0x4a, 0x30));
-    }
     p.translate(1500, 2000);
     p.rotate(3);
     p.fillRect(-640, -1780, 1280, 3440, QColor(0xf4, 0xf3, 0xef));
@@ -253,11 +257,7 @@ QByteArray receiptJpeg() {
     p.drawText(-480, -300, u"Returns until"_s);
     p.drawText(-480, -210, u"24 December 2026"_s);
     p.end();
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return jpeg;
+    return jpegOf(image);
 }
 
 // The photo's decode step alone: bytes to the bitmap recognition reads.
