@@ -454,6 +454,13 @@ bool lightOnFill(const Page& page, const QRect& line, const Fill& fill) {
     return lighter >= darker;
 }
 
+// The page round `line`, with room of half its height on every side: a lone bold letter's
+// own box is mostly ink, and the line's own ground is the grey most of that room holds.
+QImage roundLine(const QImage& gray, const QRect& line) {
+    const int room = line.height() / 2;
+    return gray.copy(line.adjusted(-room, -room, room, room).intersected(gray.rect()));
+}
+
 // One line of the page as the only ink on a blank canvas a little larger than the
 // line: a neighbour's descenders never enter it. Light letters on a dark band (an
 // issuer's name on a ticket's coloured top) are turned dark on light: the page's
@@ -476,10 +483,7 @@ QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin)
         }
         return canvas;
     }
-    // Asked of the line with room round it: a lone bold letter's own box is mostly ink.
-    const int room = line.height() / 2;
-    const QRect around = line.adjusted(-room, -room, room, room).intersected(page.gray.rect());
-    const QImage nearby = page.gray.copy(around);
+    const QImage nearby = roundLine(page.gray, line);
     const int nearGround = recognition::PageLayout::backgroundOf(nearby);
     const bool light = recognition::PageLayout::hasLightInk(nearby, nearGround);
     // Dark letters on a bubble's fill are read against the fill made paper: against its
@@ -764,10 +768,8 @@ void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, int grou
     // dark table, its rows light on the sheet once the page is turned, looks the same
     // deepened, its label and amount as far apart.
     const auto deepened = [&](const QRect& box) {
-        const int room = box.height() / 2;
-        const QRect around = box.adjusted(-room, -room, room, room).intersected(page.gray.rect());
-        return recognition::GreyChoice::deepeningReaches(recognition::PageLayout::backgroundOf(page.gray.copy(around)),
-                                                         page.ground);
+        return recognition::GreyChoice::deepeningReaches(
+            recognition::PageLayout::backgroundOf(roundLine(page.gray, box)), page.ground);
     };
     std::vector<bool> onDeepenedGround(boxes.size());
     std::transform(boxes.cbegin(), boxes.cend(), onDeepenedGround.begin(), deepened);
@@ -844,9 +846,7 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
             lines[i].box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
         // Blanked in the grey round the line: a photographed sheet's lines blanked in the
         // wall's grey would be blocks of ink on it, and the sheet never bare (below).
-        const int room = box.height() / 2;
-        const int lineGround = recognition::PageLayout::backgroundOf(
-            page.gray.copy(box.adjusted(-room, -room, room, room).intersected(all)));
+        const int lineGround = recognition::PageLayout::backgroundOf(roundLine(page.gray, box));
         for (int y = box.top(); y <= box.bottom(); ++y)
             std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(lineGround));
     }
