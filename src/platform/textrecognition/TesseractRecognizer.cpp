@@ -29,9 +29,11 @@
 #include <cmath>
 #include <future>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -988,6 +990,23 @@ private:
     bool m_finished = false;
 };
 
+// The line read already of the grey `page` that `box`, found by a later look, ends: on
+// its rows, no taller, and a letter's gap or less after it. The layout may end a row's box
+// at a colon and take the rest of the word for a speck ("12:" and "30" of a small grey
+// "12:30"); read alone, the "30" is a bare number and left out.
+std::optional<size_t> lineEndedBefore(const PageLines& lines, const std::vector<ReadLine>& found, size_t readAlready,
+                                      size_t page, const QRect& box) {
+    for (size_t i = 0; i < readAlready; ++i) {
+        const QRect& line = lines[i].box;
+        const int shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top()) + 1;
+        const int gap = box.left() - line.right() - 1;
+        if (lines[i].page == page && !found[i].pieces.empty() && box.height() <= line.height() &&
+            shared * 10 >= box.height() * 9 && gap >= 0 && gap * 2 <= line.height())
+            return i;
+    }
+    return std::nullopt;
+}
+
 // Overlooked small print is kept for its words read surely (labels, names) and for
 // a link, a date or a time in it, which the command line reads there too; a bare
 // number or what the engine doubts there is a counter or a photo's grain.
@@ -1133,6 +1152,8 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // On a grey that shows text, what the layout took for specks is looked for again.
     if (!stop.stop_requested()) {
         const size_t before = lines.size();
+        // The lines read already that a box found now ends, as they were before it.
+        std::map<size_t, std::pair<QRect, ReadLine>> lengthened;
         for (size_t p = 0; p < pages.size(); ++p) {
             // A chat in dark mode whose every row stands on a bubble or a bar of its own
             // colour shows the layout no line at all; grain shows it many, read as nothing.
@@ -1143,17 +1164,30 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
             const std::vector<QRect> boxes = p > 0    ? missedLines(layout, pages[p], lines)
                                              : noLine ? missedLines(layout, pages[p], lines, true)
                                                       : firstGreyMissed.get();
-            for (const QRect& box : boxes)
+            for (const QRect& box : boxes) {
+                if (const auto ended = lineEndedBefore(lines, found, before, p, box)) {
+                    lengthened.try_emplace(*ended, lines[*ended].box, found[*ended]);
+                    lines[*ended].box |= box;
+                    continue;
+                }
                 lines.push_back({p, box, {}, clearestGrey(pages, box, p)});
+            }
         }
         found.resize(lines.size());
         std::vector<size_t> missed(lines.size() - before);
         std::iota(missed.begin(), missed.end(), before);
+        for (const auto& [line, was] : lengthened)
+            missed.push_back(line);
         if (!missed.empty())
             readAll(missed);
         for (const size_t i : missed) {
-            if (!keptAsOverlooked(found[i]))
+            if (i < before) {
+                // Read again with its last word: kept only if it still reads surely.
+                if (!found[i].sure && !found[i].fact)
+                    std::tie(lines[i].box, found[i]) = lengthened.at(i);
+            } else if (!keptAsOverlooked(found[i])) {
                 found[i] = {{}, false, false, std::move(found[i].unsure)};
+            }
         }
         if (!error.isEmpty())
             return RecognitionError{error};

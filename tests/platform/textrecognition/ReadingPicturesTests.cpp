@@ -95,6 +95,8 @@ TEST_F(ReadingPictures, TheSmallStampsOfASidebarBesideLargePrintKeepTheirDaysAnd
     } cases[] = {
         // Read at their own size, the stamps' days and times came back "TUES FEB: 14".
         {11, {u"SUN 7 FEB"_s, u"17:00"_s, u"SAT 13"_s, u"12:30"_s}},
+        // The row's box ended at the time's colon, and its "30", read alone, was left out.
+        {13, {u"SAT 13 FEB"_s, u"12:30"_s}},
     };
     for (const auto& [stampPixels, musts] : cases) {
         const QString joined = read({u"serif sidebar"_s, testsupport::samples::venuePage(stampPixels)}).join(u'|');
