@@ -29,9 +29,11 @@
 #include <cmath>
 #include <future>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -454,6 +456,13 @@ bool lightOnFill(const Page& page, const QRect& line, const Fill& fill) {
     return lighter >= darker;
 }
 
+// The page round `line`, with room of half its height on every side: a lone bold letter's
+// own box is mostly ink, and the line's own ground is the grey most of that room holds.
+QImage roundLine(const QImage& gray, const QRect& line) {
+    const int room = line.height() / 2;
+    return gray.copy(line.adjusted(-room, -room, room, room).intersected(gray.rect()));
+}
+
 // One line of the page as the only ink on a blank canvas a little larger than the
 // line: a neighbour's descenders never enter it. Light letters on a dark band (an
 // issuer's name on a ticket's coloured top) are turned dark on light: the page's
@@ -476,10 +485,7 @@ QImage lineCanvas(const Page& page, const QRect& line, int margin = kLineMargin)
         }
         return canvas;
     }
-    // Asked of the line with room round it: a lone bold letter's own box is mostly ink.
-    const int room = line.height() / 2;
-    const QRect around = line.adjusted(-room, -room, room, room).intersected(page.gray.rect());
-    const QImage nearby = page.gray.copy(around);
+    const QImage nearby = roundLine(page.gray, line);
     const int nearGround = recognition::PageLayout::backgroundOf(nearby);
     const bool light = recognition::PageLayout::hasLightInk(nearby, nearGround);
     // Dark letters on a bubble's fill are read against the fill made paper: against its
@@ -764,10 +770,8 @@ void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, int grou
     // dark table, its rows light on the sheet once the page is turned, looks the same
     // deepened, its label and amount as far apart.
     const auto deepened = [&](const QRect& box) {
-        const int room = box.height() / 2;
-        const QRect around = box.adjusted(-room, -room, room, room).intersected(page.gray.rect());
-        return recognition::GreyChoice::deepeningReaches(recognition::PageLayout::backgroundOf(page.gray.copy(around)),
-                                                         page.ground);
+        return recognition::GreyChoice::deepeningReaches(
+            recognition::PageLayout::backgroundOf(roundLine(page.gray, box)), page.ground);
     };
     std::vector<bool> onDeepenedGround(boxes.size());
     std::transform(boxes.cbegin(), boxes.cend(), onDeepenedGround.begin(), deepened);
@@ -844,9 +848,7 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
             lines[i].box.adjusted(-kBlankedRoom, -kBlankedRoom, kBlankedRoom, kBlankedRoom).intersected(all);
         // Blanked in the grey round the line: a photographed sheet's lines blanked in the
         // wall's grey would be blocks of ink on it, and the sheet never bare (below).
-        const int room = box.height() / 2;
-        const int lineGround = recognition::PageLayout::backgroundOf(
-            page.gray.copy(box.adjusted(-room, -room, room, room).intersected(all)));
+        const int lineGround = recognition::PageLayout::backgroundOf(roundLine(page.gray, box));
         for (int y = box.top(); y <= box.bottom(); ++y)
             std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(lineGround));
     }
@@ -987,6 +989,23 @@ private:
     bool m_sure = false;
     bool m_finished = false;
 };
+
+// The line read already of the grey `page` that `box`, found by a later look, ends: on
+// its rows, no taller, and a letter's gap or less after it. The layout may end a row's box
+// at a colon and take the rest of the word for a speck ("12:" and "30" of a small grey
+// "12:30"); read alone, the "30" is a bare number and left out.
+std::optional<size_t> lineEndedBefore(const PageLines& lines, const std::vector<ReadLine>& found, size_t readAlready,
+                                      size_t page, const QRect& box) {
+    for (size_t i = 0; i < readAlready; ++i) {
+        const QRect& line = lines[i].box;
+        const int shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top()) + 1;
+        const int gap = box.left() - line.right() - 1;
+        if (lines[i].page == page && !found[i].pieces.empty() && box.height() <= line.height() &&
+            shared * 10 >= box.height() * 9 && gap >= 0 && gap * 2 <= line.height())
+            return i;
+    }
+    return std::nullopt;
+}
 
 // Overlooked small print is kept for its words read surely (labels, names) and for
 // a link, a date or a time in it, which the command line reads there too; a bare
@@ -1133,6 +1152,8 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // On a grey that shows text, what the layout took for specks is looked for again.
     if (!stop.stop_requested()) {
         const size_t before = lines.size();
+        // The lines read already that a box found now ends, as they were before it.
+        std::map<size_t, std::pair<QRect, ReadLine>> lengthened;
         for (size_t p = 0; p < pages.size(); ++p) {
             // A chat in dark mode whose every row stands on a bubble or a bar of its own
             // colour shows the layout no line at all; grain shows it many, read as nothing.
@@ -1143,17 +1164,30 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
             const std::vector<QRect> boxes = p > 0    ? missedLines(layout, pages[p], lines)
                                              : noLine ? missedLines(layout, pages[p], lines, true)
                                                       : firstGreyMissed.get();
-            for (const QRect& box : boxes)
+            for (const QRect& box : boxes) {
+                if (const auto ended = lineEndedBefore(lines, found, before, p, box)) {
+                    lengthened.try_emplace(*ended, lines[*ended].box, found[*ended]);
+                    lines[*ended].box |= box;
+                    continue;
+                }
                 lines.push_back({p, box, {}, clearestGrey(pages, box, p)});
+            }
         }
         found.resize(lines.size());
         std::vector<size_t> missed(lines.size() - before);
         std::iota(missed.begin(), missed.end(), before);
+        for (const auto& [line, was] : lengthened)
+            missed.push_back(line);
         if (!missed.empty())
             readAll(missed);
         for (const size_t i : missed) {
-            if (!keptAsOverlooked(found[i]))
+            if (i < before) {
+                // Read again with its last word: kept only if it still reads surely.
+                if (!found[i].sure && !found[i].fact)
+                    std::tie(lines[i].box, found[i]) = lengthened.at(i);
+            } else if (!keptAsOverlooked(found[i])) {
                 found[i] = {{}, false, false, std::move(found[i].unsure)};
+            }
         }
         if (!error.isEmpty())
             return RecognitionError{error};

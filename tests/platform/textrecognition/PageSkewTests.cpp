@@ -109,36 +109,13 @@ TEST(PageSkew, ALevelPageAndOneWithoutRowsAreLeftAsTheyAre) {
     EXPECT_EQ(PageSkew::angleOf(blank, kGround), 0.0);
 }
 
-// A venue's page: its event in large print at the left, and a sidebar of listings at
-// the right, each a thumbnail beside a small grey stamp over its name, at heights that
-// have nothing to do with the left column's rows.
-QImage venuePage() {
-    namespace samples = testsupport::samples;
-    QImage page(1280, 760, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(0x1b, 0x1b, 0x1b);
-    samples::write(painter, 60, 140, u"Spring Lecture Series"_s, samples::face(u"Inter"_s, 36, true), ink);
-    samples::write(painter, 60, 195, u"Friday 18 December 2026, 19:30"_s, samples::face(u"Inter"_s, 22), ink);
-    samples::write(painter, 60, 240, u"Talks on the sea, the city and its history."_s, samples::face(u"Inter"_s, 17), ink);
-    painter.fillRect(QRect(920, 90, 320, 610), QColor(0xfa, 0xfa, 0xfa));
-    const QStringList stamps{u"SUN 7 FEB · 17:00"_s, u"TUE 9 FEB · 14:30"_s, u"SAT 13 FEB · 12:30"_s};
-    const QStringList names{u"Quartet recital"_s, u"Reading group"_s, u"Print fair"_s};
-    for (int i = 0; i < stamps.size(); ++i) {
-        const int y = 165 + 58 * i;
-        painter.fillRect(QRect(940, y - 15, 48, 36), QColor(0x90, 0xa4, 0xae));
-        samples::write(painter, 1000, y, stamps[i], samples::face(u"Inter"_s, 13), QColor(0x9e, 0x9e, 0x9e));
-        samples::write(painter, 1000, y + 20, names[i], samples::face(u"Inter"_s, 16), ink);
-    }
-    painter.end();
-    return page.convertToFormat(QImage::Format_Grayscale8);
-}
-
 // A slope of three degrees lays the sidebar's rows onto the left column's and lines the
 // whole page up better than level, though neither column slopes.
 TEST(PageSkew, AScreenshotsColumnsAreNotTakenForASlope) {
-    EXPECT_EQ(PageSkew::angleOf(venuePage(), 0xff), 0.0);
+    for (const int stamp : {11, 13})
+        EXPECT_EQ(PageSkew::angleOf(testsupport::samples::venuePage(stamp).convertToFormat(QImage::Format_Grayscale8), 0xff),
+                  0.0)
+            << stamp;
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ QFont face(const QString& family, int pixels, bool bold = false);
 // `text` in `font` and `ink` with its baseline starting at (x, y).
 void write(QPainter& painter, int x, int y, const QString& text, const QFont& font, QColor ink);
 
+// A venue's page: its event in large print at the left, and a sidebar of listings at the
+// right, each a thumbnail beside a small grey stamp ("SAT 13 FEB · 12:30") of
+// `stampPixels` over its name, at heights that have nothing to do with the left column's
+// rows.
+QImage venuePage(int stampPixels);
+
 // "Thursday 19 June 2025", "19 Jun", "THU": as pages and tickets print a day.
 QString longDay(QDate day);
 QString format(QDate day, const QString& pattern);

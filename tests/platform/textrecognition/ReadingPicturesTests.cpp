@@ -4,7 +4,6 @@
 #include "platform/images/QtImages.h"
 #include "platform/textrecognition/TesseractRecognizer.h"
 
-#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -90,27 +89,21 @@ TEST_F(ReadingPictures, APhotographedPosterKeepsItsTimesAndItsAddress) {
 // thumbnail beside a stamp in small grey serif capitals over its name. The large print
 // leaves the page's rows of ink tall, so the page is read at its own size.
 TEST_F(ReadingPictures, TheSmallStampsOfASidebarBesideLargePrintKeepTheirDaysAndTimes) {
-    namespace samples = testsupport::samples;
-    QImage page = samples::blank({1280, 760}, Qt::white);
-    {
-        QPainter painter(&page);
-        const QColor ink(0x1b, 0x1b, 0x1b);
-        const QString serif = u"Liberation Serif"_s;
-        samples::write(painter, 60, 140, u"Spring Lecture Series"_s, samples::face(serif, 40, true), ink);
-        samples::write(painter, 60, 195, u"Friday 18 December 2026, 19:30"_s, samples::face(serif, 24), ink);
-        painter.fillRect(QRect(920, 90, 320, 610), QColor(0xfa, 0xfa, 0xfa));
-        const QStringList stamps{u"SUN 7 FEB · 17:00"_s, u"TUE 9 FEB · 14:30"_s, u"SAT 13 FEB · 12:30"_s};
-        const QStringList names{u"Quartet recital"_s, u"Reading group"_s, u"Print fair"_s};
-        for (int i = 0; i < stamps.size(); ++i) {
-            const int y = 165 + 58 * i;
-            painter.fillRect(QRect(940, y - 15, 48, 36), QColor(0x90, 0xa4, 0xae));
-            samples::write(painter, 1000, y, stamps[i], samples::face(serif, 11), QColor(0x9e, 0x9e, 0x9e));
-            samples::write(painter, 1000, y + 20, names[i], samples::face(serif, 16), ink);
-        }
+    const struct {
+        int stampPixels;
+        QStringList musts;
+    } cases[] = {
+        // Read at their own size, the stamps' days and times came back "TUES FEB: 14".
+        {11, {u"SUN 7 FEB"_s, u"17:00"_s, u"SAT 13"_s, u"12:30"_s}},
+        // The row's box ended at the time's colon, and its "30", read alone, was left out.
+        {13, {u"SAT 13 FEB"_s, u"12:30"_s}},
+    };
+    for (const auto& [stampPixels, musts] : cases) {
+        const QString joined = read({u"serif sidebar"_s, testsupport::samples::venuePage(stampPixels)}).join(u'|');
+        for (const QString& must : musts)
+            EXPECT_TRUE(holds(joined, must)) << stampPixels << " px: no \"" << must.toStdString() << "\" in "
+                                             << joined.toStdString();
     }
-    const QString joined = read({u"serif sidebar"_s, page}).join(u'|');
-    for (const QString& must : {u"SUN 7 FEB"_s, u"17:00"_s, u"SAT 13"_s, u"12:30"_s})
-        EXPECT_TRUE(holds(joined, must)) << "no \"" << must.toStdString() << "\" in " << joined.toStdString();
 }
 
 }  // namespace
