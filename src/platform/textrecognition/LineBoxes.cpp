@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace platform::recognition {
 namespace {
@@ -12,11 +13,16 @@ namespace {
 // this tall: an accent above its letter stands closer, and is smaller.
 constexpr int kLeastRowGap = 4;
 constexpr int kLeastPartRows = 8;
+// Small print's capitals are at least this tall, taller than any accent.
+constexpr int kSmallestCapitalRows = 5;
+// Print less tall than this, read at its own size, is blurred into greys: its thin
+// strokes and a separator's dot ("FEB · 17:00") are fainter than ink elsewhere.
+constexpr int kSmallPrintRows = 10;
 // A short word alone on a row ("ROW", "DOORS") is missed as a lone character is.
 constexpr int kLongestLoneRun = 6;
 
-bool isInk(const QImage& gray, int x, int y, int ground) {
-    return ground - gray.constScanLine(y)[x] > PageLayout::kInkContrast;
+bool isInk(const QImage& gray, int x, int y, int ground, int contrast = PageLayout::kInkContrast) {
+    return ground - gray.constScanLine(y)[x] > contrast;
 }
 
 bool rowHasInk(const QImage& gray, const QRect& box, int y, int ground) {
@@ -41,8 +47,9 @@ QRect grownOverTouchingRows(const QImage& gray, int ground, QRect box) {
 }
 
 // The box cut at each run of blank rows that parts two runs of ink tall enough to be
-// lines of their own.
-void appendSplit(const QImage& gray, int ground, const QRect& found, std::vector<QRect>& out) {
+// lines of their own, each at least `leastRows` tall.
+void appendSplit(const QImage& gray, int ground, const QRect& found, std::vector<QRect>& out, int smallRows,
+                 int leastRows = kLeastPartRows) {
     const QRect box = grownOverTouchingRows(gray, ground, found);
     std::vector<std::pair<int, int>> runs;  // top, bottom (inclusive)
     for (int y = box.top(); y <= box.bottom(); ++y) {
@@ -54,9 +61,10 @@ void appendSplit(const QImage& gray, int ground, const QRect& found, std::vector
             runs.push_back({y, y});
     }
     const bool allTall = std::all_of(runs.cbegin(), runs.cend(),
-                                     [](const auto& run) { return run.second - run.first + 1 >= kLeastPartRows; });
+                                     [&](const auto& run) { return run.second - run.first + 1 >= leastRows; });
     if (runs.size() < 2 || !allTall) {
-        out.push_back(found);
+        // A box round the middle rows of small print is grown over the rest of its letters.
+        out.push_back(found.height() < smallRows ? box : found);
         return;
     }
     for (const auto& [top, bottom] : runs)
@@ -65,13 +73,63 @@ void appendSplit(const QImage& gray, int ground, const QRect& found, std::vector
 
 enum class Column { Blank, Ink, Solid };
 
-Column columnOf(const QImage& gray, int x, const QRect& line, int ground) {
+int inkRows(const QImage& gray, int x, const QRect& line, int ground, int contrast = PageLayout::kInkContrast) {
     int ink = 0;
     for (int y = line.top(); y <= line.bottom(); ++y)
-        ink += isInk(gray, x, y, ground) ? 1 : 0;
+        ink += isInk(gray, x, y, ground, contrast) ? 1 : 0;
+    return ink;
+}
+
+Column columnOf(const QImage& gray, int x, const QRect& line, int ground, int contrast = PageLayout::kInkContrast) {
+    const int ink = inkRows(gray, x, line, ground, contrast);
     if (ink == 0)
         return Column::Blank;
     return ink == line.height() ? Column::Solid : Column::Ink;
+}
+
+// A filled shape at one end of a box (a listing's thumbnail) and the ink beside it, parted
+// by blank: the layout boxes the shape with the small print beside it, and even the row
+// under that, as one, and the engine reads the shape's edges and nothing of the text.
+// The shape fills nearly all of the box's rows over at least as many columns as the box is
+// tall, as no letter does, even in a box cut to the middle rows of its letters; a button's
+// label breaks its fill, and the blank after the shape is its end.
+struct ShapeAtAnEnd {
+    QRect shape;
+    QRect rest;
+};
+
+constexpr int kFilledShare = 10;  // a shape's column is ink in all but a tenth of the rows
+
+std::optional<ShapeAtAnEnd> shapeAtAnEnd(const QImage& gray, int ground, const QRect& box) {
+    const auto filled = [&](int x) {
+        return inkRows(gray, x, box, ground) * kFilledShare >= box.height() * (kFilledShare - 1);
+    };
+    for (const int step : {1, -1}) {
+        const int from = step > 0 ? box.left() : box.right();
+        const int to = step > 0 ? box.right() : box.left();
+        int x = from;
+        while (x != to && filled(x))
+            x += step;
+        const int shapeEnd = x - step;
+        if (std::abs(shapeEnd - from) + 1 < box.height())
+            continue;
+        const int blankFrom = x;
+        while (x != to && columnOf(gray, x, box, ground) == Column::Blank)
+            x += step;
+        if (std::abs(x - blankFrom) < 2 || columnOf(gray, x, box, ground) == Column::Blank)
+            continue;
+        const QRect shape(QPoint(std::min(from, shapeEnd), box.top()), QPoint(std::max(from, shapeEnd), box.bottom()));
+        QRect rest(QPoint(std::min(x, to), box.top()), QPoint(std::max(x, to), box.bottom()));
+        int top = rest.top(), bottom = rest.bottom();
+        while (!rowHasInk(gray, rest, top, ground))
+            ++top;
+        while (!rowHasInk(gray, rest, bottom, ground))
+            --bottom;
+        rest.setTop(top);
+        rest.setBottom(bottom);
+        return ShapeAtAnEnd{shape, rest};
+    }
+    return std::nullopt;
 }
 
 // A box no taller than this share of a line beside it holds a speck on the line's rows,
@@ -96,20 +154,23 @@ bool insideAnother(const std::vector<QRect>& lines, size_t self, int x, const QR
 // A gap is blank over every row the line's letters reach, `reach`: a box that cuts off
 // the tops and bottoms of small letters holds only the upright of a "c", whose bows
 // reach on above and below it, and the blank after the upright is as wide as a word's.
-int inkEdge(const QImage& gray, int ground, const std::vector<QRect>& lines, size_t index, const QRect& reach,
-            int from, int step) {
+// Small print's edges are blurred into greys fainter than ink elsewhere: a faint "T"'s
+// arm left outside its box is read as "[".
+int inkEdge(const QImage& gray, int ground, const std::vector<QRect>& lines, size_t index, const QRect& reach, int from,
+            int step, int smallRows) {
     const QRect& line = lines[index];
+    const int contrast = line.height() < smallRows ? PageLayout::kInkContrast / 2 : PageLayout::kInkContrast;
     const int widestGap = std::max(2, line.height() / 2);
     int edge = from - step;
     int solid = 0;
     for (int gap = 0, x = from; x >= 0 && x < gray.width() && gap <= widestGap; x += step) {
         if (insideAnother(lines, index, x, line))
             break;
-        const Column column = columnOf(gray, x, line, ground);
+        const Column column = columnOf(gray, x, line, ground, contrast);
         solid = column == Column::Solid ? solid + 1 : 0;
         if (solid > line.height())
             return from - step;
-        if (column == Column::Blank && columnOf(gray, x, reach, ground) == Column::Blank) {
+        if (column == Column::Blank && columnOf(gray, x, reach, ground, contrast) == Column::Blank) {
             ++gap;
         } else {
             edge = x;
@@ -156,19 +217,32 @@ bool withinRowsOf(const QRect& one, const QRect& other) {
     return shared * 10 >= std::min(one.height(), other.height()) * 9;
 }
 
+bool smallPrint(const QRect& one, const QRect& other, int smallRows) {
+    return std::max(one.height(), other.height()) < smallRows;
+}
+
+// The blank between small print's words looks up to twice as wide as it is: the thin
+// strokes beside it and a separator's dot between them are too faint to count as ink.
 bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>& lines, const QRect& left,
-                        const QRect& right) {
+                        const QRect& right, int smallRows) {
     const int top = std::min(left.top(), right.top());
     const int bottom = std::max(left.bottom(), right.bottom());
     const int widest = std::max(left.height(), right.height());
+    const bool small = smallPrint(left, right, smallRows);
+    const int widestBlank = small ? widest * 2 : widest;
     const QRect rows(QPoint(left.right() + 1, top), QPoint(right.left() - 1, bottom));
+    // Small print's boxes that meet end to end are one word cut in two (a faint first
+    // capital boxed apart from the rest of its word).
+    if (rows.width() <= 0)
+        return small;
     // Ink going on above or below the gap is a picture's or a taller line's, no word of this one.
-    if (rows.width() <= 0 || (top > 0 && rowHasInk(gray, rows, top - 1, ground)) ||
+    if ((top > 0 && rowHasInk(gray, rows, top - 1, ground)) ||
         (bottom + 1 < gray.height() && rowHasInk(gray, rows, bottom + 1, ground)))
         return false;
     // Two words boxed whole side by side are the layout's to part (a pass's values in
     // their columns); only a word left between them without a box, or a box round a
-    // sliver that meets no other, is mended.
+    // sliver that meets no other, is mended. Small print's words are the exception: the
+    // layout boxes them one by one, and read alone, "SUN 7" comes back "SUN7".
     const auto alone = [&](const QRect& box) {
         return std::none_of(lines.cbegin(), lines.cend(),
                             [&](const QRect& other) { return other != box && other.intersects(box); });
@@ -181,10 +255,10 @@ bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>
         const bool blankColumn = columnOf(gray, x, rows, ground) == Column::Blank;
         ink = ink || (!blankColumn && !coveredByAnother(lines, x, top, bottom));
         blank = blankColumn ? blank + 1 : 0;
-        if (blank > widest)
+        if (blank > widestBlank)
             return false;
     }
-    return ink || sliver;
+    return ink || sliver || small;
 }
 
 // Small faint print (a listing's grey "SUN 7 FEB · 17:00") comes from the layout as boxes
@@ -193,8 +267,9 @@ bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>
 // between them are lost. Two boxes whose rows one holds the other's within are one line
 // where only ink of those rows and no blank wider than the taller box's height, a word's
 // space, parts them. A box on a filled shape keeps its sides, as in the widening.
+// With `smallOnly`, only boxes of small print are joined.
 std::vector<QRect> joinedOverWordSpaces(const QImage& gray, int ground, std::vector<QRect> lines,
-                                        const std::vector<QRect>& shapes) {
+                                        const std::vector<QRect>& shapes, int smallRows, bool smallOnly = false) {
     std::vector<bool> isShape;
     for (const QRect& line : lines)
         isShape.push_back(std::any_of(shapes.cbegin(), shapes.cend(), [&](const QRect& shape) {
@@ -205,7 +280,8 @@ std::vector<QRect> joinedOverWordSpaces(const QImage& gray, int ground, std::vec
         for (size_t i = 0; i < lines.size() && !joined; ++i) {
             for (size_t j = 0; j < lines.size() && !joined; ++j) {
                 if (i == j || isShape[i] || isShape[j] || lines[i].right() >= lines[j].left() ||
-                    !withinRowsOf(lines[i], lines[j]) || !partedByAWordSpace(gray, ground, lines, lines[i], lines[j]))
+                    (smallOnly && !smallPrint(lines[i], lines[j], smallRows)) || !withinRowsOf(lines[i], lines[j]) ||
+                    !partedByAWordSpace(gray, ground, lines, lines[i], lines[j], smallRows))
                     continue;
                 const size_t kept = std::min(i, j);
                 const size_t gone = std::max(i, j);
@@ -287,7 +363,8 @@ void appendLoneCharacters(const QImage& gray, int ground, const std::vector<QRec
 
 }  // namespace
 
-std::vector<QRect> LineBoxes::withLoneCharacters(const QImage& gray, int ground, const std::vector<QRect>& lines) {
+std::vector<QRect> LineBoxes::withLoneCharacters(const QImage& gray, int ground, const std::vector<QRect>& lines,
+                                                 PageSize size) {
     std::vector<QRect> lone;
     for (const QRect& line : lines)
         appendLoneCharacters(gray, ground, lines, line, lone);
@@ -305,7 +382,11 @@ std::vector<QRect> LineBoxes::withLoneCharacters(const QImage& gray, int ground,
         }
         out.insert(at, character);
     }
-    return out;
+    // Small print's digits that the widening left apart from their row are lone
+    // characters: read apart from "TUE 9 FEB", its "14:30" came back as "4:" and "0".
+    if (lone.empty() || size != PageSize::Own)
+        return out;
+    return joinedOverWordSpaces(gray, ground, std::move(out), {}, kSmallPrintRows, true);
 }
 
 void LineBoxes::addFoundLater(std::vector<QRect>& found, const QRect& box) {
@@ -328,19 +409,30 @@ std::vector<QRect> LineBoxes::grownOverTheirInk(const QImage& gray, int ground, 
 }
 
 std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::vector<QRect>& lines,
-                                     const std::vector<QRect>& shapes) {
+                                     const std::vector<QRect>& shapes, PageSize size) {
     const QRect page = gray.rect();
+    // On a page enlarged for its small text, rows that short are grain.
+    const int smallRows = size == PageSize::Own ? kSmallPrintRows : 0;
     std::vector<QRect> split;
     std::vector<bool> shape;
+    std::vector<QRect> allShapes = shapes;
     for (const QRect& line : lines) {
         const QRect inside = line.intersected(page);
         if (inside.isEmpty())
             continue;
         const bool isShape = std::find(shapes.cbegin(), shapes.cend(), line) != shapes.cend();
-        if (isShape)
+        if (isShape) {
             split.push_back(inside);
-        else
-            appendSplit(gray, ground, inside, split);
+        } else if (const auto cut = shapeAtAnEnd(gray, ground, inside)) {
+            split.push_back(cut->shape);
+            allShapes.push_back(cut->shape);
+            shape.resize(split.size(), true);
+            // What the layout boxed with a shape is no one line: its rows are cut apart, down
+            // to small print's.
+            appendSplit(gray, ground, cut->rest, split, smallRows, kSmallestCapitalRows);
+        } else {
+            appendSplit(gray, ground, inside, split, smallRows);
+        }
         shape.resize(split.size(), isShape);
     }
     std::vector<QRect> widened = split;
@@ -348,10 +440,10 @@ std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::
         if (shape[i])
             continue;
         const QRect reach = grownOverTouchingRows(gray, ground, split[i]);
-        widened[i].setLeft(inkEdge(gray, ground, split, i, reach, split[i].left() - 1, -1));
-        widened[i].setRight(inkEdge(gray, ground, split, i, reach, split[i].right() + 1, 1));
+        widened[i].setLeft(inkEdge(gray, ground, split, i, reach, split[i].left() - 1, -1, smallRows));
+        widened[i].setRight(inkEdge(gray, ground, split, i, reach, split[i].right() + 1, 1, smallRows));
     }
-    return joinedOverWordSpaces(gray, ground, merged(widened), shapes);
+    return joinedOverWordSpaces(gray, ground, merged(widened), allShapes, smallRows);
 }
 
 }  // namespace platform::recognition

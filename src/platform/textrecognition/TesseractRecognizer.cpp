@@ -208,6 +208,10 @@ struct Page {
     bool deepened = false;
 };
 
+recognition::LineBoxes::PageSize sizeOf(const Page& page) {
+    return page.scale == 1.0 ? recognition::LineBoxes::PageSize::Own : recognition::LineBoxes::PageSize::Enlarged;
+}
+
 // The image as opaque RGB32, its transparent parts counting as white paper. A photo or
 // a screenshot has none: its own pixels, the same in either format, are used as they
 // are instead of being copied and painted whole.
@@ -786,7 +790,8 @@ void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, int grou
     if (!anyBroken)
         return;
     Page deep{page.gray, page.scale, {}, page.ground, page.faintInk, true};
-    for (const QRect& row : recognition::LineBoxes::mended(page.gray, ground, textLines(engine, deep))) {
+    for (const QRect& row :
+         recognition::LineBoxes::mended(page.gray, ground, textLines(engine, deep), {}, sizeOf(page))) {
         const auto held = [&row](const QRect& box) { return row.contains(box.center()); };
         const auto first = std::find_if(boxes.begin(), boxes.end(), held);
         if (std::count_if(boxes.cbegin(), boxes.cend(), held) < 2)
@@ -808,10 +813,10 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
         std::vector<QRect> shapes;
         std::copy_if(laidOut.cbegin(), laidOut.cend(), std::back_inserter(shapes),
                      [&](const QRect& box) { return recognition::FilledShapes::isShape(page.gray, ground, box); });
-        std::vector<QRect> boxes = recognition::LineBoxes::mended(page.gray, ground, laidOut, shapes);
+        std::vector<QRect> boxes = recognition::LineBoxes::mended(page.gray, ground, laidOut, shapes, sizeOf(page));
         if (page.faintInk)
             rejoinBrokenRows(engine, page, ground, boxes);
-        for (const QRect& box : recognition::LineBoxes::withLoneCharacters(page.gray, ground, boxes)) {
+        for (const QRect& box : recognition::LineBoxes::withLoneCharacters(page.gray, ground, boxes, sizeOf(page))) {
             PageLine line{p, box, {}};
             for (size_t i = 0; i < firstGrey; ++i) {
                 if (overlapMostly(lines[i].box, box))
@@ -866,7 +871,8 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
                             tesseract::PageSegMode mode) {
         return recognition::LineBoxes::withLoneCharacters(
             look.gray, lookGround,
-            recognition::LineBoxes::mended(look.gray, lookGround, textLines(looking, look, mode)));
+            recognition::LineBoxes::mended(look.gray, lookGround, textLines(looking, look, mode), {}, sizeOf(look)),
+            sizeOf(look));
     };
     const auto boxesOf = [&](const Page& look, int lookGround, tesseract::PageSegMode mode) {
         return boxesOn(engine, look, lookGround, mode);
@@ -990,18 +996,23 @@ private:
     bool m_finished = false;
 };
 
-// The line read already of the grey `page` that `box`, found by a later look, ends: on
-// its rows, no taller, and a letter's gap or less after it. The layout may end a row's box
-// at a colon and take the rest of the word for a speck ("12:" and "30" of a small grey
-// "12:30"); read alone, the "30" is a bare number and left out.
-std::optional<size_t> lineEndedBefore(const PageLines& lines, const std::vector<ReadLine>& found, size_t readAlready,
-                                      size_t page, const QRect& box) {
+// The line read already of the grey `page` that `box`, found by a later look, ends or
+// begins: on its rows, no taller, and a letter's gap or less after or before it. The
+// layout may end a row's box at a colon and take the rest of the word for a speck ("12:"
+// and "30" of a small grey "12:30"), or start it after a faint first letter; read alone,
+// the "30" is a bare number and left out, and "SA" no word. A tiny line read at its own
+// size reaches a word's blank further, which looks up to twice its height: the layout
+// boxed a stamp's "FEB", and its "SUN 7", read alone, came back as nothing.
+std::optional<size_t> lineBeside(const PageLines& lines, const std::vector<ReadLine>& found, size_t readAlready,
+                                 size_t page, const Page& grey, const QRect& box) {
     for (size_t i = 0; i < readAlready; ++i) {
         const QRect& line = lines[i].box;
         const int shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top()) + 1;
-        const int gap = box.left() - line.right() - 1;
+        const int gap = std::max(box.left() - line.right(), line.left() - box.right()) - 1;
+        const bool tiny = grey.scale == 1.0 && line.height() < kTinyTextRows;
+        const int widestGap = tiny ? line.height() * 2 : line.height() / 2;
         if (lines[i].page == page && !found[i].pieces.empty() && box.height() <= line.height() &&
-            shared * 10 >= box.height() * 9 && gap >= 0 && gap * 2 <= line.height())
+            shared * 10 >= box.height() * 9 && gap >= 0 && gap <= widestGap)
             return i;
     }
     return std::nullopt;
@@ -1152,7 +1163,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // On a grey that shows text, what the layout took for specks is looked for again.
     if (!stop.stop_requested()) {
         const size_t before = lines.size();
-        // The lines read already that a box found now ends, as they were before it.
+        // The lines read already that a box found now ends or begins, as they were before it.
         std::map<size_t, std::pair<QRect, ReadLine>> lengthened;
         for (size_t p = 0; p < pages.size(); ++p) {
             // A chat in dark mode whose every row stands on a bubble or a bar of its own
@@ -1165,9 +1176,9 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
                                              : noLine ? missedLines(layout, pages[p], lines, true)
                                                       : firstGreyMissed.get();
             for (const QRect& box : boxes) {
-                if (const auto ended = lineEndedBefore(lines, found, before, p, box)) {
-                    lengthened.try_emplace(*ended, lines[*ended].box, found[*ended]);
-                    lines[*ended].box |= box;
+                if (const auto beside = lineBeside(lines, found, before, p, pages[p], box)) {
+                    lengthened.try_emplace(*beside, lines[*beside].box, found[*beside]);
+                    lines[*beside].box |= box;
                     continue;
                 }
                 lines.push_back({p, box, {}, clearestGrey(pages, box, p)});
@@ -1182,7 +1193,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
             readAll(missed);
         for (const size_t i : missed) {
             if (i < before) {
-                // Read again with its last word: kept only if it still reads surely.
+                // Read again with its first or last word: kept only if it still reads surely.
                 if (!found[i].sure && !found[i].fact)
                     std::tie(lines[i].box, found[i]) = lengthened.at(i);
             } else if (!keptAsOverlooked(found[i])) {

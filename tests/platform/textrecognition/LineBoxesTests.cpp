@@ -214,4 +214,63 @@ TEST(LineBoxes, InkThatRunsIntoABoxOrAboveAndBelowItsRowsIsNoLoneCharacter) {
     EXPECT_EQ(LineBoxes::withLoneCharacters(image, kGround, found), found);
 }
 
+// Small print at its own size: rows of 8, blurred into greys. The same boxes on a page
+// enlarged for its small text are grain, and kept as the layout gave them.
+TEST(LineBoxes, SmallPrintsPiecesAreOneLineOverItsFaintSeparatorsAndBlurredEdges) {
+    QImage image = page();
+    // "FEB · 17:00": two words boxed whole, a separator's dot too faint to count as ink
+    // between them, and a blank of 13 columns.
+    paintWord(image, 20, 20, 3, 8);
+    std::fill_n(image.scanLine(24) + 42, 2, uchar(215));
+    paintWord(image, 50, 20, 4, 8);
+    // "TUE": the arm of its "T" fainter than ink, left of the box.
+    std::fill_n(image.scanLine(50) + 17, 3, uchar(190));
+    paintWord(image, 20, 50, 3, 8);
+    // "SUN": its first capital boxed apart from the rest, the boxes end to end.
+    paintWord(image, 20, 80, 3, 8);
+    // "17:00" boxed round its middle rows alone.
+    paintWord(image, 20, 110, 3, 8);
+    const std::vector<QRect> found{QRect(20, 20, 17, 8), QRect(50, 20, 24, 8), QRect(20, 50, 17, 8),
+                                   QRect(20, 80, 7, 8),  QRect(27, 80, 10, 8), QRect(20, 112, 17, 4)};
+    const std::vector<QRect> mended{QRect(20, 20, 54, 8), QRect(17, 50, 20, 8), QRect(20, 80, 17, 8),
+                                    QRect(20, 110, 17, 8)};
+    EXPECT_EQ(LineBoxes::mended(image, kGround, found, {}, LineBoxes::PageSize::Own), mended);
+    EXPECT_EQ(LineBoxes::mended(image, kGround, found, {}, LineBoxes::PageSize::Enlarged), found);
+}
+
+TEST(LineBoxes, SmallPrintsDigitsLeftAloneBesideTheirRowAreJoinedToIt) {
+    // "TUE 9 FEB · 14:30": the row boxed without its time, whose digits stand apart as
+    // lone characters.
+    QImage image = page();
+    paintWord(image, 20, 20, 3, 8);
+    paintWord(image, 49, 20, 2, 8);
+    paintWord(image, 65, 20, 1, 8);
+    const std::vector<QRect> row{QRect(20, 20, 17, 8)};
+    EXPECT_EQ(LineBoxes::withLoneCharacters(image, kGround, row, LineBoxes::PageSize::Own),
+              (std::vector<QRect>{QRect(20, 20, 48, 8)}));
+    EXPECT_EQ(LineBoxes::withLoneCharacters(image, kGround, row, LineBoxes::PageSize::Enlarged),
+              (std::vector<QRect>{QRect(20, 20, 17, 8), QRect(49, 20, 10, 8), QRect(65, 20, 3, 8)}));
+}
+
+TEST(LineBoxes, AFilledShapeBoxedWithTheTextBesideItIsCutFromIt) {
+    // A listing's thumbnail, beside it a small stamp and under that the listing's name,
+    // reaching below the thumbnail: the layout boxed all three as one.
+    QImage image = page();
+    for (int y = 20; y < 56; ++y)
+        std::fill_n(image.scanLine(y) + 20, 48, uchar(150));
+    paintWord(image, 80, 28, 3, 8);
+    paintWord(image, 80, 46, 3, 12);
+    EXPECT_EQ(LineBoxes::mended(image, kGround, {QRect(20, 20, 100, 38)}),
+              (std::vector<QRect>{QRect(20, 20, 48, 38), QRect(80, 28, 40, 8), QRect(80, 46, 40, 12)}));
+    // A button's light label breaks its fill: the box round it and the text beside it stays.
+    QImage button = page();
+    for (int y = 20; y < 60; ++y)
+        std::fill_n(button.scanLine(y) + 20, 120, uchar(60));
+    for (int y = 32; y < 46; ++y)
+        std::fill_n(button.scanLine(y) + 30, 100, uchar(kGround));
+    paintWord(button, 150, 32, 5, 14);
+    EXPECT_EQ(LineBoxes::mended(button, kGround, {QRect(20, 20, 161, 40)}),
+              (std::vector<QRect>{QRect(20, 20, 161, 40)}));
+}
+
 }  // namespace

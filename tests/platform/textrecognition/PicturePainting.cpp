@@ -69,7 +69,7 @@ void write(QPainter& painter, int x, int y, const QString& text, const QFont& fo
     painter.drawText(x, y, text);
 }
 
-QImage venuePage(int stampPixels) {
+QImage venuePage(int stampPixels, const QString& family) {
     QImage page = blank({1280, 760}, Qt::white);
     QPainter painter(&page);
     const QColor ink(0x1b, 0x1b, 0x1b);
@@ -82,7 +82,7 @@ QImage venuePage(int stampPixels) {
     for (int i = 0; i < stamps.size(); ++i) {
         const int y = 165 + 58 * i;
         painter.fillRect(QRect(940, y - 15, 48, 36), QColor(0x90, 0xa4, 0xae));
-        write(painter, 1000, y, stamps[i], face(serif, stampPixels), QColor(0x9e, 0x9e, 0x9e));
+        write(painter, 1000, y, stamps[i], face(family, stampPixels), QColor(0x9e, 0x9e, 0x9e));
         write(painter, 1000, y + 20, names[i], face(serif, 16), ink);
     }
     return page;

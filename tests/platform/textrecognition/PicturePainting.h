@@ -25,10 +25,10 @@ QFont face(const QString& family, int pixels, bool bold = false);
 void write(QPainter& painter, int x, int y, const QString& text, const QFont& font, QColor ink);
 
 // A venue's page: its event in large print at the left, and a sidebar of listings at the
-// right, each a thumbnail beside a small grey stamp ("SAT 13 FEB · 12:30") of
+// right, each a thumbnail beside a small grey stamp ("SAT 13 FEB · 12:30") in `family` of
 // `stampPixels` over its name, at heights that have nothing to do with the left column's
 // rows.
-QImage venuePage(int stampPixels);
+QImage venuePage(int stampPixels, const QString& family = QStringLiteral("Liberation Serif"));
 
 // "Thursday 19 June 2025", "19 Jun", "THU": as pages and tickets print a day.
 QString longDay(QDate day);

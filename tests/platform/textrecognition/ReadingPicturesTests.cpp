@@ -86,23 +86,37 @@ TEST_F(ReadingPictures, APhotographedPosterKeepsItsTimesAndItsAddress) {
 }
 
 // A venue's page: its event in large print, and beside it a sidebar of listings, each a
-// thumbnail beside a stamp in small grey serif capitals over its name. The large print
-// leaves the page's rows of ink tall, so the page is read at its own size.
+// thumbnail beside a stamp in small grey capitals over its name. The large print leaves
+// the page's rows of ink tall, so the page is read at its own size, where the stamps are
+// blurred into greys and the layout boxes them in pieces.
 TEST_F(ReadingPictures, TheSmallStampsOfASidebarBesideLargePrintKeepTheirDaysAndTimes) {
+    const QStringList musts{u"SUN 7 FEB"_s, u"17:00"_s, u"TUE 9 FEB"_s, u"14:30"_s, u"SAT 13 FEB"_s, u"12:30"_s,
+                            u"Quartet recital"_s, u"Reading group"_s, u"Print fair"_s};
     const struct {
+        const char16_t* family;
         int stampPixels;
-        QStringList musts;
     } cases[] = {
-        // Read at their own size, the stamps' days and times came back "TUES FEB: 14".
-        {11, {u"SUN 7 FEB"_s, u"17:00"_s, u"SAT 13"_s, u"12:30"_s}},
-        // The row's box ended at the time's colon, and its "30", read alone, was left out.
-        {13, {u"SAT 13 FEB"_s, u"12:30"_s}},
+        // The thumbnail, the stamp and the name under it boxed as one: all three lost.
+        {u"Liberation Serif", 10},
+        // Read at their own size, the stamps came back "TUES FEB: 14"; read in the pieces
+        // the layout boxed, "[UE 9 FEB" and "SAl FEB".
+        {u"Liberation Serif", 11},
+        // "12:" boxed apart from the rest of its row, and "30" read alone as "ay".
+        {u"Liberation Serif", 12},
+        // "SUN 7 F" and "EB" boxed apart; the time's digits taken for lone characters.
+        {u"Liberation Serif", 13},
+        {u"Lato", 12},
+        {u"DejaVu Serif", 10},
+        // The time's box round its middle rows alone, beside the row's box: "17" read, ":00" not.
+        {u"DejaVu Serif", 12},
+        {u"DejaVu Sans", 11},
     };
-    for (const auto& [stampPixels, musts] : cases) {
-        const QString joined = read({u"serif sidebar"_s, testsupport::samples::venuePage(stampPixels)}).join(u'|');
+    for (const auto& [family, stampPixels] : cases) {
+        const QString face = QString::fromUtf16(family);
+        const QString joined = read({u"sidebar"_s, testsupport::samples::venuePage(stampPixels, face)}).join(u'|');
         for (const QString& must : musts)
-            EXPECT_TRUE(holds(joined, must)) << stampPixels << " px: no \"" << must.toStdString() << "\" in "
-                                             << joined.toStdString();
+            EXPECT_TRUE(holds(joined, must)) << face.toStdString() << " " << stampPixels << " px: no \""
+                                             << must.toStdString() << "\" in " << joined.toStdString();
     }
 }
 
