@@ -1000,16 +1000,17 @@ private:
 // begins: on its rows, no taller, and a letter's gap or less after or before it. The
 // layout may end a row's box at a colon and take the rest of the word for a speck ("12:"
 // and "30" of a small grey "12:30"), or start it after a faint first letter; read alone,
-// the "30" is a bare number and left out, and "SA" no word. A tiny line read at its own
-// size reaches a word's blank further, which looks up to twice its height: the layout
-// boxed a stamp's "FEB", and its "SUN 7", read alone, came back as nothing.
+// the "30" is a bare number and left out, and "SA" no word. Beside a tiny line on a page
+// read at its own size (`scale` 1), the box may stand a word's blank away, which looks up
+// to twice the line's height there: the layout boxed a stamp's "FEB", and its "SUN 7",
+// read alone, came back as nothing.
 std::optional<size_t> lineBeside(const PageLines& lines, const std::vector<ReadLine>& found, size_t readAlready,
-                                 size_t page, const Page& grey, const QRect& box) {
+                                 size_t page, double scale, const QRect& box) {
     for (size_t i = 0; i < readAlready; ++i) {
         const QRect& line = lines[i].box;
         const int shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top()) + 1;
         const int gap = std::max(box.left() - line.right(), line.left() - box.right()) - 1;
-        const bool tiny = grey.scale == 1.0 && line.height() < kTinyTextRows;
+        const bool tiny = scale == 1.0 && line.height() < kTinyTextRows;
         const int widestGap = tiny ? line.height() * 2 : line.height() / 2;
         if (lines[i].page == page && !found[i].pieces.empty() && box.height() <= line.height() &&
             shared * 10 >= box.height() * 9 && gap >= 0 && gap <= widestGap)
@@ -1176,7 +1177,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
                                              : noLine ? missedLines(layout, pages[p], lines, true)
                                                       : firstGreyMissed.get();
             for (const QRect& box : boxes) {
-                if (const auto beside = lineBeside(lines, found, before, p, pages[p], box)) {
+                if (const auto beside = lineBeside(lines, found, before, p, pages[p].scale, box)) {
                     lengthened.try_emplace(*beside, lines[*beside].box, found[*beside]);
                     lines[*beside].box |= box;
                     continue;
