@@ -48,7 +48,7 @@ QRect grownOverTouchingRows(const QImage& gray, int ground, QRect box) {
 
 // The box cut at each run of blank rows that parts two runs of ink tall enough to be
 // lines of their own, each at least `leastRows` tall.
-void appendSplit(const QImage& gray, int ground, const QRect& found, std::vector<QRect>& out, int smallRows,
+void appendSplit(const QImage& gray, int ground, const QRect& found, std::vector<QRect>& out, LineBoxes::PageSize size,
                  int leastRows = kLeastPartRows) {
     const QRect box = grownOverTouchingRows(gray, ground, found);
     std::vector<std::pair<int, int>> runs;  // top, bottom (inclusive)
@@ -64,7 +64,7 @@ void appendSplit(const QImage& gray, int ground, const QRect& found, std::vector
                                      [&](const auto& run) { return run.second - run.first + 1 >= leastRows; });
     if (runs.size() < 2 || !allTall) {
         // A box round the middle rows of small print is grown over the rest of its letters.
-        out.push_back(found.height() < smallRows ? box : found);
+        out.push_back(LineBoxes::isSmallPrint(found.height(), size) ? box : found);
         return;
     }
     for (const auto& [top, bottom] : runs)
@@ -157,9 +157,10 @@ bool insideAnother(const std::vector<QRect>& lines, size_t self, int x, const QR
 // Small print's edges are blurred into greys fainter than ink elsewhere: a faint "T"'s
 // arm left outside its box is read as "[".
 int inkEdge(const QImage& gray, int ground, const std::vector<QRect>& lines, size_t index, const QRect& reach, int from,
-            int step, int smallRows) {
+            int step, LineBoxes::PageSize size) {
     const QRect& line = lines[index];
-    const int contrast = line.height() < smallRows ? PageLayout::kInkContrast / 2 : PageLayout::kInkContrast;
+    const int contrast =
+        LineBoxes::isSmallPrint(line.height(), size) ? PageLayout::kInkContrast / 2 : PageLayout::kInkContrast;
     const int widestGap = std::max(2, line.height() / 2);
     int edge = from - step;
     int solid = 0;
@@ -217,19 +218,17 @@ bool withinRowsOf(const QRect& one, const QRect& other) {
     return shared * 10 >= std::min(one.height(), other.height()) * 9;
 }
 
-bool smallPrint(const QRect& one, const QRect& other, int smallRows) {
-    return std::max(one.height(), other.height()) < smallRows;
+bool smallPrint(const QRect& one, const QRect& other, LineBoxes::PageSize size) {
+    return LineBoxes::isSmallPrint(std::max(one.height(), other.height()), size);
 }
 
-// The blank between small print's words looks up to twice as wide as it is: the thin
-// strokes beside it and a separator's dot between them are too faint to count as ink.
 bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>& lines, const QRect& left,
-                        const QRect& right, int smallRows) {
+                        const QRect& right, LineBoxes::PageSize size) {
     const int top = std::min(left.top(), right.top());
     const int bottom = std::max(left.bottom(), right.bottom());
     const int widest = std::max(left.height(), right.height());
-    const bool small = smallPrint(left, right, smallRows);
-    const int widestBlank = small ? widest * 2 : widest;
+    const bool small = smallPrint(left, right, size);
+    const int widestBlank = small ? LineBoxes::smallPrintWordSpace(widest) : widest;
     const QRect rows(QPoint(left.right() + 1, top), QPoint(right.left() - 1, bottom));
     // Small print's boxes that meet end to end are one word cut in two (a faint first
     // capital boxed apart from the rest of its word).
@@ -269,7 +268,8 @@ bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>
 // space, parts them. A box on a filled shape keeps its sides, as in the widening.
 // With `smallOnly`, only boxes of small print are joined.
 std::vector<QRect> joinedOverWordSpaces(const QImage& gray, int ground, std::vector<QRect> lines,
-                                        const std::vector<QRect>& shapes, int smallRows, bool smallOnly = false) {
+                                        const std::vector<QRect>& shapes, LineBoxes::PageSize size,
+                                        bool smallOnly = false) {
     std::vector<bool> isShape;
     for (const QRect& line : lines)
         isShape.push_back(std::any_of(shapes.cbegin(), shapes.cend(), [&](const QRect& shape) {
@@ -280,8 +280,8 @@ std::vector<QRect> joinedOverWordSpaces(const QImage& gray, int ground, std::vec
         for (size_t i = 0; i < lines.size() && !joined; ++i) {
             for (size_t j = 0; j < lines.size() && !joined; ++j) {
                 if (i == j || isShape[i] || isShape[j] || lines[i].right() >= lines[j].left() ||
-                    (smallOnly && !smallPrint(lines[i], lines[j], smallRows)) || !withinRowsOf(lines[i], lines[j]) ||
-                    !partedByAWordSpace(gray, ground, lines, lines[i], lines[j], smallRows))
+                    (smallOnly && !smallPrint(lines[i], lines[j], size)) || !withinRowsOf(lines[i], lines[j]) ||
+                    !partedByAWordSpace(gray, ground, lines, lines[i], lines[j], size))
                     continue;
                 const size_t kept = std::min(i, j);
                 const size_t gone = std::max(i, j);
@@ -363,6 +363,14 @@ void appendLoneCharacters(const QImage& gray, int ground, const std::vector<QRec
 
 }  // namespace
 
+bool LineBoxes::isSmallPrint(int rows, PageSize size) {
+    return size == PageSize::Own && rows < kSmallPrintRows;
+}
+
+int LineBoxes::smallPrintWordSpace(int rows) {
+    return rows * 2;
+}
+
 std::vector<QRect> LineBoxes::withLoneCharacters(const QImage& gray, int ground, const std::vector<QRect>& lines,
                                                  PageSize size) {
     std::vector<QRect> lone;
@@ -386,7 +394,7 @@ std::vector<QRect> LineBoxes::withLoneCharacters(const QImage& gray, int ground,
     // characters: read apart from "TUE 9 FEB", its "14:30" came back as "4:" and "0".
     if (lone.empty() || size != PageSize::Own)
         return out;
-    return joinedOverWordSpaces(gray, ground, std::move(out), {}, kSmallPrintRows, true);
+    return joinedOverWordSpaces(gray, ground, std::move(out), {}, size, true);
 }
 
 void LineBoxes::addFoundLater(std::vector<QRect>& found, const QRect& box) {
@@ -411,8 +419,6 @@ std::vector<QRect> LineBoxes::grownOverTheirInk(const QImage& gray, int ground, 
 std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::vector<QRect>& lines,
                                      const std::vector<QRect>& shapes, PageSize size) {
     const QRect page = gray.rect();
-    // On a page enlarged for its small text, rows that short are grain.
-    const int smallRows = size == PageSize::Own ? kSmallPrintRows : 0;
     std::vector<QRect> split;
     std::vector<bool> shape;
     std::vector<QRect> allShapes = shapes;
@@ -429,9 +435,9 @@ std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::
             shape.resize(split.size(), true);
             // What the layout boxed with a shape is no one line: its rows are cut apart, down
             // to small print's.
-            appendSplit(gray, ground, cut->rest, split, smallRows, kSmallestCapitalRows);
+            appendSplit(gray, ground, cut->rest, split, size, kSmallestCapitalRows);
         } else {
-            appendSplit(gray, ground, inside, split, smallRows);
+            appendSplit(gray, ground, inside, split, size);
         }
         shape.resize(split.size(), isShape);
     }
@@ -440,10 +446,10 @@ std::vector<QRect> LineBoxes::mended(const QImage& gray, int ground, const std::
         if (shape[i])
             continue;
         const QRect reach = grownOverTouchingRows(gray, ground, split[i]);
-        widened[i].setLeft(inkEdge(gray, ground, split, i, reach, split[i].left() - 1, -1, smallRows));
-        widened[i].setRight(inkEdge(gray, ground, split, i, reach, split[i].right() + 1, 1, smallRows));
+        widened[i].setLeft(inkEdge(gray, ground, split, i, reach, split[i].left() - 1, -1, size));
+        widened[i].setRight(inkEdge(gray, ground, split, i, reach, split[i].right() + 1, 1, size));
     }
-    return joinedOverWordSpaces(gray, ground, merged(widened), allShapes, smallRows);
+    return joinedOverWordSpaces(gray, ground, merged(widened), allShapes, size);
 }
 
 }  // namespace platform::recognition

@@ -22,6 +22,12 @@ public:
     // print, its words boxed one by one and its edges faint; or enlarged for its small text,
     // where rows that short are grain.
     enum class PageSize { Own, Enlarged };
+    // Whether a row `rows` tall on a page of `size` is small print.
+    static bool isSmallPrint(int rows, PageSize size);
+    // The widest blank between two words of small print `rows` tall: its thin strokes
+    // beside the blank and a separator's dot in it are too faint to count as ink, so a
+    // word's space looks up to twice as wide as it is.
+    static int smallPrintWordSpace(int rows);
 
     // `gray` is dark text on a light ground of the grey `ground`; `lines` are in
     // reading order, and the mended boxes keep it. A box among `shapes`, the layout's

@@ -695,12 +695,12 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     keepOpenMpToOneThreadHere();
     const QImage canvas = lineCanvas(page, line);
     const QPoint offset = line.topLeft() - QPoint(kLineMargin, kLineMargin);
-    // A line this small on a page not enlarged for it is read at twice its size: a sidebar's
-    // stamps beside a column of large print leave the page's rows of ink tall, and at their
-    // own size the engine reads their "13" as "a" and "14:30" as "1430".
-    const bool tiny = page.scale == 1.0 && line.height() < kTinyTextRows;
-    std::vector<recognition::ReadWord> words =
-        tiny ? readWordsEnlarged(engine, canvas, page.scale, offset) : readWords(engine, canvas, page.scale, offset);
+    // A line of small print on a page not enlarged for it is read at twice its size: a
+    // sidebar's stamps beside a column of large print leave the page's rows of ink tall, and
+    // at their own size the engine reads their "13" as "a" and "14:30" as "1430".
+    const bool smallPrint = recognition::LineBoxes::isSmallPrint(line.height(), sizeOf(page));
+    std::vector<recognition::ReadWord> words = smallPrint ? readWordsEnlarged(engine, canvas, page.scale, offset)
+                                                          : readWords(engine, canvas, page.scale, offset);
     if (worthReadingAgain(words)) {
         // Read right but unsurely ("21 NOV" at 31), a short line is often read
         // surely with more blank round it; kept only if it then reads as text.
@@ -713,7 +713,8 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     // A link's letters are random: no word around them tells a misread one, and a
     // link one letter off opens nothing. One the engine doubts is read again at twice
     // the size, where its letters are clearer, and the surer reading is kept.
-    if (const auto doubt = linkConfidence(words); doubt && *doubt < kSureLinkConfidence && page.scale < kTinyScale && !tiny) {
+    if (const auto doubt = linkConfidence(words);
+        doubt && *doubt < kSureLinkConfidence && page.scale < kTinyScale && !smallPrint) {
         std::vector<recognition::ReadWord> again = readWordsEnlarged(engine, canvas, page.scale, offset);
         if (const auto surer = linkConfidence(again); surer && *surer > *doubt)
             words = std::move(again);
@@ -1000,18 +1001,18 @@ private:
 // begins: on its rows, no taller, and a letter's gap or less after or before it. The
 // layout may end a row's box at a colon and take the rest of the word for a speck ("12:"
 // and "30" of a small grey "12:30"), or start it after a faint first letter; read alone,
-// the "30" is a bare number and left out, and "SA" no word. Beside a tiny line on a page
-// read at its own size (`scale` 1), the box may stand a word's blank away, which looks up
-// to twice the line's height there: the layout boxed a stamp's "FEB", and its "SUN 7",
+// the "30" is a bare number and left out, and "SA" no word. Beside a line of small print
+// the box may stand a word's blank away: the layout boxed a stamp's "FEB", and its "SUN 7",
 // read alone, came back as nothing.
 std::optional<size_t> lineBeside(const PageLines& lines, const std::vector<ReadLine>& found, size_t readAlready,
-                                 size_t page, double scale, const QRect& box) {
+                                 size_t page, recognition::LineBoxes::PageSize size, const QRect& box) {
     for (size_t i = 0; i < readAlready; ++i) {
         const QRect& line = lines[i].box;
         const int shared = std::min(line.bottom(), box.bottom()) - std::max(line.top(), box.top()) + 1;
         const int gap = std::max(box.left() - line.right(), line.left() - box.right()) - 1;
-        const bool tiny = scale == 1.0 && line.height() < kTinyTextRows;
-        const int widestGap = tiny ? line.height() * 2 : line.height() / 2;
+        const int widestGap = recognition::LineBoxes::isSmallPrint(line.height(), size)
+                                  ? recognition::LineBoxes::smallPrintWordSpace(line.height())
+                                  : line.height() / 2;
         if (lines[i].page == page && !found[i].pieces.empty() && box.height() <= line.height() &&
             shared * 10 >= box.height() * 9 && gap >= 0 && gap <= widestGap)
             return i;
@@ -1177,7 +1178,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
                                              : noLine ? missedLines(layout, pages[p], lines, true)
                                                       : firstGreyMissed.get();
             for (const QRect& box : boxes) {
-                if (const auto beside = lineBeside(lines, found, before, p, pages[p].scale, box)) {
+                if (const auto beside = lineBeside(lines, found, before, p, sizeOf(pages[p]), box)) {
                     lengthened.try_emplace(*beside, lines[*beside].box, found[*beside]);
                     lines[*beside].box |= box;
                     continue;
