@@ -1432,6 +1432,8 @@ TEST_F(AppUnderOpenbox, AMeetingCardComingWhileQuickAddHasTheKeyboardStandsBesid
     ASSERT_TRUE(app.waitForPanel());
     ASSERT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == app.panelGeometry(); }, kDrawingTimeoutMs))
         << "quick add has not the keyboard";
+    // Openbox names the active window once it has handled the focus's coming, which may lag the focus.
+    ASSERT_TRUE(app.waitForWindowManager());
     const AppDriver::Focus typing = app.focus();
     EXPECT_NE(typing.activeWindow, 0U) << "openbox calls no window active";
     ASSERT_TRUE(app.type(u"Budget"_s));

@@ -380,6 +380,8 @@ TEST_F(ImageImportUnderOpenbox, AMeetingCardComingWhileTheReviewHasTheKeyboardSt
     ASSERT_TRUE(app.waitForPanel(20000));
     ASSERT_TRUE(waitForReview(app).contains(u"Team offsite"_s));
     ASSERT_TRUE(testsupport::waitUntil([&] { return app.focusedWindow() == app.panelGeometry(); }, 10000));
+    // Openbox names the active window once it has handled the focus's coming, which may lag the focus.
+    ASSERT_TRUE(app.waitForWindowManager());
     const AppDriver::Focus reviewing = app.focus();
     app.chord({AppDriver::Keys::end});
     ASSERT_TRUE(app.type(u" kick"_s));
