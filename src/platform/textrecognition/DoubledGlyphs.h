@@ -9,11 +9,12 @@
 namespace platform::recognition {
 
 // One character of a word as the engine read it, boxed in pixels of the image it read,
-// with how sure the engine is of it (0 to 100).
+// with how sure the engine is of it (0 to 100) and the other characters it weighed.
 struct ReadGlyph {
     QString text;
     QRect box;
     float confidence = 100.0f;
+    QString alternatives;
 };
 
 // The engine at times reads one glyph of a link twice, as its small letter and as its
