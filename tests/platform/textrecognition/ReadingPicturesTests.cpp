@@ -85,6 +85,19 @@ TEST_F(ReadingPictures, APhotographedPosterKeepsItsTimesAndItsAddress) {
     expectEveryMust(testsupport::samples::posterPhotos(), "poster photos");
 }
 
+// The table's grain taken for lines (a stone top's chips by the thousand) came back as
+// words of garbage, and the poster's rows, their slope measured among the grain's, were
+// read unstraightened.
+TEST_F(ReadingPictures, APosterOnABusyTableComesBackWithoutTheTablesGrain) {
+    for (const Picture& poster : testsupport::samples::postersOnBusyTables()) {
+        const QStringList found = read(poster);
+        for (const QString& must : poster.musts)
+            EXPECT_TRUE(holds(found.join(u'\n'), must)) << poster.name.toStdString() << ": no \"" << must.toStdString()
+                                                        << "\" in " << found.join(u'|').toStdString();
+        EXPECT_EQ(found.size(), poster.lines.size()) << poster.name.toStdString() << ": " << found.join(u'|').toStdString();
+    }
+}
+
 // A venue's page: its event in large print, and beside it a sidebar of listings, each a
 // thumbnail beside a stamp in small grey capitals over its name. The large print leaves
 // the page's rows of ink tall, so the page is read at its own size, where the stamps are
