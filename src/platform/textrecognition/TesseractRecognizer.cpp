@@ -922,6 +922,7 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
         for (int y = box.top(); y <= box.bottom(); ++y)
             std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(lineGround));
     }
+    recognition::GreyChoice::evenShadesOfGround(blanked.gray, ground);
     if (!recognition::PageLayout::showsInk(blanked.gray))
         return {};
     // All that is left may be a photographed sheet, its lines blanked, on the wall or the

@@ -133,4 +133,27 @@ TEST_F(ReadingPictures, TheSmallStampsOfASidebarBesideLargePrintKeepTheirDaysAnd
     }
 }
 
+// Stamps the command line reads whole, in a deep colour on a dark page's panel a shade off
+// its ground: the layout's one threshold for the page parted the panel from the ground and
+// left the stamps on the ground's side, and none came back.
+TEST_F(ReadingPictures, SidebarStampsInADeepColourOnADarkPanelKeepTheirDaysAndTimes) {
+    const QStringList musts{u"7 FEB"_s, u"17:00"_s, u"9 FEB"_s, u"14:30"_s, u"13 FEB"_s, u"12:30"_s};
+    const struct {
+        const char16_t* family;
+        int stampPixels;
+        testsupport::samples::VenueStyle style;
+    } cases[] = {
+        {u"Liberation Sans", 14, {true, QColor(0x15, 0x65, 0xc0), false}},
+        {u"Lato", 13, {true, QColor(0xc0, 0x39, 0x2b), false}},
+    };
+    for (const auto& [family, stampPixels, style] : cases) {
+        const QString face = QString::fromUtf16(family);
+        const QString joined =
+            read({u"sidebar"_s, testsupport::samples::venuePage(stampPixels, face, style)}).join(u'|');
+        for (const QString& must : musts)
+            EXPECT_TRUE(holds(joined, must)) << face.toStdString() << " " << stampPixels << " px: no \""
+                                             << must.toStdString() << "\" in " << joined.toStdString();
+    }
+}
+
 }  // namespace
