@@ -138,7 +138,7 @@ platform::Notice AlarmDelivery::noticeOf(Kind kind, size_t index, core::Date now
                                : AlarmNoticeText::of(m_store.reminders()[index], now);
 }
 
-quint64 AlarmDelivery::show(platform::Notice notice, Target target, quint64 replacing, bool sounding) {
+void AlarmDelivery::show(platform::Notice notice, Target target, quint64 replacing, bool sounding) {
     target.notice = notice;
     if (sounding && (!m_settings || m_settings->alertSound())) {
         notice.soundName = kSound;
@@ -157,7 +157,6 @@ quint64 AlarmDelivery::show(platform::Notice notice, Target target, quint64 repl
     }
     m_targets.insert(handle, std::move(target));
     letGoOfOldest();
-    return handle;
 }
 
 void AlarmDelivery::showMore(const std::vector<const AlarmPlan::Due*>& rest, core::Date now) {
@@ -167,7 +166,8 @@ void AlarmDelivery::showMore(const std::vector<const AlarmPlan::Due*>& rest, cor
     for (const AlarmPlan::Due* due : rest) {
         more.alarms.push_back({due->key, due->moment});
         if (more.titles.size() <= AlarmNoticeText::kTitlesNamed)
-            more.titles << noticeOf(due->kind, due->index, now).title;
+            more.titles << (due->kind == Kind::event ? m_store.events()[due->index].title
+                                                     : m_store.reminders()[due->index].title);
     }
     more.count = static_cast<int>(rest.size());
     // Until the user dismisses it, the notice for more stands for what it rolled up before as well.

@@ -123,7 +123,7 @@ private:
     Opens opensFor(Kind kind, size_t index, core::Date now) const;
     platform::Notice noticeOf(Kind kind, size_t index, core::Date now) const;
     // Asks the desktop for the notice, in place of `replacing` (0: none); `sounding`: with the alarm's sound.
-    quint64 show(platform::Notice notice, Target target, quint64 replacing, bool sounding);
+    void show(platform::Notice notice, Target target, quint64 replacing, bool sounding);
     void showMore(const std::vector<const AlarmPlan::Due*>& rest, core::Date now);
     void letGoOfOldest();
     void storeChanged();

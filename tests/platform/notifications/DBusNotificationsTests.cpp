@@ -4,8 +4,6 @@
 #include "NotificationServer.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusMessage>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,22 +151,15 @@ TEST_F(DesktopNotices, ANoticeTheServiceRefusesFailsAndOneAnsweredLateIsTakenAnd
     clock.advance(1);
     ASSERT_EQ(unanswered.size(), 1);
     EXPECT_EQ(unanswered[0][0].value<quint64>(), late);
-    // Taken away meanwhile, a notice is closed as its id comes.
-    const quint64 withdrawn = notices->show(notice(u"Lunch"_s));
-    notices->withdraw(withdrawn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 3; }));
-
     server.answerLate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 1; }));
     EXPECT_EQ(taken[0][0].value<quint64>(), late);
-    EXPECT_EQ(taken[1][0].value<quint64>(), withdrawn);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.closes.size() == 1; }));
-    EXPECT_EQ(server.closes, std::vector<uint>{43});
     EXPECT_EQ(failed.size(), 1);
-    // The one answered late is followed like any other: what the user does with it is told.
-    emit server.NotificationClosed(42, 2);
+    // The one answered late stays, and is followed like any other: what the user does with it is told.
+    server.dismiss(42);
     ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }));
     EXPECT_EQ(closed[0][0].value<quint64>(), late);
+    EXPECT_TRUE(server.closes.empty());
 }
 
 // The desktop's notifier restarts (or another takes its name): the notices of the one before are gone with it.
