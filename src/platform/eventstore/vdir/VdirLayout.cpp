@@ -236,17 +236,16 @@ FolderListing listFolder(const QString& path, const VdirCollectionFolder* before
     listing.icsFiles.reserve(entries.size());
     for (const Entry& entry : entries) {
         const QString& fileName = entry.fileName;
-        if (!entry.ok) {
-            listing.holdsOther = true;
-        } else if (S_ISDIR(entry.st.st_mode)) {
+        const bool plainFile = entry.ok && S_ISREG(entry.st.st_mode);
+        if (entry.ok && S_ISDIR(entry.st.st_mode)) {
             listing.subfolders << fileName;
-        } else if (!S_ISREG(entry.st.st_mode) || !isReadFileName(fileName)) {
-            listing.holdsOther = true;
-        } else if (isItemFileName(fileName)) {
+        } else if (plainFile && isItemFileName(fileName)) {
             listing.icsFiles.push_back(scannedFile(fileName, entry));
-        } else if (fileName == QLatin1String("displayname") || fileName == QLatin1String("color") ||
-                   fileName == QLatin1String("components")) {
-            listing.hasMetadata = true;
+        } else if (plainFile && isReadFileName(fileName)) {
+            // The owner's addresses alone do not say what the folder is.
+            listing.hasMetadata = listing.hasMetadata || fileName != QLatin1String("owner");
+        } else {
+            listing.holdsOther = true;
         }
     }
     return listing;
