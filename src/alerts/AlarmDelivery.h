@@ -96,8 +96,9 @@ private:
         QString reminderID;
         std::optional<QUrl> link;
     };
-    // A notice asked for or on screen. One item's (one alarm), or the one for more (the alarms it rolled up, the
-    // newest first, with their titles), which counts them shown once taken.
+    // A notice asked for or on screen. One item's (one alarm), or the one for more (the alarms it rolled up and not
+    // counted shown yet, how many it stands for, and the titles of the newest few), which counts them shown once
+    // taken.
     struct Target {
         Opens opens;
         std::vector<Alarm> alarms;

@@ -43,7 +43,7 @@ quint64 alarmItemKey(const QByteArray& uidBytes, const std::optional<QString>& u
         return alarmItemKey(uidBytes, occurrence);
     if (uid && !uid->isEmpty())
         return alarmItemKey(uid->toUtf8(), occurrence);
-    // Without a UID the item is named where it lives: a line break never stands in a UID's bytes.
+    // Without a UID the item is named where it lives, marked apart from any UID by a line break before it.
     return alarmItemKey(QByteArray(QByteArray("\n") + identifier.toUtf8()), occurrence);
 }
 

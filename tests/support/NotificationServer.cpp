@@ -8,7 +8,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kConnection = QStringLiteral("recording-notification-server");
 
-// The reasons the specification gives for a notice closed.
+// Why a notice closed, as NotificationClosed says it.
 constexpr uint kDismissed = 2;
 constexpr uint kClosedByCall = 3;
 
