@@ -68,6 +68,57 @@ bool isStatusToken(const QString& word) {
 
 CandidateBuilder::CandidateBuilder(ExtractionContext context) : m_context(std::move(context)) {}
 
+namespace {
+
+// What a line holds besides its one moment, when it holds one.
+struct MomentLine {
+    const DateHit* date = nullptr;
+    const TimeHit* time = nullptr;
+    bool stampWord = false;  // "Sent", "Today", "Read" ...
+    bool status = false;     // "5G", "82%" ...
+};
+
+// The line's one date or time, or both, with nothing but words of a stamp beside them;
+// nothing for a line of other words, of a range or of several moments.
+std::optional<MomentLine> momentLine(int line, const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
+                                     const QString& text) {
+    std::vector<const DateHit*> lineDates;
+    std::vector<const TimeHit*> lineTimes;
+    std::vector<core::TextRange> ranges;
+    for (const DateHit& date : dates) {
+        if (date.line == line) {
+            lineDates.push_back(&date);
+            ranges.push_back(date.range);
+        }
+    }
+    for (const TimeHit& time : times) {
+        if (time.line == line) {
+            lineTimes.push_back(&time);
+            ranges.push_back(time.range);
+        }
+    }
+    // One moment, not a range: "9:00 - 13:00" is when something is open.
+    if (lineDates.size() > 1 || lineTimes.size() > 1 || (lineTimes.empty() && lineDates.empty()) ||
+        (!lineTimes.empty() && lineTimes.front()->endHour))
+        return std::nullopt;
+    MomentLine found{lineDates.empty() ? nullptr : lineDates.front(), lineTimes.empty() ? nullptr : lineTimes.front()};
+    for (const QString& word : LinePreparation::blank(text, ranges).split(u' ', Qt::SkipEmptyParts)) {
+        // A chat's ticks say that a message was read.
+        const QString bare = core::chars::trimmedOf(word.toLower(), u":,.;·|•-–—()[]✓✔");
+        if (bare.isEmpty() || stampFillers().contains(bare))
+            continue;
+        if (stampWords().contains(bare))
+            found.stampWord = true;
+        else if (isStatusToken(bare))
+            found.status = true;
+        else
+            return std::nullopt;
+    }
+    return found;
+}
+
+}  // namespace
+
 QSet<int> CandidateBuilder::timestampLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
                                            const QStringList& lines) const {
     const core::Calendar& calendar = m_context.calendar;
@@ -75,53 +126,34 @@ QSet<int> CandidateBuilder::timestampLines(const std::vector<DateHit>& dates, co
     QSet<int> stamps;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i);
-        std::vector<const DateHit*> lineDates;
-        std::vector<const TimeHit*> lineTimes;
-        std::vector<core::TextRange> ranges;
-        for (const DateHit& date : dates) {
-            if (date.line == line) {
-                lineDates.push_back(&date);
-                ranges.push_back(date.range);
-            }
-        }
-        for (const TimeHit& time : times) {
-            if (time.line == line) {
-                lineTimes.push_back(&time);
-                ranges.push_back(time.range);
-            }
-        }
-        // One moment, not a range: "9:00 - 13:00" is when something is open.
-        if (lineDates.size() > 1 || lineTimes.size() > 1 || (lineTimes.empty() && lineDates.empty()) ||
-            (!lineTimes.empty() && lineTimes.front()->endHour))
+        const std::optional<MomentLine> moment = momentLine(line, dates, times, lines[i]);
+        if (!moment)
             continue;
-        bool stampWord = false;
-        bool status = false;
-        bool other = false;
-        for (const QString& word : LinePreparation::blank(lines[i], ranges).split(u' ', Qt::SkipEmptyParts)) {
-            const QString bare = core::chars::trimmedOf(word.toLower(), u":,.;·|•-–—()[]");
-            if (bare.isEmpty() || stampFillers().contains(bare))
-                continue;
-            if (stampWords().contains(bare))
-                stampWord = true;
-            else if (isStatusToken(bare))
-                status = true;
-            else
-                other = true;
-        }
-        if (other)
+        if (!moment->date && !moment->stampWord && !moment->status && line != 0)
             continue;
-        const core::Date day = lineDates.empty() ? today : lineDates.front()->day;
-        if (lineDates.empty() && !stampWord && !status && line != 0)
+        if (!moment->time && !moment->stampWord)
             continue;
-        if (lineTimes.empty() && !stampWord)
-            continue;
-        std::optional<core::Date> moment = day;
-        if (!lineTimes.empty())
-            moment = calendar.dateBySettingTime(lineTimes.front()->hour, lineTimes.front()->minute, 0, day);
-        if (moment && *moment <= m_context.now)
+        const core::Date day = moment->date ? moment->date->day : today;
+        const std::optional<core::Date> when =
+            moment->time ? calendar.dateBySettingTime(moment->time->hour, moment->time->minute, 0, day) : day;
+        if (when && *when <= m_context.now)
             stamps.insert(line);
     }
     return stamps;
+}
+
+QSet<int> CandidateBuilder::messageTimeLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
+                                             const QStringList& lines) {
+    QSet<int> alone;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto moment = momentLine(static_cast<int>(i), dates, times, lines[i]);
+        if (moment && moment->time && !moment->date && !moment->stampWord && !moment->status && !moment->time->label)
+            alone.insert(static_cast<int>(i));
+    }
+    // One is a poster's time under its date.
+    if (alone.size() < 2)
+        alone.clear();
+    return alone;
 }
 
 std::optional<size_t> CandidateBuilder::dateFor(const TimeHit& time, const std::vector<DateHit>& dates,
@@ -187,12 +219,29 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
         stamps.clear();
     QSet<int> keptApart = deadlineLines;
     keptApart.unite(stamps);
+    stamps.unite(messageTimeLines(dates, times, lines));
+
+    std::vector<std::optional<size_t>> pairedDates;
+    pairedDates.reserve(times.size());
+    std::set<size_t> stated;
+    for (const TimeHit& t : times) {
+        pairedDates.push_back(dateFor(t, dates, keptApart));
+        if (pairedDates.back() && !stamps.contains(t.line))
+            stated.insert(*pairedDates.back());
+    }
+    // A message's own time is not of a day that the messages give a time of their own.
+    for (size_t i = 0; i < times.size(); ++i) {
+        const std::optional<size_t> idx = pairedDates[i];
+        if (idx && stamps.contains(times[i].line) && dates[*idx].line != times[i].line && stated.contains(*idx))
+            pairedDates[i].reset();
+    }
 
     std::vector<Scored> entries;
     std::vector<EndTime> endTimes;
     std::set<size_t> usedDates;
-    for (const TimeHit& t : times) {
-        const std::optional<size_t> idx = dateFor(t, dates, keptApart);
+    for (size_t i = 0; i < times.size(); ++i) {
+        const TimeHit& t = times[i];
+        const std::optional<size_t> idx = pairedDates[i];
         if (t.label && TimeScanner::endLabels().contains(*t.label)) {
             endTimes.push_back({idx, t.hour, t.minute});
             continue;
@@ -210,7 +259,10 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
         c.isRelative = paired && paired->isRelative;
         c.dayInDoubt = paired && paired->weekdayDisagrees;
         c.line = t.line;
-        const bool explicitPast = paired && paired->day < today;
+        // A moment earlier today is as past as yesterday: a mail's header of this morning
+        // is not the meeting it announces.
+        const std::optional<core::Date> start = c.start(m_context.calendar);
+        const bool explicitPast = paired && start && *start < m_context.now;
         const bool deadline = deadlineLines.contains(paired ? paired->line : t.line);
         entries.push_back({c, readingPosition(t.line, t.range), score(c, explicitPast, deadline)});
     }
