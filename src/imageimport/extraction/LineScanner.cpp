@@ -5,7 +5,11 @@
 #include "imageimport/extraction/TimeScanner.h"
 #include "platform/datadetector/DataDetector.h"
 
+#include <QSet>
+
 #include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace imageimport {
 namespace {
@@ -14,6 +18,22 @@ const quickadd::NLParser::Token* firstToken(const quickadd::NLParser::Result& re
     const auto it = std::find_if(result.tokens.cbegin(), result.tokens.cend(),
                                  [kind](const quickadd::NLParser::Token& token) { return token.kind == kind; });
     return it == result.tokens.cend() ? nullptr : &*it;
+}
+
+// A weekday's name and nothing else ("Friday", "SAT."): without a date, a time or a
+// "next" beside it, a word of a sign, a mug or a texture the engine read letters into.
+bool isWeekdayAlone(const QString& text) {
+    static const QSet<QString> names{u"sun"_s,     u"sunday"_s,   u"mon"_s,  u"monday"_s,    u"tue"_s, u"tues"_s,
+                                     u"tuesday"_s, u"wed"_s,      u"weds"_s, u"wednesday"_s, u"thu"_s, u"thur"_s,
+                                     u"thurs"_s,   u"thursday"_s, u"fri"_s,  u"friday"_s,    u"sat"_s, u"saturday"_s};
+    QString letters;
+    for (const QChar c : text) {
+        if (c.isLetter())
+            letters += c.toLower();
+        else if (!c.isPunct() && !c.isSpace())
+            return false;
+    }
+    return names.contains(letters);
 }
 
 }  // namespace
@@ -55,12 +75,6 @@ LineHits LineScanner::scan(const QString& line, int index, bool underServiceHour
     const core::Calendar& calendar = m_context.calendar;
     const bool hadDates = !hits.dates.empty();
     const bool hadTimes = !hits.times.empty();
-    if (!hadDates) {
-        // A date of digits alone is one the patterns chose not to read.
-        const auto* token = firstToken(*parsed, quickadd::NLParser::TokenKind::date);
-        if (token && core::chars::containsLetter(token->text))
-            hits.dates.push_back({token->range, calendar.startOfDay(parsed->start), index, true, false});
-    }
     if (!hadTimes && parsed->hasTime) {
         const auto* token = firstToken(*parsed, quickadd::NLParser::TokenKind::time);
         if (token && !LinePreparation::isWordedTimeInAName(line, token->range)) {
@@ -78,6 +92,12 @@ LineHits LineScanner::scan(const QString& line, int index, bool underServiceHour
             hits.times.push_back(hit);
         }
     }
+    if (!hadDates) {
+        // A date of digits alone is one the patterns chose not to read.
+        const auto* token = firstToken(*parsed, quickadd::NLParser::TokenKind::date);
+        if (token && core::chars::containsLetter(token->text) && (!isWeekdayAlone(token->text) || !hits.times.empty()))
+            hits.dates.push_back({token->range, calendar.startOfDay(parsed->start), index, true, false});
+    }
     return hits;
 }
 
@@ -93,6 +113,8 @@ std::vector<DateHit> LineScanner::detectorDates(const QStringList& lines) const 
             // A bare number ("2025", "12.30") is not taken for a day.
             const QString text = line.mid(match.range.location, match.range.length);
             if (!core::chars::containsLetter(text) && !text.contains(u'/'))
+                continue;
+            if (isWeekdayAlone(text) && TimeScanner::scanTimes(line, 0, {}).empty())
                 continue;
             core::Calendar system = core::Calendar::current();
             if (match.timeZone)
