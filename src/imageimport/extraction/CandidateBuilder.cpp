@@ -64,6 +64,36 @@ bool isStatusToken(const QString& word) {
     return re.matches(word);
 }
 
+// The candidate's clock read in `zone` on its day (today's for a time without one), as
+// the reader's calendar shows that moment: "14:00 (UTC-05:00)" is 20:00 in Berlin, and
+// "19:00 (UTC-06:00)" on a Friday is 02:00 on the Saturday.
+void moveIntoOwnZone(DateCandidate& c, const core::TimeZone& zone, const core::Calendar& own, core::Date now) {
+    if (!c.hour)
+        return;
+    const core::DateComponents written = own.components(c.day.value_or(own.startOfDay(now)));
+    const core::Calendar there(zone, own.locale());
+    const auto at = [&](int hour, int minute) {
+        return there.date(
+            {.year = written.year, .month = written.month, .day = written.day, .hour = hour, .minute = minute});
+    };
+    const std::optional<core::Date> start = at(*c.hour, c.minute.value_or(0));
+    if (!start)
+        return;
+    std::optional<core::Date> end = c.endHour ? at(*c.endHour, c.endMinute.value_or(0)) : std::nullopt;
+    if (end && *end <= *start)
+        end = there.dateByAdding(core::CalendarUnit::Day, 1, *end);
+    const core::DateComponents local = own.components(*start);
+    if (c.day)
+        c.day = own.startOfDay(*start);
+    c.hour = local.hour;
+    c.minute = local.minute;
+    if (end) {
+        const core::DateComponents localEnd = own.components(*end);
+        c.endHour = localEnd.hour;
+        c.endMinute = localEnd.minute;
+    }
+}
+
 }  // namespace
 
 CandidateBuilder::CandidateBuilder(ExtractionContext context) : m_context(std::move(context)) {}
@@ -241,20 +271,27 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
     std::set<size_t> usedDates;
     for (size_t i = 0; i < times.size(); ++i) {
         const TimeHit& t = times[i];
-        const std::optional<size_t> idx = pairedDates[i];
-        if (t.label && TimeScanner::endLabels().contains(*t.label)) {
-            endTimes.push_back({idx, t.hour, t.minute});
+        // A time in a zone that cannot be told is no moment: its day is proposed alone.
+        if (t.zone && !t.zone->zone)
             continue;
-        }
+        const std::optional<size_t> idx = pairedDates[i];
         const DateHit* paired = idx ? &dates[*idx] : nullptr;
-        if (idx)
-            usedDates.insert(*idx);
         DateCandidate c;
         c.day = paired ? std::optional(paired->day) : std::nullopt;
         c.hour = t.hour;
         c.minute = t.minute;
+        if (t.label && TimeScanner::endLabels().contains(*t.label)) {
+            if (t.zone)
+                moveIntoOwnZone(c, *t.zone->zone, m_context.calendar, m_context.now);
+            endTimes.push_back({idx, c.hour.value_or(t.hour), c.minute.value_or(t.minute)});
+            continue;
+        }
+        if (idx)
+            usedDates.insert(*idx);
         c.endHour = t.endHour;
         c.endMinute = t.endMinute;
+        if (t.zone)
+            moveIntoOwnZone(c, *t.zone->zone, m_context.calendar, m_context.now);
         c.label = t.label;
         c.isRelative = paired && paired->isRelative;
         c.dayInDoubt = paired && paired->weekdayDisagrees;

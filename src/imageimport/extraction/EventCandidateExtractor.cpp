@@ -10,11 +10,13 @@
 #include "imageimport/extraction/LinkRepair.h"
 #include "imageimport/extraction/PatternSupport.h"
 #include "imageimport/extraction/PlaceFinder.h"
+#include "imageimport/extraction/StatedZones.h"
 #include "imageimport/extraction/TitleCleanup.h"
 #include "model/MeetingLink.h"
 #include "platform/datadetector/DataDetector.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -131,10 +133,13 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
     std::vector<DateHit> dates;
     std::vector<TimeHit> times;
     std::vector<TimeHit> weekdayRangeTimes;
+    std::map<int, StatedZone> zoneLines;
     bool serviceHoursAbove = false;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         LineHits hits = scanner.scan(texts[i], static_cast<int>(i), serviceHoursAbove);
         serviceHoursAbove = hits.servesHours;
+        if (hits.lineZone)
+            zoneLines.emplace(static_cast<int>(i), *hits.lineZone);
         dates.insert(dates.end(), hits.dates.begin(), hits.dates.end());
         for (const TimeHit& time : hits.times) {
             const bool inARange =
@@ -152,6 +157,7 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
     }
     if (dates.empty())
         dates = scanner.detectorDates(texts);
+    StatedZones::spread(times, zoneLines);
 
     ImageExtraction result;
     result.recognizedText = joined;

@@ -2,6 +2,7 @@
 
 #include "core/CharacterClass.h"
 #include "imageimport/extraction/LinePreparation.h"
+#include "imageimport/extraction/StatedZones.h"
 #include "imageimport/extraction/TimeScanner.h"
 #include "platform/datadetector/DataDetector.h"
 
@@ -47,7 +48,9 @@ LineScanner::LineScanner(const ExtractionContext& context, const platform::DataD
 LineHits LineScanner::scan(const QString& line, int index, bool underServiceHours) const {
     LineHits hits;
     hits.dates = m_dates.scanDates(line, index);
-    hits.zones = TimeScanner::zones(line);
+    std::vector<StatedZones::Mention> zones = StatedZones::offsets(line);
+    for (const StatedZones::Mention& zone : zones)
+        hits.zones.push_back(zone.range);
     std::vector<core::TextRange> taken = hits.zones;
     for (const DateHit& hit : hits.dates)
         taken.push_back(hit.range);
@@ -69,36 +72,52 @@ LineHits LineScanner::scan(const QString& line, int index, bool underServiceHour
     taken.insert(taken.end(), hits.weekdayRanges.cbegin(), hits.weekdayRanges.cend());
 
     // Blanking keeps the length, so the parser's ranges hold for the line as well.
-    const auto parsed = m_parser.parse(LinePreparation::blank(line, taken));
-    if (!parsed)
+    if (const auto parsed = m_parser.parse(LinePreparation::blank(line, taken)))
+        addParsed(hits, *parsed, line, index);
+
+    const std::vector<StatedZones::Mention> named = StatedZones::abbreviations(line, hits.times);
+    zones.insert(zones.end(), named.cbegin(), named.cend());
+    if (zones.empty())
         return hits;
+    std::vector<StatedZone> meant;
+    for (const StatedZones::Mention& zone : zones)
+        meant.push_back(StatedZones::resolve(zone, m_context.calendar.timeZone(), m_context.now));
+    for (const StatedZones::Mention& zone : named)
+        hits.zones.push_back(zone.range);
+    StatedZones::give(hits.times, zones, meant);
+    if (hits.times.empty() && StatedZones::statesOnlyItsZone(line, zones, hits.dates))
+        hits.lineZone = meant.front();
+    return hits;
+}
+
+void LineScanner::addParsed(LineHits& hits, const quickadd::NLParser::Result& parsed, const QString& line,
+                            int index) const {
     const core::Calendar& calendar = m_context.calendar;
     const bool hadDates = !hits.dates.empty();
     const bool hadTimes = !hits.times.empty();
-    if (!hadTimes && parsed->hasTime) {
-        const auto* token = firstToken(*parsed, quickadd::NLParser::TokenKind::time);
+    if (!hadTimes && parsed.hasTime) {
+        const auto* token = firstToken(parsed, quickadd::NLParser::TokenKind::time);
         if (token && !LinePreparation::isWordedTimeInAName(line, token->range)) {
             TimeHit hit{token->range,
-                        calendar.component(core::CalendarUnit::Hour, parsed->start),
-                        calendar.component(core::CalendarUnit::Minute, parsed->start),
+                        calendar.component(core::CalendarUnit::Hour, parsed.start),
+                        calendar.component(core::CalendarUnit::Minute, parsed.start),
                         std::nullopt,
                         std::nullopt,
                         LinePreparation::label(token->range, line),
                         index};
-            if (parsed->hasDuration) {
-                hit.endHour = calendar.component(core::CalendarUnit::Hour, parsed->end);
-                hit.endMinute = calendar.component(core::CalendarUnit::Minute, parsed->end);
+            if (parsed.hasDuration) {
+                hit.endHour = calendar.component(core::CalendarUnit::Hour, parsed.end);
+                hit.endMinute = calendar.component(core::CalendarUnit::Minute, parsed.end);
             }
             hits.times.push_back(hit);
         }
     }
     if (!hadDates) {
         // A date of digits alone is one the patterns chose not to read.
-        const auto* token = firstToken(*parsed, quickadd::NLParser::TokenKind::date);
+        const auto* token = firstToken(parsed, quickadd::NLParser::TokenKind::date);
         if (token && core::chars::containsLetter(token->text) && (!isWeekdayAlone(token->text) || !hits.times.empty()))
-            hits.dates.push_back({token->range, calendar.startOfDay(parsed->start), index, true, false});
+            hits.dates.push_back({token->range, calendar.startOfDay(parsed.start), index, true, false});
     }
-    return hits;
 }
 
 std::vector<DateHit> LineScanner::detectorDates(const QStringList& lines) const {
