@@ -259,10 +259,17 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
         if (pairedDates.back() && !stamps.contains(t.line))
             stated.insert(*pairedDates.back());
     }
-    // A message's own time is not of a day that the messages give a time of their own.
+    // A message's own time is of another line's day only where that line is the day alone,
+    // a chat's separator or a programme's heading, and no message gives a time of its own.
+    const auto dayAlone = [&](size_t idx) {
+        const int line = dates[idx].line;
+        const auto moment = momentLine(line, dates, times, lines.value(line));
+        return moment && !moment->time;
+    };
     for (size_t i = 0; i < times.size(); ++i) {
         const std::optional<size_t> idx = pairedDates[i];
-        if (idx && stamps.contains(times[i].line) && dates[*idx].line != times[i].line && stated.contains(*idx))
+        if (idx && stamps.contains(times[i].line) && dates[*idx].line != times[i].line &&
+            (stated.contains(*idx) || !dayAlone(*idx)))
             pairedDates[i].reset();
     }
 

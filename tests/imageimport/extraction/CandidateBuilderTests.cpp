@@ -254,6 +254,8 @@ TEST(Timestamps, NeitherAMomentEarlierTodayNorAMessagesOwnTimeOutranksTheMomentT
          at(2025, 6, 13, 9, 30)},
         {{u"Can we move the call?"_s, u"9:35"_s, u"Sure, what about Fri 13/6"_s, u"at 10:15?"_s, u"9:38"_s},
          at(2025, 6, 13, 10, 15)},
+        // Giving none, they give the day alone.
+        {{u"Can we meet on Fri 13/6?"_s, u"09:58"_s, u"Sure, see you then"_s, u"10:01"_s}, day(2025, 6, 13)},
         // A programme's times under its day, or a poster's one time, are the day's.
         {{u"Friday 13 June"_s, u"09:00"_s, u"Registration"_s, u"09:30"_s, u"Keynote"_s}, at(2025, 6, 13, 9)},
         {{u"Wednesday 18 June"_s, u"7:30pm"_s, u"St Mary's Church"_s}, at(2025, 6, 18, 19, 30)},
