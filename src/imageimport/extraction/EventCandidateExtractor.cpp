@@ -105,6 +105,7 @@ void EventCandidateExtractor::prepare() const {
     std::call_once(once, [this] {
         extract({{u"Quarterly planning review"_s, 0.04},
                  {u"When: Tuesday, 17 June 2025 2:00 PM - 3:30 PM (1 hour 30 minutes)"_s, 0.02},
+                 {u"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"_s, 0.02},
                  {u"Where: 12 Harbour Street, Springfield, IL 62704"_s, 0.02},
                  {u"Join: https://zoom.us/j/85123456789?pwd=dUt2aWNzR3"_s, 0.02},
                  {u"Flight BA 117 LHR to JFK, Gate A10, Boarding 13:25"_s, 0.02},
