@@ -66,27 +66,26 @@ void BM_ExtractionOverAnInviteInAnotherZone(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractionOverAnInviteInAnotherZone)->Unit(benchmark::kMicrosecond);
 
-// One line of zones gone wrong: offsets with places, abbreviations and times without end.
-void BM_ExtractionOverOneLineOfZones(benchmark::State& state) {
+// One line of `piece` repeated to state.range(0) characters: recognition gone wrong.
+void readOneLongLine(benchmark::State& state, const QString& piece) {
     QString line;
     while (line.size() < state.range(0))
-        line += QStringLiteral("14:00 (UTC-05:00) Eastern Time, Berlin 10am EST +0100 9:00 IST ");
+        line += piece;
     const std::vector<RecognizedLine> lines{{line, 0.02}};
     const ExtractionContext ctx = context();
     for (auto _ : state)
         benchmark::DoNotOptimize(readLines(lines, ctx));
 }
+
+// Offsets with places, abbreviations and times without end.
+void BM_ExtractionOverOneLineOfZones(benchmark::State& state) {
+    readOneLongLine(state, QStringLiteral("14:00 (UTC-05:00) Eastern Time, Berlin 10am EST +0100 9:00 IST "));
+}
 BENCHMARK(BM_ExtractionOverOneLineOfZones)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// One line of text recognition gone wrong: times, dates and amounts without end.
+// Times, dates and amounts without end.
 void BM_ExtractionOverOneHostileLine(benchmark::State& state) {
-    QString line;
-    while (line.size() < state.range(0))
-        line += QStringLiteral("Doors 7-9pm 19:30 14/6 £1,250.00 ");
-    const std::vector<RecognizedLine> lines{{line, 0.02}};
-    const ExtractionContext ctx = context();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readLines(lines, ctx));
+    readOneLongLine(state, QStringLiteral("Doors 7-9pm 19:30 14/6 £1,250.00 "));
 }
 BENCHMARK(BM_ExtractionOverOneHostileLine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
