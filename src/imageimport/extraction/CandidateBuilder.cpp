@@ -64,42 +64,6 @@ bool isStatusToken(const QString& word) {
     return re.matches(word);
 }
 
-// The candidate's clock read in `zone` on its day (today's for a time without one), as
-// the reader's calendar shows that moment: "14:00 (UTC-05:00)" is 20:00 in Berlin, and
-// "19:00 (UTC-06:00)" on a Friday is 02:00 on the Saturday.
-void moveIntoOwnZone(DateCandidate& c, const core::TimeZone& zone, const core::Calendar& own, core::Date now) {
-    if (!c.hour)
-        return;
-    const core::DateComponents written = own.components(c.day.value_or(own.startOfDay(now)));
-    const core::Calendar there(zone, own.locale());
-    const auto at = [&](int hour, int minute) {
-        return there.date(
-            {.year = written.year, .month = written.month, .day = written.day, .hour = hour, .minute = minute});
-    };
-    const std::optional<core::Date> start = at(*c.hour, c.minute.value_or(0));
-    if (!start)
-        return;
-    std::optional<core::Date> end = c.endHour ? at(*c.endHour, c.endMinute.value_or(0)) : std::nullopt;
-    if (end && *end <= *start)
-        end = there.dateByAdding(core::CalendarUnit::Day, 1, *end);
-    const core::DateComponents local = own.components(*start);
-    if (c.day)
-        c.day = own.startOfDay(*start);
-    c.hour = local.hour;
-    c.minute = local.minute;
-    if (end) {
-        const core::DateComponents localEnd = own.components(*end);
-        c.endHour = localEnd.hour;
-        c.endMinute = localEnd.minute;
-    }
-}
-
-}  // namespace
-
-CandidateBuilder::CandidateBuilder(ExtractionContext context) : m_context(std::move(context)) {}
-
-namespace {
-
 // What a line holds besides its one moment, when it holds one.
 struct MomentLine {
     const DateHit* date = nullptr;
@@ -147,7 +111,39 @@ std::optional<MomentLine> momentLine(int line, const std::vector<DateHit>& dates
     return found;
 }
 
+// The candidate's clock read in `zone` on its day (today's for a time without one), as
+// the reader's calendar shows that moment: "14:00 (UTC-05:00)" is 20:00 in Berlin, and
+// "19:00 (UTC-06:00)" on a Friday is 02:00 on the Saturday.
+void moveIntoOwnZone(DateCandidate& c, const core::TimeZone& zone, const core::Calendar& own, core::Date now) {
+    if (!c.hour)
+        return;
+    const core::DateComponents written = own.components(c.day.value_or(own.startOfDay(now)));
+    const core::Calendar there(zone, own.locale());
+    const auto at = [&](int hour, int minute) {
+        return there.date(
+            {.year = written.year, .month = written.month, .day = written.day, .hour = hour, .minute = minute});
+    };
+    const std::optional<core::Date> start = at(*c.hour, c.minute.value_or(0));
+    if (!start)
+        return;
+    std::optional<core::Date> end = c.endHour ? at(*c.endHour, c.endMinute.value_or(0)) : std::nullopt;
+    if (end && *end <= *start)
+        end = there.dateByAdding(core::CalendarUnit::Day, 1, *end);
+    const core::DateComponents local = own.components(*start);
+    if (c.day)
+        c.day = own.startOfDay(*start);
+    c.hour = local.hour;
+    c.minute = local.minute;
+    if (end) {
+        const core::DateComponents localEnd = own.components(*end);
+        c.endHour = localEnd.hour;
+        c.endMinute = localEnd.minute;
+    }
+}
+
 }  // namespace
+
+CandidateBuilder::CandidateBuilder(ExtractionContext context) : m_context(std::move(context)) {}
 
 QSet<int> CandidateBuilder::timestampLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
                                            const QStringList& lines) const {
