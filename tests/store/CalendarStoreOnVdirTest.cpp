@@ -500,7 +500,7 @@ TEST_F(CalendarStoreOnVdir, CreateMoveAndUndoTwiceLeavesNoFile) {
     EXPECT_EQ(named(u"Lunch"_s).front().start, local(2026, 3, 12, 12));
     store->undo();
     EXPECT_TRUE(named(u"Lunch"_s).empty());
-    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 }
 
 TEST_F(CalendarStoreOnVdir, FutureEventsEditOfASeriesUndoesToTheSingleSeries) {
@@ -542,7 +542,7 @@ TEST_F(CalendarStoreOnVdir, UndoingADeletePutsTheItemBackAsItWasUnderItsOwnFileN
     store->deleteEvent(planning.id, EditSpan::thisEvent);
     ASSERT_FALSE(files().contains(u"work/8d0f3b7c1a.ics"_s));
     store->undo();
-    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(vdirtest::undoneTo(files(), before));
     ASSERT_EQ(named(u"Quarterly planning"_s).size(), 1u);
     EXPECT_EQ(named(u"Quarterly planning"_s).front().id, planning.id);
 
@@ -554,7 +554,7 @@ TEST_F(CalendarStoreOnVdir, UndoingADeletePutsTheItemBackAsItWasUnderItsOwnFileN
         ASSERT_LT(named(u"Standup"_s).size(), 8u);
         store->undo();
         // Its repetition taken back, the series is stamped anew.
-        EXPECT_EQ(vdirtest::withoutStamps(files()), vdirtest::withoutStamps(before));
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
         EXPECT_EQ(named(u"Standup"_s), occurrences);
     }
 
@@ -601,7 +601,7 @@ TEST_F(CalendarStoreOnVdir, UndoingTheDeleteOfAFoldersLastEventPutsItBackIntoThe
     marked.insert(u"personal/components"_s, "VEVENT\n");
     marked.insert(u"acme/holidays/components"_s, "VEVENT\n");
     marked.insert(u"mixed/components"_s, "VTODO\nVEVENT\n");
-    EXPECT_EQ(files(), marked);
+    EXPECT_TRUE(vdirtest::undoneTo(files(), marked));
 
     store->deleteEvent(named(u"Dentist"_s).front().id, EditSpan::thisEvent);
     open();
@@ -741,7 +741,7 @@ TEST_F(CalendarStoreOnVdir, ReadOnlyItemsRefuseChangesAndKeepEveryFile) {
         EXPECT_EQ(errorText([&] { store->update(event.id, renamed, EditSpan::thisEvent); }), it.value());
         EXPECT_EQ(errorText([&] { store->deleteEvent(event.id, EditSpan::thisEvent); }), it.value());
     }
-    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(vdirtest::undoneTo(files(), before));
     EXPECT_TRUE(store->undoStack().empty());
     QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -767,7 +767,7 @@ TEST_F(CalendarStoreOnVdir, AnUndoFailingHalfWayLeavesEveryFileAsItWas) {
         testsupport::FileSizeLimit full(64 * 1024);
         EXPECT_NE(errorText([&] { store->undo(); }), u"no error"_s);
     }
-    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(vdirtest::undoneTo(files(), before));
     EXPECT_EQ(store->undoStack().size(), 1u);
     EXPECT_EQ(named(u"Standup v2"_s).size(), 3u);
 

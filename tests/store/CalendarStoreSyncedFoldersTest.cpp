@@ -496,20 +496,20 @@ TEST_F(SyncedFolders, AnItemWhoseUidIsNoUtf8IsChangedAndUndoneByItsOwnBytes) {
         store->update(cafeEvent().id, renamed, EditSpan::thisEvent, EventDraft::fromEvent(cafeEvent()));
         EXPECT_TRUE(file(u"personal/cafe.ics"_s).contains("UID:caf\xE9-1\r\nSUMMARY:Café au lait\r\n"));
         EXPECT_EQ(store->undo(), std::nullopt);
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
         EventDraft moved = EventDraft::fromEvent(cafeEvent());
         moved.calendarID = u"caldav/work"_s;
         store->update(cafeEvent().id, moved, EditSpan::thisEvent, EventDraft::fromEvent(cafeEvent()));
         EXPECT_EQ(cafeEvent().calendarID, u"caldav/work"_s);
         EXPECT_EQ(store->undo(), std::nullopt);
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
         store->deleteEvent(cafeEvent().id, EditSpan::thisEvent);
         EXPECT_TRUE(named(u"Café"_s).empty());
         EXPECT_FALSE(file(u"personal/cafe.ics"_s).contains("UID:caf\xE9-1"));
         EXPECT_EQ(store->undo(), std::nullopt);
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
         QFile::remove(vdir.path(u"personal/cafe.ics"_s));
         ASSERT_TRUE(showsSoon([&] { return named(u"Café"_s).empty(); }));
@@ -524,7 +524,7 @@ TEST_F(SyncedFolders, AnItemWhoseUidIsNoUtf8IsChangedAndUndoneByItsOwnBytes) {
     store->completeReminder(store->reminders().front().id);
     EXPECT_TRUE(file(u"caldav/tasks/cafe.ics"_s).contains("STATUS:COMPLETED"));
     EXPECT_EQ(store->undo(), std::nullopt);
-    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 }
 
 // --- Notes ----------------------------------------------------------------------------------------
@@ -593,11 +593,12 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
         EXPECT_TRUE(deleted->content.contains("UID:export-57\r\n"));
         EXPECT_FALSE(deleted->content.contains("UID:export-58\r\n"));
 
-        // Two deletions from the file, both undone: the file is again what it was, byte for byte.
+        // Two deletions from the file, both undone: the file is again what it was, but for the stamps of the events
+        // put back.
         deleteNamed(u"Exported 0"_s);
         store->undo();
         store->undo();
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
         EXPECT_EQ(named(u"Exported 57"_s).size(), 1u);
 
         // An edit of another of its events in between, undone first, leaves the file otherwise as the undo found it.
@@ -623,7 +624,7 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
         EXPECT_EQ(store->undo(), std::nullopt);
         QByteArray expected = beforeTwelve;
         expected.replace("SUMMARY:Exported 13\r\n", "SUMMARY:Exported thirteen\r\n");
-        EXPECT_EQ(file(path), expected);
+        EXPECT_TRUE(vdirtest::undoneTo(file(path), expected));
 
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Exported 299"_s).empty(); }));
@@ -632,7 +633,7 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
 
 // Bytes another program left around a file's calendar belong to no item and say nothing libical reads, yet they are
 // that program's: a change of any item of the file, the split of a series included, writes them back where they
-// stood, and its undo gives the file back byte for byte.
+// stood, and its undo gives the file back as it was but for the stamps of the item it wrote.
 TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndItsUndo) {
     const QStringList series{u"BEGIN:VEVENT"_s,
                              u"UID:planning-31"_s,
@@ -686,7 +687,7 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
         EXPECT_TRUE(keptAround()) << file(path).toStdString();
         EXPECT_EQ(store->undo(), std::nullopt);
         // Its repetition taken back, the series is stamped anew.
-        EXPECT_EQ(vdirtest::withoutStamps(files()), vdirtest::withoutStamps(before));
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
         EXPECT_TRUE(keptAround()) << file(path).toStdString();
         before = files();
 
@@ -700,12 +701,12 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
             renameRetro();
             EXPECT_TRUE(keptAround()) << file(path).toStdString();
             EXPECT_EQ(store->undo(), std::nullopt);
-            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
             store->deleteEvent(named(u"Retro"_s).front().id, EditSpan::thisEvent);
             EXPECT_TRUE(keptAround()) << file(path).toStdString();
             EXPECT_EQ(store->undo(), std::nullopt);
-            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
             // Another program's change to the other item in between: the undo keeps it, and the bytes where they
             // were.
@@ -717,7 +718,7 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
             EXPECT_EQ(store->undo(), std::nullopt);
             QByteArray expected = before.value(path);
             expected.replace("SUMMARY:Planning moved\r\n", "SUMMARY:Planning moved again\r\n");
-            EXPECT_EQ(file(path), expected);
+            EXPECT_TRUE(vdirtest::undoneTo(file(path), expected));
         }
 
         QFile::remove(vdir.path(path));

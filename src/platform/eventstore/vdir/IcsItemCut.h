@@ -36,11 +36,13 @@ public:
     // before the file's first component that is not one. Nullopt when `edited` is not one plain calendar.
     std::optional<Put> putBack(const QByteArray& edited) const;
 
-    // Where the item's components stood in the file: kept with a copy of calendar(), to put them back by.
+    // Where the item's components stood in the file, by their bytes and among the file's other components: kept with
+    // a copy of calendar(), to put them back by.
     QByteArray place() const;
     // `file` with the item of `copy` (a calendar() taken before) back in it: in place of what of the item the file
     // still holds; else, gone from it, where `place` says its components stood, when the components around them
-    // are where they were (the file is then again what it was, byte for byte), or else after its last component.
+    // are where they were (the file is then again what it was, byte for byte) or, moved, as many as they were; or
+    // else after its last component.
     // Nullopt when either is not one plain calendar, or the file holds what is left of the item alone.
     static std::optional<QByteArray> restore(const QByteArray& file, const QByteArray& copy, const QByteArray& place);
 
@@ -48,15 +50,21 @@ private:
     struct Range {
         qsizetype begin = 0;
         qsizetype end = 0;
+        qsizetype othersBefore = 0;  // components of the file before it that are not the item's
     };
 
     QByteArray m_file;
     QByteArray m_uid;
     QByteArray m_calendar;
     std::vector<Range> m_item;  // in the order of the file
+    qsizetype m_others = 0;     // the file's components that are not the item's
     qsizetype m_zonesAt = 0;
     QSet<QByteArray> m_zoneIds;  // the TZIDs the file defines
 };
+
+// One component's entry of a place: where it began and how long it was, and how many of the file's `others`
+// components that are not the item's stood before it.
+QByteArray placeOfComponent(qsizetype begin, qsizetype size, qsizetype othersBefore, qsizetype others);
 
 // Off, every change reads and writes its whole file: what cutting is tested against.
 void setItemCutsForTesting(bool on);

@@ -716,7 +716,9 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
                 return changedElsewhere;
             }
             plan.put = change.before.has_value();
-            plan.result = change.before ? std::optional(change.before->content) : std::nullopt;
+            plan.result = change.before
+                              ? std::optional(restamped(change.before->content, std::nullopt, plan.uid, stamp))
+                              : std::nullopt;
             // The file it had to itself holds another program's item under its name now: not ours to write into.
             if (change.before && change.before->placement.isEmpty() && plan.presence.otherItems) {
                 const IcsItemPresence was = itemPresence(change.before->content, plan.uid);
