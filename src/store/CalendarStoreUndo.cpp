@@ -65,6 +65,13 @@ std::optional<QString> CalendarStore::undo() {
     }
     if (!replacedID.isEmpty())
         m_undoReferences.rememberReplacement(replacingID, replacedID);
+    // The undo of an earlier change of an item put back elsewhere finds it there, not in what took its place.
+    for (const platform::UndoneChange::Moved& moved : done.moved)
+        for (UndoEntry& entry : m_undoStack)
+            for (platform::ItemChange& change : entry.action.items)
+                for (std::optional<platform::StoredItem>* copy : {&change.before, &change.written})
+                    if (*copy && (*copy)->place == moved.from && (*copy)->key == moved.key)
+                        (*copy)->place = moved.to;
     reload();
     if (done.kept)
         return model::partlyUndoneMessage(done.kept, entity);

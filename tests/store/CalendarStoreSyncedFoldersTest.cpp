@@ -371,6 +371,59 @@ TEST_F(SyncedFolders, UndoingAnEditLeavesAFieldASyncChangedAgainAndSaysWhich) {
     }
 }
 
+// An edit of the title and the time raised SEQUENCE, which a sync may have sent on; another program moved the event
+// again without raising it. The undo, which leaves that program's time, never writes a SEQUENCE below the file's.
+TEST_F(SyncedFolders, AnUndoThatLeavesTheTimeKeepsTheSequenceTheFileHas) {
+    const QString path = u"caldav/work/a81c0e.ics"_s;
+    syncWrite(path, retroFile({u"SEQUENCE:5"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; }));
+    const EventDraft read = EventDraft::fromEvent(named(u"Retro"_s).front());
+    EventDraft edited = read;
+    edited.title = u"Sprint retro"_s;
+    edited.start = read.start.addingTimeInterval(3600);
+    edited.end = read.end.addingTimeInterval(3600);
+    store->update(named(u"Retro"_s).front().id, edited, EditSpan::thisEvent, read);
+    ASSERT_TRUE(file(path).contains("SEQUENCE:6\r\n")) << file(path).toStdString();
+
+    syncWrite(path,
+              ics({u"BEGIN:VEVENT"_s, u"UID:retro-5e1d@example.com"_s, u"SUMMARY:Sprint retro"_s,
+                   u"DTSTART:20260313T150000Z"_s, u"DTEND:20260313T160000Z"_s, u"SEQUENCE:6"_s, u"END:VEVENT"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Sprint retro"_s).front().start == vdirtest::utc(2026, 3, 13, 15); }));
+    EXPECT_EQ(store->undo(), u"Undone, except the time: another program changed it since."_s);
+    const QByteArray undone = file(path);
+    EXPECT_TRUE(undone.contains("SUMMARY:Retro\r\n")) << undone.toStdString();
+    EXPECT_TRUE(undone.contains("DTSTART:20260313T150000Z\r\n"));
+    EXPECT_TRUE(undone.contains("SEQUENCE:6\r\n"));
+}
+
+// The undo of a delete puts the event into a file of its own when another program has taken its file's name since;
+// the undo of the change before it follows the event there.
+TEST_F(SyncedFolders, AnEarlierChangeIsUndoneWhereTheUndoOfADeletePutTheEvent) {
+    const QString path = u"personal/retro-5e1d@example.com.ics"_s;
+    syncWrite(path, retroFile({u"DTSTAMP:20260301T080000Z"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; }));
+    const EventDraft read = EventDraft::fromEvent(named(u"Retro"_s).front());
+    EventDraft renamed = read;
+    renamed.title = u"Sprint retro"_s;
+    store->update(named(u"Retro"_s).front().id, renamed, EditSpan::thisEvent, read);
+    store->deleteEvent(named(u"Sprint retro"_s).front().id, EditSpan::thisEvent);
+    const QByteArray others = ics({u"BEGIN:VEVENT"_s, u"UID:other-9"_s, u"SUMMARY:Someone else's"_s,
+                                   u"DTSTART:20260314T150000Z"_s, u"DTEND:20260314T160000Z"_s, u"END:VEVENT"_s});
+    syncWrite(path, others);
+    ASSERT_TRUE(showsSoon([&] { return named(u"Someone else's"_s).size() == 1; }));
+
+    EXPECT_EQ(store->undo(), std::nullopt);
+    ASSERT_EQ(named(u"Sprint retro"_s).size(), 1u);
+    EXPECT_EQ(store->undo(), std::nullopt);
+    ASSERT_EQ(named(u"Retro"_s).size(), 1u);
+    EXPECT_TRUE(named(u"Sprint retro"_s).empty());
+    EXPECT_EQ(file(path), others);
+    const auto all = files();
+    EXPECT_EQ(
+        std::count_if(all.begin(), all.end(), [](const QByteArray& text) { return text.contains("SUMMARY:Retro"); }),
+        1);
+}
+
 // A completion writes STATUS, COMPLETED and PERCENT-COMPLETE; another program that reopens the to-do its own way
 // (IN-PROCESS) may leave the stamp of the completion behind. Undone, the completion takes the stamp with it and leaves
 // the other program's status: a stamp beside IN-PROCESS reads to some programs as done.

@@ -213,6 +213,14 @@ struct UndoneChange {
     // Fields the change wrote that another program has changed again since: they stay as it left them. Not undone,
     // the fields that left the undo nothing to do; empty when something else stood in its way.
     ItemFields kept;
+    // An item put back elsewhere than where its copies were taken (its file had become another program's): the
+    // copies of earlier changes of it follow it there.
+    struct Moved {
+        QString from;  // StoredItem::place
+        QString to;
+        QByteArray key;  // StoredItem::key
+    };
+    std::vector<Moved> moved;
 };
 
 }  // namespace platform

@@ -816,7 +816,9 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         std::optional<QByteArray> text;
         if (plan.newName) {
             text = *plan.result;
-            plan.path = m_files.stageCreate(plan.collection->folder.path, QString::fromUtf8(plan.uid), *text);
+            const QString taken = std::exchange(
+                plan.path, m_files.stageCreate(plan.collection->folder.path, QString::fromUtf8(plan.uid), *text));
+            outcome.moved.push_back({taken, plan.path, plan.uid});
         } else if (plan.whole) {
             text = *plan.result;
             m_files.stageReplace(plan.path, *text, plan.now->etag);
@@ -885,6 +887,17 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
     }
     outcome.undone = true;
     finish(store, commitNow);
+    // A commit takes another name when the one staged was taken meanwhile.
+    for (UndoneChange::Moved& moved : outcome.moved) {
+        QStringList paths;
+        for (const VdirItem* item : store.catalog().itemsWithUid(moved.key))
+            paths << store.catalog().path(*item);
+        if (paths.contains(moved.to))
+            continue;
+        for (const QString& path : std::as_const(paths))
+            if (path != moved.from && splitPath(path).first == splitPath(moved.to).first)
+                moved.to = path;
+    }
     return outcome;
 }
 
