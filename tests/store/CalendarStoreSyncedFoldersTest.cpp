@@ -268,7 +268,9 @@ TEST_F(SyncedFolders, AnOccurrenceASyncMovedIsFoundByItsRecurrenceId) {
     EXPECT_EQ(named(u"Standup"_s).size(), 7u);
 }
 
-TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFoundOnItsDay) {
+// A series another program moved whole (another start, the same rules) moved every occurrence by as much: a save or a
+// delete of one the user chose before lands where that one went, across midnight too, not on another of its day.
+TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFollowedByAsMuch) {
     const QString path = u"caldav/work/0c4f2b1d.ics"_s;
     const model::ODEvent third = named(u"Standup"_s)[2];
     const model::ODEvent fifth = named(u"Standup"_s)[4];
@@ -290,6 +292,84 @@ TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFoundOnItsDay) {
     EXPECT_EQ(named(u"Standup"_s).size(), 6u);
     for (const model::ODEvent& standup : named(u"Standup"_s))
         EXPECT_NE(standup.start, local(2026, 3, 31, 9));
+
+    // Nightly at two, moved eight hours earlier: each occurrence is on the evening before now.
+    const QString nightly = u"personal/nightly-4.ics"_s;
+    const auto nightlyFile = [](const QString& start, const QString& end) {
+        return ics({u"BEGIN:VEVENT"_s, u"UID:nightly-4"_s, u"SUMMARY:Backup"_s,
+                    u"DTSTART;TZID=Europe/Berlin:"_s + start, u"DTEND;TZID=Europe/Berlin:"_s + end,
+                    u"RRULE:FREQ=DAILY;COUNT=10"_s, u"END:VEVENT"_s});
+    };
+    syncWrite(nightly, nightlyFile(u"20260309T020000"_s, u"20260309T030000"_s));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Backup"_s).size() == 10; }));
+    const auto onDay = [&](int day) {
+        const auto all = named(u"Backup"_s);
+        return *std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.start == local(2026, 3, day, 2); });
+    };
+    const model::ODEvent wednesday = onDay(11);
+    const model::ODEvent thursday = onDay(12);
+    syncWrite(nightly, nightlyFile(u"20260308T180000"_s, u"20260308T190000"_s));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Backup"_s).front().start == local(2026, 3, 8, 18); }));
+    const EventDraft wednesdayRead = EventDraft::fromEvent(wednesday);
+    EventDraft checked = wednesdayRead;
+    checked.title = u"Backup, checked"_s;
+    store->update(wednesday.id, checked, EditSpan::thisEvent, wednesdayRead);
+    ASSERT_EQ(named(u"Backup, checked"_s).size(), 1u);
+    EXPECT_EQ(named(u"Backup, checked"_s).front().start, local(2026, 3, 10, 18));
+    store->deleteEvent(thursday.id, EditSpan::thisEvent);
+    EXPECT_EQ(named(u"Backup"_s).size(), 8u);
+    for (const model::ODEvent& backup : named(u"Backup"_s))
+        EXPECT_NE(backup.start, local(2026, 3, 11, 18));
+}
+
+// An occurrence gone otherwise than with its whole series (another program took it out, changed the repetition, or
+// moved the series onto a moment taken out) is no longer there: a save or a delete of it changes nothing, and says so,
+// whichever occurrence of its day is left.
+TEST_F(SyncedFolders, AnOccurrenceGoneOtherwiseThanWithItsWholeSeriesIsNoLongerThere) {
+    const QString path = u"personal/twice-daily.ics"_s;
+    const auto medicine = [](const QString& at, const QStringList& more) {
+        return ics(QStringList{u"BEGIN:VEVENT"_s, u"UID:twice-daily"_s, u"SUMMARY:Medicine"_s,
+                               u"DTSTART;TZID=Europe/Berlin:20260311T"_s + at + u"00"_s,
+                               u"DTEND;TZID=Europe/Berlin:20260311T"_s + at.left(2) + u"1500"_s}
+                   << more << u"END:VEVENT"_s);
+    };
+    const QString twice = u"RRULE:FREQ=DAILY;BYHOUR=8,20;COUNT=10"_s;
+    const QString daily = u"RRULE:FREQ=DAILY;COUNT=10"_s;
+    const struct {
+        const char* what;
+        QString rule;  // before
+        QString at;    // since
+        QStringList more;
+    } cases[] = {
+        {"taken out", twice, u"0800"_s, {twice, u"EXDATE;TZID=Europe/Berlin:20260312T080000"_s}},
+        {"the repetition changed", twice, u"0800"_s, {u"RRULE:FREQ=DAILY;BYHOUR=9,20;COUNT=10"_s}},
+        {"moved with the repetition changed", daily, u"0700"_s, {u"RRULE:FREQ=DAILY;COUNT=12"_s}},
+        {"moved onto a moment taken out", daily, u"0900"_s, {daily, u"EXDATE;TZID=Europe/Berlin:20260312T090000"_s}},
+    };
+    for (const auto& [what, rule, at, more] : cases) {
+        SCOPED_TRACE(what);
+        syncWrite(path, medicine(u"0800"_s, {rule}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Medicine"_s).size() == 10; }));
+        const auto all = named(u"Medicine"_s);
+        const model::ODEvent thursdayMorning =
+            *std::find_if(all.begin(), all.end(), [](const auto& e) { return e.start == local(2026, 3, 12, 8); });
+        syncWrite(path, medicine(at, more));
+        ASSERT_TRUE(showsSoon([&] {
+            const auto now = named(u"Medicine"_s);
+            return std::none_of(now.begin(), now.end(), [](const auto& e) { return e.start == local(2026, 3, 12, 8); });
+        }));
+        const auto onDisk = files();
+        const size_t undoable = store->undoStack().size();
+        const EventDraft read = EventDraft::fromEvent(thursdayMorning);
+        EventDraft renamed = read;
+        renamed.title = u"Medicine, taken"_s;
+        EXPECT_EQ(errorText([&] { store->update(thursdayMorning.id, renamed, EditSpan::thisEvent, read); }),
+                  u"That event no longer exists."_s);
+        EXPECT_EQ(errorText([&] { store->deleteEvent(thursdayMorning.id, EditSpan::thisEvent); }),
+                  u"That event no longer exists."_s);
+        EXPECT_EQ(files(), onDisk);
+        EXPECT_EQ(store->undoStack().size(), undoable);
+    }
 }
 
 // --- Undo -----------------------------------------------------------------------------------------

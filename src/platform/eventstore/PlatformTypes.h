@@ -135,6 +135,9 @@ struct PlatformEvent {
     std::vector<PlatformAlarm> alarms;
     // Every occurrence of a series carries the series' rules, a detached one too; its copies share them.
     QList<PlatformRecurrenceRule> recurrenceRules;
+    // And where the rules count from: the start the series gives its first occurrence, excluded or not. nullopt for
+    // an event that does not repeat.
+    std::optional<core::Date> seriesStart;
     bool isDetached = false;  // an occurrence changed apart from its series
     std::optional<PlatformParticipant> organizer;
     std::vector<PlatformParticipant> attendees;

@@ -9,6 +9,7 @@ namespace platform::vdir {
 struct PlatformItemValues {
     QString revision;
     QList<PlatformRecurrenceRule> recurrenceRules;
+    std::optional<core::Date> seriesStart;
 };
 
 // Makes the values of items read one after another, the items of a file together. What one item shares with the
