@@ -210,32 +210,9 @@ QByteArray placeOfComponent(qsizetype begin, qsizetype size, qsizetype othersBef
            QByteArray::number(others);
 }
 
-std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByteArray& copy, const QByteArray& place) {
-    const std::optional<IcsOutline> copied = outlineCalendar(copy);
-    const std::optional<IcsOutline> outline = outlineCalendar(file);
-    if (!copied || !copied->namesMatch || !outline || !outline->namesMatch)
-        return std::nullopt;
-    std::vector<QByteArrayView> pieces;
-    std::optional<QByteArray> uid;
-    for (const IcsOutline::Part& part : copied->components) {
-        if (isNamed(part.name, "VTIMEZONE"))
-            continue;
-        pieces.emplace_back(copy.constData() + part.begin, part.end - part.begin);
-        if (!uid)
-            uid = readOwnLines(copy, part.begin, part.end).uid;
-    }
-    if (pieces.empty() || !uid || outline->components.empty())
-        return std::nullopt;
-    const bool present = std::any_of(outline->components.begin(), outline->components.end(), [&](const auto& part) {
-        return isItem(part.name) && readOwnLines(file, part.begin, part.end).uid == uid;
-    });
-    // Part of a series was deleted: the copy takes the place of what is left of it.
-    if (present) {
-        const std::optional<IcsItemCut> cut = of(file, *uid);
-        const std::optional<Put> put = cut ? cut->putBack(copy) : std::nullopt;
-        return put ? std::optional(put->file) : std::nullopt;
-    }
-
+std::optional<std::vector<qsizetype>> IcsItemCut::placeIn(const QByteArray& file, const IcsOutline& outline,
+                                                           const std::vector<QByteArrayView>& pieces,
+                                                           const QByteArray& place) {
     // Where each component goes in the file without them: where it stood, less what stood before it. The sizes are
     // those the components had there: the copy's may differ by the stamps an undo writes anew.
     std::vector<qsizetype> at;
@@ -259,39 +236,79 @@ std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByt
         if (plus < 0 || ordinal < plus || slash < ordinal || !begins || !sized || !counted || !totalled ||
             at.size() >= pieces.size() || size <= 0 || begin - before < 0 || othersBefore < 0 || othersBefore > total ||
             (others >= 0 && total != others))
-            break;
+            return std::nullopt;
         at.push_back(begin - before);
         after.push_back(othersBefore);
         others = total;
         before += size;
     }
+    if (at.size() != pieces.size() || outline.components.empty())
+        return std::nullopt;
     // Between components, and between the calendar's own lines outside them, which another program may have
     // written after a component: the item goes back after them where it stood so.
     QSet<qsizetype> seams;
-    qsizetype gap = outline->bodyBegin;
-    for (const IcsOutline::Part& part : outline->components) {
+    qsizetype gap = outline.bodyBegin;
+    for (const IcsOutline::Part& part : outline.components) {
         for (qsizetype pos = gap; pos < part.begin; pos = nextLine(file, pos, part.begin))
             seams << pos;
         seams << part.begin << part.end;
         gap = part.end;
     }
     // Not past the calendar's END line: what follows it is no part of the calendar.
-    for (qsizetype pos = gap; pos < outline->endLine; pos = nextLine(file, pos, outline->endLine))
+    for (qsizetype pos = gap; pos < outline.endLine; pos = nextLine(file, pos, outline.endLine))
         seams << pos;
-    seams << outline->endLine;
-    const bool placed = at.size() == pieces.size();
-    const bool inPlace =
-        placed && std::all_of(at.begin(), at.end(), [&](qsizetype offset) { return seams.contains(offset); });
-    if (placed && !inPlace && others == static_cast<qsizetype>(outline->components.size())) {
-        for (size_t i = 0; i < at.size(); ++i)
-            at[i] = after[i] == 0 ? outline->components.front().begin
-                                  : outline->components[static_cast<size_t>(after[i] - 1)].end;
-    } else if (!inPlace) {
-        at.assign(pieces.size(), outline->components.back().end);
-    }
+    seams << outline.endLine;
+    if (std::all_of(at.begin(), at.end(), [&](qsizetype offset) { return seams.contains(offset); }))
+        return at;
+    if (others != static_cast<qsizetype>(outline.components.size()))
+        return std::nullopt;
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = after[i] == 0 ? outline.components.front().begin
+                              : outline.components[static_cast<size_t>(after[i] - 1)].end;
+    return at;
+}
 
+std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByteArray& copy, const QByteArray& place) {
+    const std::optional<IcsOutline> copied = outlineCalendar(copy);
+    const std::optional<IcsOutline> outline = outlineCalendar(file);
+    if (!copied || !copied->namesMatch || !outline || !outline->namesMatch)
+        return std::nullopt;
+    std::vector<QByteArrayView> pieces;
+    std::optional<QByteArray> uid;
+    for (const IcsOutline::Part& part : copied->components) {
+        if (isNamed(part.name, "VTIMEZONE"))
+            continue;
+        pieces.emplace_back(copy.constData() + part.begin, part.end - part.begin);
+        if (!uid)
+            uid = readOwnLines(copy, part.begin, part.end).uid;
+    }
+    if (pieces.empty() || !uid || outline->components.empty())
+        return std::nullopt;
+    const bool present = std::any_of(outline->components.begin(), outline->components.end(), [&](const auto& part) {
+        return isItem(part.name) && readOwnLines(file, part.begin, part.end).uid == uid;
+    });
+    // Part of a series was deleted or changed: the copy takes the place of what is left of it, each of its components
+    // where it stood when the rest of the file is as it was, else all where the first of them is now.
+    if (present) {
+        const std::optional<IcsItemCut> cut = of(file, *uid);
+        const std::optional<Put> put = cut ? cut->putBack(copy) : std::nullopt;
+        if (!put)
+            return std::nullopt;
+        if (put->addsZones)
+            return put->file;
+        const std::optional<Put> without = cut->putBack(QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+        const std::optional<IcsOutline> rest = without ? outlineCalendar(without->file) : std::nullopt;
+        const std::optional<std::vector<qsizetype>> at =
+            rest && rest->namesMatch ? placeIn(without->file, *rest, pieces, place) : std::nullopt;
+        return at ? placed(without->file, pieces, *at) : put->file;
+    }
+    const std::optional<std::vector<qsizetype>> at = placeIn(file, *outline, pieces, place);
+    return placed(file, pieces, at.value_or(std::vector<qsizetype>(pieces.size(), outline->components.back().end)));
+}
+
+QByteArray IcsItemCut::placed(const QByteArray& file, const std::vector<QByteArrayView>& pieces,
+                              const std::vector<qsizetype>& at) {
     QByteArray out;
-    out.reserve(file.size() + before);
     qsizetype from = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         out.append(file.constData() + from, at[i] - from);

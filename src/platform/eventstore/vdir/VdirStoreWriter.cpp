@@ -846,13 +846,18 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
                 m_files.stageRemove(plan.path, plan.now->etag);
             }
         } else if (plan.cut) {
-            const std::optional<IcsItemCut::Put> put =
-                plan.cut->putBack(plan.result ? itemOnly(*plan.result, plan.uid)
-                                              : QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
-            if (!put) {
+            // Its components each where it stood, as far as the rest of the file tells.
+            text = plan.result ? IcsItemCut::restore(plan.now->content, itemOnly(*plan.result, plan.uid), plan.placement)
+                               : std::nullopt;
+            if (!plan.result) {
+                const std::optional<IcsItemCut::Put> put =
+                    plan.cut->putBack(QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+                if (put)
+                    text = put->file;
+            }
+            if (!text) {
                 fail(Code::Other);
             }
-            text = put->file;
             m_files.stageReplace(plan.path, *text, plan.now->etag);
         } else if (!plan.presence.item) {
             if (!plan.result) {

@@ -74,8 +74,8 @@ TEST(IcsItemCut, theEditedItemTakesThePlaceOfItsComponentsAndBringsOnlyTheZonesT
 
 // A copy of an item put back: where its components stood when the file around them is as it was, byte for byte, or
 // holds as many components as it did, whatever their bytes (an undo stamps what it puts back, moving what follows);
-// after the file's last component when components came or went since; over what is left of it when the file still
-// holds part of it.
+// else, when components came or went since, over what is left of it when the file still holds part of it, or after
+// the file's last component.
 TEST(IcsItemCut, aCopiedItemGoesBackWhereItStoodOrElseAfterTheLastComponent) {
     const QByteArray berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nEND:VTIMEZONE\r\n";
     const QByteArray overridden = event("a", "RECURRENCE-ID:20240619T090000Z\r\n");
@@ -97,10 +97,13 @@ TEST(IcsItemCut, aCopiedItemGoesBackWhereItStoodOrElseAfterTheLastComponent) {
     EXPECT_EQ(IcsItemCut::restore(added, cut->calendar(), cut->place()),
               calendar(berlin + longer + event("c") + event("d") + event("e") + series + overridden));
 
-    const QByteArray ended =
-        calendar(berlin + event("b") + event("a", "RRULE:FREQ=WEEKLY;COUNT=2\r\n") + event("c") + event("d"));
-    EXPECT_EQ(IcsItemCut::restore(ended, cut->calendar(), cut->place()),
-              calendar(berlin + event("b") + series + overridden + event("c") + event("d")));
+    const QByteArray ended = event("a", "RRULE:FREQ=WEEKLY;COUNT=2\r\n");
+    EXPECT_EQ(IcsItemCut::restore(calendar(berlin + event("b") + ended + event("c") + event("d")), cut->calendar(),
+                                  cut->place()),
+              file);
+    EXPECT_EQ(IcsItemCut::restore(calendar(berlin + longer + ended + event("c") + event("d") + event("e")),
+                                  cut->calendar(), cut->place()),
+              calendar(berlin + longer + series + overridden + event("c") + event("d") + event("e")));
 
     EXPECT_FALSE(IcsItemCut::restore(calendar(berlin + event("a")), cut->calendar(), cut->place()))
         << "what is left of the item alone";
