@@ -37,9 +37,9 @@ std::optional<QString> CalendarStore::undo() {
     platform::UndoneChange done;
     if (copied) {
         try {
-            done = m_ek.undoChange(action.items, false);
-            if (done.undone)
-                m_ek.commit();
+            // Written at once, as a save is: staged, it was shown from a rebuilt index until the commit, after which
+            // every published list was read anew.
+            done = m_ek.undoChange(action.items, true);
         } catch (const platform::EventStoreError& error) {
             m_ek.reset();
             if (!neverSucceeds(error.code())) {
