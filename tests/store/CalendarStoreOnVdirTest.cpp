@@ -484,6 +484,36 @@ TEST_F(CalendarStoreOnVdir, EditsInsideACalendarFileOfManyEventsComeOutAsRewriti
     EXPECT_FALSE(rewritten.readAll().contains(gamma));
 }
 
+// An undo is written as a save is: the calendar database tells which items it changed, and nothing else is read
+// again, however many files the folders hold.
+TEST_F(CalendarStoreOnVdir, AnUndoTellsTheItemsItWroteAsASaveDoes) {
+    const auto standup = [&](size_t index) { return named(u"Standup"_s).at(index); };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"create",
+         [&] {
+             EventDraft lunch(u"Lunch"_s, local(2026, 3, 12, 12), local(2026, 3, 12, 13));
+             lunch.calendarID = u"work"_s;
+             store->create(lunch);
+         }},
+        {"edit",
+         [&] {
+             EventDraft renamed = EventDraft::fromEvent(standup(2));
+             renamed.title = u"Standup, once"_s;
+             store->update(standup(2).id, renamed, EditSpan::thisEvent, EventDraft::fromEvent(standup(2)));
+         }},
+        {"delete", [&] { store->deleteEvent(standup(3).id, EditSpan::futureEvents); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        const quint64 version = *ek->contentVersion();
+        EXPECT_EQ(store->undo(), std::nullopt);
+        const std::optional<QStringList> changed = ek->changedItemsSince(version);
+        ASSERT_TRUE(changed) << "the whole index was made anew";
+        EXPECT_FALSE(changed->isEmpty());
+    }
+}
+
 TEST_F(CalendarStoreOnVdir, CreateMoveAndUndoTwiceLeavesNoFile) {
     const auto before = files();
     const model::ODEvent lunch = store->create(EventDraft(u"Lunch"_s, local(2026, 3, 12, 12)));
