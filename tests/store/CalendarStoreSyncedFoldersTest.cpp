@@ -660,35 +660,52 @@ TEST_F(SyncedFolders, AnItemWhoseUidIsNoUtf8IsChangedAndUndoneByItsOwnBytes) {
     EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 }
 
-// --- Notes ----------------------------------------------------------------------------------------
+// --- Notes and place -----------------------------------------------------------------------------
 
-TEST_F(SyncedFolders, NewNotesTakeTheHtmlFormsOfTheOldNotesWithThem) {
+TEST_F(SyncedFolders, NewNotesOrANewPlaceTakeTheOtherFormsOfTheOldOnesWithThem) {
     const QByteArray description =
         "DESCRIPTION;ALTREP=\"data:text/html,%3Cp%3EOld%20notes%3C/p%3E\";LANGUAGE=en:Old notes\r\n";
     const QByteArray html = "X-ALT-DESC;FMTTYPE=text/html:<html><body><p>Old notes</p></body></html>\r\n";
+    // Another client's map point of the place, with the place's title, folded as that client writes it.
+    const QByteArray structured = "X-APPLE-STRUCTURED-LOCATION;VALUE=URI;X-ADDRESS=\"Hauptstr. 5, Berlin\";X-APPLE-RA\r\n"
+                                  " DIUS=70;X-TITLE=Old Hall:geo:52.520008,13.404954\r\n";
     for (const QString& path : {u"caldav/work/6d1f09.ics"_s, u"personal/offsite-9.ics"_s}) {
         syncWrite(path, ics({u"BEGIN:VEVENT"_s, u"UID:offsite-9"_s, u"SUMMARY:Offsite"_s, u"DTSTART:20260319T080000Z"_s,
-                             u"DTEND:20260319T160000Z"_s, QString::fromUtf8(description.chopped(2)),
-                             QString::fromUtf8(html.chopped(2)), u"END:VEVENT"_s}));
+                             u"DTEND:20260319T160000Z"_s, u"LOCATION:Old Hall"_s, QString::fromUtf8(structured.chopped(2)),
+                             QString::fromUtf8(description.chopped(2)), QString::fromUtf8(html.chopped(2)),
+                             u"END:VEVENT"_s}));
         ASSERT_TRUE(showsSoon([&] { return named(u"Offsite"_s).size() == 1; })) << path.toStdString();
         ASSERT_EQ(named(u"Offsite"_s).front().notes, u"Old notes"_s);
+        const auto edit = [&](const QString& title, const std::function<void(EventDraft&)>& change) {
+            ASSERT_EQ(named(title).size(), 1u) << title.toStdString();
+            const EventDraft read = EventDraft::fromEvent(named(title).front());
+            EventDraft changed = read;
+            change(changed);
+            store->update(named(title).front().id, changed, EditSpan::thisEvent, read);
+        };
 
-        // Another field changed leaves the notes and their forms as the file has them.
-        const EventDraft read = EventDraft::fromEvent(named(u"Offsite"_s).front());
-        EventDraft renamed = read;
-        renamed.title = u"Team offsite"_s;
-        store->update(named(u"Offsite"_s).front().id, renamed, EditSpan::thisEvent, read);
+        // Another field changed leaves the notes, the place and their forms as the file has them.
+        edit(u"Offsite"_s, [](EventDraft& d) { d.title = u"Team offsite"_s; });
         EXPECT_TRUE(file(path).contains(description)) << file(path).toStdString();
         EXPECT_TRUE(file(path).contains(html));
+        EXPECT_TRUE(file(path).contains(structured));
 
-        const EventDraft reread = EventDraft::fromEvent(named(u"Team offsite"_s).front());
-        EventDraft noted = reread;
-        noted.notes = u"New notes"_s;
-        store->update(named(u"Team offsite"_s).front().id, noted, EditSpan::thisEvent, reread);
-        const QByteArray written = file(path);
+        edit(u"Team offsite"_s, [](EventDraft& d) { d.location = u"New Hall"_s; });
+        QByteArray written = file(path);
+        EXPECT_TRUE(written.contains("LOCATION:New Hall\r\n")) << written.toStdString();
+        EXPECT_FALSE(written.contains("Old Hall")) << written.toStdString();
+        EXPECT_FALSE(written.contains("STRUCTURED-LOCATION"));
+        EXPECT_TRUE(written.contains(description) && written.contains(html)) << "the notes' forms are the notes'";
+        // Undone, the old place comes back with its point on the map.
+        store->undo();
+        EXPECT_TRUE(file(path).contains(structured)) << file(path).toStdString();
+
+        edit(u"Team offsite"_s, [](EventDraft& d) { d.notes = u"New notes"_s; });
+        written = file(path);
         EXPECT_TRUE(written.contains("DESCRIPTION;LANGUAGE=en:New notes\r\n")) << written.toStdString();
-        EXPECT_FALSE(written.contains("Old")) << written.toStdString();
+        EXPECT_FALSE(written.contains("Old notes")) << written.toStdString();
         EXPECT_FALSE(written.contains("X-ALT-DESC"));
+        EXPECT_TRUE(written.contains(structured)) << "the place's form is the place's";
 
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Team offsite"_s).empty(); }));

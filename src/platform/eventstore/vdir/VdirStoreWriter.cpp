@@ -258,8 +258,9 @@ void VdirStoreWriter::stage(OpenFile& file, bool keepFile) {
 }
 
 void VdirStoreWriter::keepKindOfEmptiedFolder(const OpenFile& file) {
-    // Emptied, a folder without metadata is no calendar at all, and one whose `components` file names only to-dos
-    // becomes a list: the undo of the deletion would find no calendar to put the item back into.
+    // Emptied, a folder without metadata is a calendar only while nothing else lies in it either (a stray file makes
+    // it none), and one whose `components` file names only to-dos becomes a list: the undo of the deletion would find
+    // no calendar to put the item back into.
     const OpenFile::Folder& folder = file.folder;
     const VdirWriter::FolderChanges staged = m_files.changesIn(folder.path);
     if (folder.declared.covers(folder.kinds) || staged.created > 0 ||
