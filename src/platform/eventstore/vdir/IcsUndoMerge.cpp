@@ -573,7 +573,8 @@ QByteArray restamped(const QByteArray& result, const std::optional<QByteArray>& 
         const Node* node = r.items.at(key);
         // Never below what the file holds now, which a sync may have sent already.
         const qint64 held = std::max(sequenceOf(nowOf(key, *node)), sequenceOf(node));
-        const qint64 sequence = std::min<qint64>(held + (raise ? 1 : 0), std::numeric_limits<int>::max());
+        // One no program could raise further is left as high as it is.
+        const qint64 sequence = held + (raise && held < std::numeric_limits<int>::max() ? 1 : 0);
         std::vector<std::pair<const char*, QByteArray>> lines{{"DTSTAMP", at}, {"LAST-MODIFIED", at}};
         if (sequence != sequenceOf(node))
             lines.emplace_back("SEQUENCE", QByteArray::number(sequence));
