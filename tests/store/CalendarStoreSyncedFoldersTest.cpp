@@ -74,6 +74,15 @@ protected:
         });
     }
 
+    // Changes the one event of that title as the editor saves it, from what it shows now.
+    void edit(const QString& title, const std::function<void(EventDraft&)>& change) {
+        const model::ODEvent event = named(title).front();
+        const EventDraft read = EventDraft::fromEvent(event);
+        EventDraft edited = read;
+        change(edited);
+        store->update(event.id, edited, EditSpan::thisEvent, read);
+    }
+
     std::vector<model::ODEvent> named(const QString& title) const {
         std::vector<model::ODEvent> found;
         for (const auto& e : store->events())
@@ -457,12 +466,11 @@ TEST_F(SyncedFolders, AnUndoThatLeavesTheTimeKeepsTheSequenceTheFileHas) {
     const QString path = u"caldav/work/a81c0e.ics"_s;
     syncWrite(path, retroFile({u"SEQUENCE:5"_s}));
     ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; }));
-    const EventDraft read = EventDraft::fromEvent(named(u"Retro"_s).front());
-    EventDraft edited = read;
-    edited.title = u"Sprint retro"_s;
-    edited.start = read.start.addingTimeInterval(3600);
-    edited.end = read.end.addingTimeInterval(3600);
-    store->update(named(u"Retro"_s).front().id, edited, EditSpan::thisEvent, read);
+    edit(u"Retro"_s, [](EventDraft& d) {
+        d.title = u"Sprint retro"_s;
+        d.start = d.start.addingTimeInterval(3600);
+        d.end = d.end.addingTimeInterval(3600);
+    });
     ASSERT_TRUE(file(path).contains("SEQUENCE:6\r\n")) << file(path).toStdString();
 
     syncWrite(path,
@@ -482,10 +490,7 @@ TEST_F(SyncedFolders, AnEarlierChangeIsUndoneWhereTheUndoOfADeletePutTheEvent) {
     const QString path = u"personal/retro-5e1d@example.com.ics"_s;
     syncWrite(path, retroFile({u"DTSTAMP:20260301T080000Z"_s}));
     ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; }));
-    const EventDraft read = EventDraft::fromEvent(named(u"Retro"_s).front());
-    EventDraft renamed = read;
-    renamed.title = u"Sprint retro"_s;
-    store->update(named(u"Retro"_s).front().id, renamed, EditSpan::thisEvent, read);
+    edit(u"Retro"_s, [](EventDraft& d) { d.title = u"Sprint retro"_s; });
     store->deleteEvent(named(u"Sprint retro"_s).front().id, EditSpan::thisEvent);
     const QByteArray others = ics({u"BEGIN:VEVENT"_s, u"UID:other-9"_s, u"SUMMARY:Someone else's"_s,
                                    u"DTSTART:20260314T150000Z"_s, u"DTEND:20260314T160000Z"_s, u"END:VEVENT"_s});
