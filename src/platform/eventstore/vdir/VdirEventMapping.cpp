@@ -65,8 +65,11 @@ PlatformItemValues PlatformItemValuesMaker::valuesOf(const VdirItem& item) {
                     [](const IcsComponent* o) { return !o->alarms.empty(); }))
         values.uidBytes = item.uidBytes();
     // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
-    if (const IcsComponent* master = item.series.master; master && master->start && !master->repeats().rrules.empty())
+    if (const IcsComponent* master = item.series.master; master && master->start && !master->repeats().rrules.empty()) {
         values.recurrenceRules = rulesOf(*master);
+        if (const std::optional<IcsOccurrence> first = singleOccurrence(*master, m_floating))
+            values.seriesStart = first->start;
+    }
     return values;
 }
 
@@ -115,6 +118,8 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     event.availability = c.transparent ? Availability::Free : Availability::Busy;
     event.alarms = alarms(c);
     event.recurrenceRules = values.recurrenceRules;
+    if (!event.recurrenceRules.empty())
+        event.seriesStart = values.seriesStart;
     const QStringList& owners = collection.folder.ownerAddresses;
     if (const IcsParticipant* organizer = c.organizer())
         event.organizer = participant(*organizer, owners);
