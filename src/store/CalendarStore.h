@@ -181,6 +181,13 @@ signals:
     void lastErrorChanged();
     void loadedRangeChanged();
     void undoStackChanged();
+    // This app's own changes, told before the store reads the calendars anew: an edit made `after` of the occurrence
+    // `before` (the same, changed, perhaps in another calendar or split off into a series of its own); an event was
+    // deleted, that occurrence or it and those that follow (`span`), or a reminder completed: each is gone, not
+    // missing for a moment.
+    void eventReplaced(const model::ODEvent& before, const model::ODEvent& after);
+    void eventDeleted(const model::ODEvent& event, model::EditSpan span);
+    void reminderCompleted(const model::ODReminder& reminder);
 
 private:
     void scheduleReload();

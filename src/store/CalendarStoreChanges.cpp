@@ -150,6 +150,7 @@ void CalendarStore::save(platform::PlatformEvent event, const model::EventDraft&
     action.replacedID = previous.id;
     action.replacingID = newID;
     pushUndo(quoted(QStringLiteral("Edited "), previous.title), std::move(action));
+    emit eventReplaced(previous, model::ODEvent::fromPlatform(saved));
     reload();
 }
 
@@ -164,6 +165,7 @@ void CalendarStore::deleteEvent(QString id, model::EditSpan span) {
     action.replacedID = deleted.id;
     action.replacingID = deleted.id;
     pushUndo(quoted(QStringLiteral("Deleted "), deleted.title), std::move(action));
+    emit eventDeleted(deleted, span);
     reload();
 }
 
@@ -176,6 +178,7 @@ platform::PlatformReminder CalendarStore::platformReminder(const QString& id) co
 
 void CalendarStore::completeReminder(QString id) {
     platform::PlatformReminder reminder = platformReminder(id);
+    const model::ODReminder open = model::ODReminder::fromPlatform(reminder);
     std::optional<platform::StoredItem> before = m_ek.storedItem(id);
     reminder.isCompleted = true;
     reminder.completionDate = core::Date::now();
@@ -191,6 +194,7 @@ void CalendarStore::completeReminder(QString id) {
     std::erase_if(remaining, [&](const model::ODReminder& r) { return r.id == id; });
     setReminders(std::move(remaining));
     pushUndo(quoted(QStringLiteral("Completed "), reminder.title.value_or(QString())), std::move(action));
+    emit reminderCompleted(open);
 }
 
 void CalendarStore::createReminder(const model::ReminderDraft& draft) {

@@ -349,7 +349,8 @@ TEST_F(CalendarStoreOnVdir, EveryOccurrenceOfASeriesShowsWhatConvertingItOnItsOw
     ASSERT_EQ(reviews.size(), 8u);
     EXPECT_EQ(named(u"Review with the board"_s).size(), 1u);
     EXPECT_EQ(reviews[1].start, local(2026, 3, 9, 16, 0)) << "the occurrence moved apart keeps its own time";
-    EXPECT_EQ(reviews[1].alarmMoments.toVector(), std::vector<core::Date>{local(2026, 3, 9, 15, 45)});
+    ASSERT_EQ(reviews[1].alarmMoments.size(), 1u);
+    EXPECT_EQ(reviews[1].alarmMoments[0].at, local(2026, 3, 9, 15, 45));
     for (const auto& shown : {reviews, named(readElsewhere, u"Review"_s)}) {
         for (const model::ODEvent& review : shown) {
             ASSERT_TRUE(review.meeting && review.organizer && review.notes);
@@ -403,11 +404,16 @@ TEST_F(CalendarStoreOnVdir, EditsInsideACalendarFileOfManyEventsComeOutAsRewriti
     platform::vdir::VdirEventStore wholeEk(privacy, wholeVdir.root);
     CalendarStore whole(wholeEk);
 
-    // Random UIDs name the later part of a split series: events are compared without identifiers.
+    // Random UIDs name the later part of a split series: events are compared without identifiers, nor the keys of
+    // their alarms, which the UIDs make.
     const auto withoutIds = [](std::vector<model::ODEvent> events) {
         for (model::ODEvent& e : events) {
             e.id.clear();
             e.eventIdentifier.clear();
+            std::vector<model::AlarmMoment> moments = e.alarmMoments.toVector();
+            for (model::AlarmMoment& alarm : moments)
+                alarm.item = 0;
+            e.alarmMoments = moments;
         }
         std::sort(events.begin(), events.end(), [](const model::ODEvent& a, const model::ODEvent& b) {
             return std::tie(a.start, a.title) < std::tie(b.start, b.title);

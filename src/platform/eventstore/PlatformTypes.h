@@ -66,6 +66,8 @@ struct PlatformAlarm {
     // False for an alarm meant for another program to deliver (an e-mail, a program to run, an action not known
     // here): it is kept and listed, and never shown as a notice.
     bool shown = true;
+    // When another program (a phone, another calendar) last dismissed it; nullopt when none said.
+    std::optional<core::Date> acknowledged;
 
     bool operator==(const PlatformAlarm&) const = default;
 };
@@ -117,6 +119,8 @@ struct PlatformEvent {
     QString eventIdentifier;
     QString calendarItemIdentifier;
     std::optional<QString> calendarItemExternalIdentifier;  // the UID in the file
+    // The UID as the file spells it, which need not be UTF-8; empty where the store gives none.
+    QByteArray externalIdentifierBytes;
     std::optional<PlatformCalendar> calendar;
     std::optional<QString> title;
     std::optional<core::Date> startDate;
@@ -150,6 +154,7 @@ struct PlatformReminder {
     // Empty until the reminder is first saved.
     QString calendarItemIdentifier;
     std::optional<QString> calendarItemExternalIdentifier;
+    QByteArray externalIdentifierBytes;  // as PlatformEvent's
     std::optional<PlatformCalendar> calendar;
     std::optional<QString> title;
     std::optional<QString> notes;

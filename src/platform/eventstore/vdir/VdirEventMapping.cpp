@@ -2,6 +2,8 @@
 
 #include "platform/eventstore/vdir/IcsRuleMapping.h"
 
+#include <algorithm>
+
 namespace platform::vdir {
 
 namespace {
@@ -33,7 +35,7 @@ std::vector<PlatformAlarm> alarms(const IcsComponent& c) {
     std::vector<PlatformAlarm> result;
     result.reserve(c.alarms.size());
     for (const IcsAlarm& a : c.alarms)
-        result.push_back(PlatformAlarm{a.relativeOffset, a.absoluteDate, a.shown});
+        result.push_back(PlatformAlarm{a.relativeOffset, a.absoluteDate, a.shown, a.acknowledged});
     return result;
 }
 
@@ -56,6 +58,12 @@ PlatformItemValues PlatformItemValuesMaker::valuesOf(const VdirItem& item) {
         }
         values.revision = m_revision;
     }
+    // Only alarms need the item named across folders and files, and most items have none.
+    const IcsSeries& series = item.series;
+    if ((series.master && !series.master->alarms.empty()) ||
+        std::any_of(series.overrides.begin(), series.overrides.end(),
+                    [](const IcsComponent* o) { return !o->alarms.empty(); }))
+        values.uidBytes = item.uidBytes();
     // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
     if (const IcsComponent* master = item.series.master; master && master->start && !master->repeats().rrules.empty())
         values.recurrenceRules = rulesOf(*master);
@@ -94,6 +102,7 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     event.calendarItemIdentifier = event.eventIdentifier;
     if (QString uid = item.uid(); !uid.isEmpty())
         event.calendarItemExternalIdentifier = std::move(uid);
+    event.externalIdentifierBytes = values.uidBytes;
     event.calendar = calendarFor(item, collection);
     event.title = c.summary();
     placeAtOccurrence(event, occurrence);
@@ -136,6 +145,7 @@ PlatformReminder makePlatformReminder(const VdirItem& item, const VdirCollection
     reminder.calendarItemIdentifier = itemIdentifier(item, collection);
     if (QString uid = item.uid(); !uid.isEmpty())
         reminder.calendarItemExternalIdentifier = std::move(uid);
+    reminder.externalIdentifierBytes = item.uidBytes();
     reminder.calendar = calendarFor(item, collection);
     reminder.title = c.summary();
     reminder.notes = c.description();

@@ -5,9 +5,10 @@
 
 namespace platform::vdir {
 
-// What every event made of an item carries alike: its file's revision and its series' rules.
+// What every event made of an item carries alike: its file's revision, its UID's bytes and its series' rules.
 struct PlatformItemValues {
     QString revision;
+    QByteArray uidBytes;
     QList<PlatformRecurrenceRule> recurrenceRules;
 };
 

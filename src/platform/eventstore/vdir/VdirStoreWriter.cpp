@@ -442,6 +442,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
         saved.eventIdentifier = identifier;
         saved.calendarItemIdentifier = identifier;
         saved.calendarItemExternalIdentifier = QString::fromUtf8(uid);
+        saved.externalIdentifierBytes = uid;
         saved.occurrenceDate = event.startDate;
         return saved;
     }

@@ -877,3 +877,46 @@ TEST_F(VdirEventStoreTest, AlarmsThatDoNothingAreNotAlarms) {
     const PlatformEvent quiet = find(june(store), QStringLiteral("Quiet"), utc(2024, 6, 12, 9));
     EXPECT_EQ(quiet.alarms, (std::vector<platform::PlatformAlarm>{{-900, std::nullopt}}));
 }
+
+// A phone or another calendar writes when the user dismissed an alarm there: in the alarm (ACKNOWLEDGED, in UTC), or
+// for all of the item's alarms in the item (X-MOZ-LASTACK), the later of the two counting. Anything else is no
+// dismissal. The UID comes as the file spells it, though it is no UTF-8.
+TEST_F(VdirEventStoreTest, AnAlarmSaysWhenAnotherProgramDismissedItAndTheItemItsUidsOwnBytes) {
+    struct Case {
+        const char* title;
+        QByteArray itemLine;
+        QByteArray alarmLine;
+        std::optional<core::Date> acknowledged;
+    };
+    const Case cases[] = {
+        {"In the alarm", "", "ACKNOWLEDGED:20240612T084600Z", utc(2024, 6, 12, 8, 46)},
+        {"In the item", "X-MOZ-LASTACK:20240612T085000Z", "", utc(2024, 6, 12, 8, 50)},
+        {"The later of both", "X-MOZ-LASTACK:20240612T084000Z", "ACKNOWLEDGED:20240612T084700Z",
+         utc(2024, 6, 12, 8, 47)},
+        {"Not in UTC", "", "ACKNOWLEDGED;TZID=Europe/Berlin:20240612T104600", std::nullopt},
+        {"A day", "X-MOZ-LASTACK;VALUE=DATE:20240612", "", std::nullopt},
+        {"No moment", "X-MOZ-LASTACK:yesterday", "", std::nullopt},
+        {"None", "", "", std::nullopt},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:caf\xE9-" + QByteArray::number(++n) +
+                          "\r\nSUMMARY:" + c.title + "\r\nDTSTART:20240612T090000Z\r\n";
+        if (!c.itemLine.isEmpty())
+            text += c.itemLine + "\r\n";
+        text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\n";
+        if (!c.alarmLine.isEmpty())
+            text += c.alarmLine + "\r\n";
+        text += "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        vdir.write(QStringLiteral("personal/ack-%1.ics").arg(n), text);
+    }
+    VdirEventStore store(privacy, vdir.root);
+    const auto events = june(store);
+    n = 0;
+    for (const Case& c : cases) {
+        const PlatformEvent event = find(events, QString::fromLatin1(c.title), utc(2024, 6, 12, 9));
+        ASSERT_EQ(event.alarms.size(), 1u) << c.title;
+        EXPECT_EQ(event.alarms[0].acknowledged, c.acknowledged) << c.title;
+        EXPECT_EQ(event.externalIdentifierBytes, "caf\xE9-" + QByteArray::number(++n)) << c.title;
+    }
+}
