@@ -363,8 +363,8 @@ model::EventDraft QuickCreateModel::computeDraft() const {
     }
     // The store's default moves on from a calendar it learnt it cannot write: the event does not follow it unasked.
     const bool failedCalendarKnown = m_failedCalendarID && m_store.calendar(*m_failedCalendarID);
-    draft.calendarID = m_calendarOverride ? m_calendarOverride
-                       : parsed.calendarID ? parsed.calendarID
+    draft.calendarID = m_calendarOverride    ? m_calendarOverride
+                       : parsed.calendarID   ? parsed.calendarID
                        : failedCalendarKnown ? m_failedCalendarID
                                              : defaultCalendarID();
     return draft;

@@ -161,8 +161,8 @@ TEST_F(QuickCreateScreen, AnExampleReplacesTheLineAndTheHandedOverTextStartsIt) 
 // The calendar's folder was made read-only: the save fails, the store learns it, and its default moves on to another
 // calendar, which the calendar card does not follow.
 TEST_F(QuickCreateScreen, AFailedAddShowsTheErrorLineUnderThePreviewAndKeepsTheLineAndTheCalendar) {
-    const QString personal = ek.addCalendar(EntityType::Event, u"Personal"_s, core::Color::rgb(52, 168, 83))
-                                 .calendarIdentifier;
+    const QString personal =
+        ek.addCalendar(EntityType::Event, u"Personal"_s, core::Color::rgb(52, 168, 83)).calendarIdentifier;
     settings.setDefaultCalendarID(personal);
     store.reload();
     type(u"Dentist fri 2pm"_s);

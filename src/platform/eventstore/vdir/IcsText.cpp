@@ -493,8 +493,8 @@ QByteArray IcsKeptLines::body(icalcomponent* root) const {
             const qsizetype origin = begins ? origins[static_cast<size_t>(i)] : open.back();
             const auto component = m_components.constFind(origin);
             const QByteArray& spelled = component == m_components.constEnd() ? first.logical
-                                        : begins                          ? component->begin
-                                                                          : component->end;
+                                        : begins                             ? component->begin
+                                                                             : component->end;
             out += newLine(sameBoundary(spelled, first.logical) ? spelled : first.logical);
             if (begins)
                 open.push_back(origin);

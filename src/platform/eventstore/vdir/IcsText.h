@@ -62,8 +62,8 @@ private:
     QByteArray m_marked;
     std::vector<qsizetype> m_markedLines;                        // the numbers of the lines marked, ascending
     std::vector<std::pair<qsizetype, qsizetype>> m_markedSpans;  // of each, where it stands in m_marked and its size
-    std::vector<qsizetype> m_componentOf;        // by line number: where the innermost component holding it begins
-    QHash<qsizetype, Component> m_components;    // by the line each begins on
+    std::vector<qsizetype> m_componentOf;       // by line number: where the innermost component holding it begins
+    QHash<qsizetype, Component> m_components;   // by the line each begins on
     QHash<qsizetype, QByteArray> m_emptyNames;  // of them, those without a value: their names, upper-cased
     mutable QHash<qsizetype, QByteArray> m_copied;
     QByteArray m_beforeCalendar;  // the file's bytes before its BEGIN:VCALENDAR line
