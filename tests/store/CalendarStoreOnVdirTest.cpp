@@ -484,10 +484,10 @@ TEST_F(CalendarStoreOnVdir, EditsInsideACalendarFileOfManyEventsComeOutAsRewriti
     const QByteArray written = files().value(u"work/all.ics"_s);
     EXPECT_TRUE(written.startsWith(QByteArray(frame + zone))) << written.constData();
     EXPECT_TRUE(written.endsWith(QByteArray(holiday + gamma + "END:VCALENDAR\r\n"))) << written.constData();
-    // Rewritten whole, the file is spelled libical's way: the two ways did differ.
+    // Rewritten whole, the file ends its components' lines one way: the two ways did differ.
     QFile rewritten(wholeVdir.path(u"work/all.ics"_s));
     ASSERT_TRUE(rewritten.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(rewritten.readAll().contains(gamma));
+    EXPECT_FALSE(rewritten.readAll().contains(beta));
 }
 
 // An undo is written as a save is: the calendar database tells which items it changed, and nothing else is read

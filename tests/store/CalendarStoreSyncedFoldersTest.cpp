@@ -881,4 +881,159 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
     }
 }
 
+// --- Names in any case ----------------------------------------------------------------------------
+
+// A content line with its name, its parameters' names and a component's name respelled: RFC 5545 names are
+// case-insensitive, and other programs write them "begin:vevent", "Summary;Language=en".
+QByteArray respelled(const QByteArray& line, const std::function<QByteArray(const QByteArray&)>& spell) {
+    const qsizetype colon = line.indexOf(':');
+    QByteArrayList head = line.left(colon).split(';');
+    for (QByteArray& part : head) {
+        const qsizetype equals = part.contains('=') ? part.indexOf('=') : part.size();
+        part = spell(part.left(equals)) + part.mid(equals);
+    }
+    const QByteArray value = line.mid(colon + 1);
+    return head.join(';') + ':' + (line.startsWith("BEGIN:") || line.startsWith("END:") ? spell(value) : value);
+}
+
+// Read, every spelling is the same event; written, a line no change touched is the file's own, byte for byte, a
+// component's BEGIN and END lines too (libical writes every name upper-cased), and an X- name or parameter in lower
+// case is its upper-case self: a new place takes the structured location of the old one with it, and keeps the
+// place's own parameters. An undo gives the file back, but for its stamps.
+TEST_F(SyncedFolders, AFileSpellingNamesInAnyCaseKeepsEveryLineNoChangeTouched) {
+    const QByteArrayList lines = QByteArray(R"(BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//Acme//Calendar 3//EN
+BEGIN:VTIMEZONE
+TZID:Europe/Berlin
+BEGIN:STANDARD
+DTSTART:19701025T030000
+TZOFFSETFROM:+0200
+TZOFFSETTO:+0100
+END:STANDARD
+END:VTIMEZONE
+BEGIN:VEVENT
+UID:lunch-4@acme.example
+DTSTAMP:20260301T080000Z
+SEQUENCE:3
+SUMMARY;LANGUAGE=en:Lunch
+DTSTART;TZID=Europe/Berlin:20260312T120000
+DTEND;TZID=Europe/Berlin:20260312T130000
+RRULE:FREQ=WEEKLY;COUNT=3
+LOCATION;X-ACME-ID=42:Old Hall
+X-ACME-STRUCTURED-LOCATION;VALUE=URI;X-TITLE=Old Hall:geo:52.52,13.40
+DESCRIPTION:Bring the plans
+CATEGORIES:Team,Food
+ATTENDEE;CN=Ann;PARTSTAT=ACCEPTED;X-NUM-GUESTS=0:mailto:ann@acme.example
+BEGIN:VALARM
+ACTION:DISPLAY
+DESCRIPTION:Reminder
+TRIGGER:-PT15M
+END:VALARM
+END:VEVENT
+BEGIN:VEVENT
+UID:coffee-8@acme.example
+SUMMARY:Coffee
+DTSTART:20260313T090000Z
+DTEND:20260313T093000Z
+END:VEVENT
+END:VCALENDAR)")
+                                     .split('\n');
+    using Spelling = std::function<QByteArray(const QByteArray&)>;
+    const Spelling upper = [](const QByteArray& name) { return name; };
+    const Spelling lower = [](const QByteArray& name) { return name.toLower(); };
+    const Spelling capitalised = [](const QByteArray& name) {  // "X-Acme-Structured-Location"
+        QByteArrayList words = name.toLower().split('-');
+        for (QByteArray& word : words)
+            word = word.left(1).toUpper() + word.mid(1);
+        return words.join('-');
+    };
+    const auto edit = [&](int occurrence, EditSpan span, const std::function<void(EventDraft&)>& change) {
+        const model::ODEvent event = named(u"Lunch"_s).at(static_cast<size_t>(occurrence));
+        EventDraft changed = EventDraft::fromEvent(event);
+        change(changed);
+        store->update(event.id, changed, span, EventDraft::fromEvent(event));
+    };
+    const std::vector<model::ODCalendar> calendars = store->writableCalendars();
+    const QString personal =
+        std::find_if(calendars.begin(), calendars.end(), [](const auto& c) { return c.title != u"Work"_s; })->id;
+    const struct {
+        const char* what;
+        QByteArrayList touched;  // the lines it writes anew, beside the stamps
+        std::function<void()> make;
+    } changes[] = {
+        {"the title", {lines[15]}, [&] { edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.title = u"Tea"_s; }); }},
+        {"the place",
+         {lines[19], lines[20]},
+         [&] { edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.location = u"New Hall"_s; }); }},
+        {"the times",
+         {lines[16], lines[17]},
+         [&] { edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.start += 3600, d.end += 3600; }); }},
+        {"one occurrence", {}, [&] { edit(1, EditSpan::thisEvent, [](EventDraft& d) { d.title = u"Tea"_s; }); }},
+        {"one occurrence deleted", {}, [&] { store->deleteEvent(named(u"Lunch"_s).at(1).id, EditSpan::thisEvent); }},
+        {"the calendar", {}, [&] { edit(0, EditSpan::futureEvents, [&](EventDraft& d) { d.calendarID = personal; }); }},
+    };
+    const QString path = u"caldav/work/7e1c.ics"_s;
+    const auto others = files();
+    // The lines of the files the event's changes wrote, and those without the stamps.
+    const auto ours = [&] {
+        QByteArrayList written;
+        for (const auto& [name, text] : files().asKeyValueRange())
+            if (!others.contains(name))
+                written += text.chopped(text.endsWith('\n') ? 1 : 0).split('\n');
+        for (QByteArray& line : written)
+            line.chop(line.endsWith('\r') ? 1 : 0);
+        return written;
+    };
+    const auto unstamped = [](QByteArrayList written) {
+        written.removeIf([](const QByteArray& line) {
+            const QByteArray name = line.left(line.indexOf(':')).toUpper();
+            return name == "DTSTAMP" || name == "LAST-MODIFIED" || name == "SEQUENCE";
+        });
+        return written;
+    };
+    std::vector<model::ODEvent> read;
+    // The event's own lines cut out of the file and put back, and the whole file written.
+    for (const auto& [spell, cut] : {std::pair{upper, true}, {lower, true}, {capitalised, true}, {lower, false}}) {
+        SCOPED_TRACE(respelled("BEGIN:VEVENT", spell).toStdString() + (cut ? "" : ", whole"));
+        platform::vdir::setItemCutsForTesting(cut);
+        const auto cutsBack = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
+        QByteArrayList text;
+        for (const QByteArray& line : lines)
+            text << respelled(line, spell);
+        syncWrite(path, text.join("\r\n") + "\r\n");
+        ASSERT_TRUE(showsSoon([&] { return named(u"Lunch"_s).size() == 3; }));
+        if (read.empty())
+            read = named(u"Lunch"_s);
+        EXPECT_EQ(named(u"Lunch"_s), read);
+
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.what);
+            change.make();
+            const QByteArrayList written = ours();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (change.touched.contains(lines[i]) || lines[i].startsWith("DTSTAMP") || lines[i].startsWith("SEQ"))
+                    continue;
+                EXPECT_TRUE(written.contains(text[i])) << text[i].toStdString();
+                for (const QByteArray& other : written)
+                    EXPECT_FALSE(other != text[i] && other.toUpper() == text[i].toUpper()) << other.toStdString();
+            }
+            if (QByteArrayView(change.what) == "the place") {
+                EXPECT_TRUE(written.join('\n').toUpper().contains("LOCATION;X-ACME-ID=42:NEW HALL\n"));
+                EXPECT_FALSE(written.join('\n').toUpper().contains("STRUCTURED-LOCATION"));
+            }
+            EXPECT_EQ(store->undo(), std::nullopt);
+            EXPECT_EQ(unstamped(ours()), unstamped(text));
+        }
+
+        // Undone after another program retitled the event, a new place gives back the old one beside the new title.
+        edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.location = u"New Hall"_s; });
+        text[15] = respelled("SUMMARY;LANGUAGE=en:Lunch at noon", spell);
+        syncWrite(path, file(path).replace(respelled(lines[15], spell), text[15]));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Lunch at noon"_s).size() == 3; }));
+        EXPECT_EQ(store->undo(), std::nullopt);
+        EXPECT_EQ(unstamped(ours()), unstamped(text));
+    }
+}
+
 }  // namespace

@@ -153,7 +153,11 @@ std::optional<IcsItemCut> IcsItemCut::of(const QByteArray& file, const QByteArra
     cut.m_calendar = outline->frame + zones;
     for (const Range& range : cut.m_item)
         cut.m_calendar.append(file.constData() + range.begin, range.end - range.begin);
-    cut.m_calendar.append("END:VCALENDAR\r\n");
+    // The calendar's END line as the file spells it, like its BEGIN line in the frame: an item moved to a file of its
+    // own is written in the spelling of the file it came from.
+    cut.m_calendar.append(file.constData() + outline->endLine, outline->end - outline->endLine);
+    if (!cut.m_calendar.endsWith('\n'))
+        cut.m_calendar.append("\r\n");
     return cut;
 }
 
