@@ -43,10 +43,10 @@ public:
 
     // Where the lines of `gray` may stand, given `blocks`, the boxes of text the
     // whole-page layout found on it: round each block, for the small print beside it
-    // that the layout overlooks, and the sheet it lies on, whose plain ground of the
-    // block's own grey reaches from it (a footer far below a poster's title). None when
-    // that is most of the page, where leaving the rest out would save little; nothing at
-    // all where the layout found no text.
+    // that the layout overlooks, and the sheet it lies on, the bare ground reached from it
+    // with the words on that ground (a footer far below a poster's title). None when that
+    // is most of the page, where leaving the rest out would save little; nothing at all
+    // where the layout found no text.
     static std::optional<std::vector<QRect>> textAreas(const QImage& gray, const std::vector<QRect>& blocks);
 
     // `gray` with all that lies outside `areas` painted the most common grey inside them,
