@@ -2,8 +2,8 @@
 // 50,000 loaded events, of which 10,000 carry alarms (two each), and 300 reminders with one, some of them shown
 // before. It runs on the main thread, so it must stay far below a frame.
 
-#include "alerts/AlarmDelivery.h"
 #include "alerts/AlarmLedger.h"
+#include "alerts/AlarmPlan.h"
 #include "model/ODEvent.h"
 #include "model/ODReminder.h"
 
@@ -29,7 +29,8 @@ std::vector<model::ODEvent> events(int count, int withAlarms) {
         event.title = QStringLiteral("Event %1").arg(i);
         if (i % (count / withAlarms) == 0) {
             event.alarmOffsets = {-900, -86400};
-            event.alarmMoments = {event.start - 900, event.start - 86400};
+            const quint64 item = model::alarmItemKey(event.eventIdentifier.toUtf8(), std::nullopt);
+            event.alarmMoments = {{event.start - 900, item}, {event.start - 86400, item}};
         }
         result.push_back(std::move(event));
     }
@@ -44,7 +45,7 @@ std::vector<model::ODReminder> reminders(int count) {
         reminder.title = QStringLiteral("Reminder %1").arg(i);
         reminder.due = kNow + (i - count / 2) * 3600;
         reminder.hasDueTime = true;
-        reminder.alarmMoments = {*reminder.due};
+        reminder.alarmMoments = {{*reminder.due, model::alarmItemKey(reminder.id.toUtf8(), std::nullopt)}};
         result.push_back(std::move(reminder));
     }
     return result;
@@ -56,11 +57,11 @@ void BM_NextAlarm(benchmark::State& state) {
     const std::vector<model::ODReminder> open = reminders(300);
     alerts::AlarmLedger ledger{QString()};
     for (const model::ODEvent& event : loaded)
-        if (!event.alarmMoments.empty() && event.alarmMoments.front() <= kNow)
-            ledger.markShown(alerts::AlarmLedger::keyOf(event.id), event.alarmMoments.front());
+        if (!event.alarmMoments.empty() && event.alarmMoments.front().at <= kNow)
+            ledger.markShown(event.alarmMoments.front().item, event.alarmMoments.front().at);
     size_t due = 0;
     for (auto _ : state) {
-        const alerts::AlarmPlan plan = alerts::AlarmDelivery::plan(loaded, open, ledger, kNow);
+        const alerts::AlarmPlan plan = alerts::AlarmPlan::make(loaded, open, ledger, kNow);
         due = plan.due.size();
         benchmark::DoNotOptimize(plan.next);
     }

@@ -51,15 +51,41 @@ void BM_ExtractionOverManyLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractionOverManyLines)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// One line of text recognition gone wrong: times, dates and amounts without end.
-void BM_ExtractionOverOneHostileLine(benchmark::State& state) {
+// An invitation stated in another zone, its zone's line under it, and a second time with
+// an abbreviation: the times are read in their zones and moved onto the reader's clock.
+void BM_ExtractionOverAnInviteInAnotherZone(benchmark::State& state) {
+    const std::vector<RecognizedLine> lines{
+        {QStringLiteral("Partner sync"), 0.04},
+        {QStringLiteral("When: Thursday, 12 June 2025 14:00 - 15:00"), 0.02},
+        {QStringLiteral("(UTC-05:00) Eastern Time (US & Canada)"), 0.02},
+        {QStringLiteral("Dial-in opens 13:50 EST · Webinar replay Fri 13 June 16:30 (GMT+05:30) Chennai"), 0.02},
+        {QStringLiteral("Join: https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"), 0.02}};
+    const ExtractionContext ctx = context();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readLines(lines, ctx));
+}
+BENCHMARK(BM_ExtractionOverAnInviteInAnotherZone)->Unit(benchmark::kMicrosecond);
+
+// One line of `piece` repeated to state.range(0) characters: recognition gone wrong.
+void readOneLongLine(benchmark::State& state, const QString& piece) {
     QString line;
     while (line.size() < state.range(0))
-        line += QStringLiteral("Doors 7-9pm 19:30 14/6 £1,250.00 ");
+        line += piece;
     const std::vector<RecognizedLine> lines{{line, 0.02}};
     const ExtractionContext ctx = context();
     for (auto _ : state)
         benchmark::DoNotOptimize(readLines(lines, ctx));
+}
+
+// Offsets with places, abbreviations and times without end.
+void BM_ExtractionOverOneLineOfZones(benchmark::State& state) {
+    readOneLongLine(state, QStringLiteral("14:00 (UTC-05:00) Eastern Time, Berlin 10am EST +0100 9:00 IST "));
+}
+BENCHMARK(BM_ExtractionOverOneLineOfZones)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Times, dates and amounts without end.
+void BM_ExtractionOverOneHostileLine(benchmark::State& state) {
+    readOneLongLine(state, QStringLiteral("Doors 7-9pm 19:30 14/6 £1,250.00 "));
 }
 BENCHMARK(BM_ExtractionOverOneHostileLine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
-// The file that keeps which alarms were shown, which any program of the user may have damaged. Beyond not crashing,
-// a text is taken only whole and within its bounds, and what was taken writes back to the same text.
+// The file that keeps which alarms were shown, which any program of the user may have damaged, in either version.
+// Beyond not crashing, a text is taken only whole and within its bounds, and what was taken writes back (always in the
+// second version) to what reads as the same.
 
 #include "alerts/AlarmLedger.h"
 
@@ -19,10 +20,10 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArrayView text(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const std::optional<QHash<quint64, double>> entries = AlarmLedger::parse(text);
+    const std::optional<AlarmLedger::Entries> entries = AlarmLedger::parse(text);
     if (!entries)
         return 0;
-    check(entries->size() <= AlarmLedger::kMostItems);
+    check(entries->items.size() + entries->former.size() <= AlarmLedger::kMostItems);
     const QByteArray written = AlarmLedger::serialize(*entries);
     check(written.size() <= AlarmLedger::kMostFileSize);
     check(AlarmLedger::parse(written) == entries);

@@ -18,6 +18,7 @@
 #include "imageimport/extraction/FlightFinder.h"
 #include "imageimport/extraction/ImageTextRecognizer.h"
 #include "imageimport/extraction/LinePreparation.h"
+#include "imageimport/extraction/StatedZones.h"
 #include "imageimport/extraction/TimeScanner.h"
 #include "imageimport/extraction/TitleCleanup.h"
 #include "platform/datadetector/RuleDataDetector.h"
@@ -177,6 +178,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(hit.endHour.has_value() == hit.endMinute.has_value());
             check(!hit.endHour || (*hit.endHour >= 0 && *hit.endHour < 24 && *hit.endMinute >= 0 && *hit.endMinute < 60));
         }
+        std::vector<StatedZones::Mention> zones = StatedZones::offsets(line);
+        const auto named = StatedZones::abbreviations(line, lineTimes);
+        zones.insert(zones.end(), named.cbegin(), named.cend());
+        for (const StatedZones::Mention& zone : zones) {
+            check(inside(zone.range, line));
+            StatedZones::resolve(zone, calendar.timeZone(), context.now);
+        }
+        StatedZones::statesOnlyItsZone(line, zones, lineDates);
         const QString blanked = LinePreparation::blank(line, taken);
         check(blanked.size() == line.size());
         LinePreparation::segments(line);
@@ -223,6 +232,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < extraction.dates.size(); ++i) {
         const DateCandidate& c = extraction.dates[i];
         check(c.id == static_cast<int>(i) && c.line >= 0 && c.line < lines.size());
+        // Read in another zone or not, a proposal is a moment on the reader's clock.
+        check(!c.hour || (*c.hour >= 0 && *c.hour < 24 && c.minute && *c.minute >= 0 && *c.minute < 60));
+        check(!c.endHour || (*c.endHour >= 0 && *c.endHour < 24 && c.endMinute && *c.endMinute < 60));
+        check(!c.day || calendar.startOfDay(*c.day) == *c.day);
     }
     if (extraction.kind == ImageExtraction::Kind::reminder) {
         check(extraction.reminderTrigger && !extraction.flight && extraction.hasDate() && !extraction.dates[0].hour);

@@ -5,8 +5,9 @@
 //
 // Prints, per kind of picture, how many proposals have the right date, time, title,
 // place, amount and link, how many dates, times and titles were proposed that the
-// picture does not say, and the lines that `tesseract FILE -` reads with a date or a
-// time that are missing from the app's text. With --before, each count is shown as
+// picture does not say (of the best proposal, and of the others apart), and the lines
+// that `tesseract FILE -` reads with a date or a time that are missing from the app's
+// text. With --before, each count is shown as
 // "earlier → now" against a run saved with --tsv.
 
 #include "core/Locale.h"
@@ -71,6 +72,9 @@ struct Verdict {
     std::array<int, kFields> fields{};  // -1 not judged, 0 wrong, 1 right
     // Dates, times and titles proposed as found that the picture does not say.
     QStringList unsaid;
+    // The other proposals (the review's other dates) with a day or a time the picture
+    // does not say.
+    QStringList othersUnsaid;
     QString account;
 };
 
@@ -121,14 +125,25 @@ Verdict judge(const QMap<QString, QString>& truth, const ImageExtraction& found,
         if (tagged && proposed != want && (want == u"unsure" || !said.contains(*proposed)))
             verdict.unsaid += u"date "_s + *proposed;
     }
+    const auto clock = [](const DateCandidate& c) {
+        return c.hour ? std::optional(QString::asprintf("%02d:%02d", *c.hour, c.minute.value_or(0))) : std::nullopt;
+    };
     if (truth.contains(u"time"_s)) {
         const QString want = truth.value(u"time"_s);
-        const std::optional<QString> proposed =
-            best && best->hour ? std::optional(QString::asprintf("%02d:%02d", *best->hour, best->minute.value_or(0)))
-                               : std::nullopt;
+        const std::optional<QString> proposed = best ? clock(*best) : std::nullopt;
         verdict.fields[kTime] = want == u"none" ? !proposed.has_value() : proposed == want;
         if (proposed && proposed != want && !said.contains(*proposed))
             verdict.unsaid += u"time "_s + *proposed;
+    }
+    for (size_t i = 1; i < found.dates.size(); ++i) {
+        const DateCandidate& other = found.dates[i];
+        const std::optional<QString> day = dayFound(other) ? std::optional(isoDay(*other.day, calendar)) : std::nullopt;
+        const std::optional<QString> time = clock(other);
+        const auto told = [&](const std::optional<QString>& value, const QString& key) {
+            return !value || *value == truth.value(key) || said.contains(*value);
+        };
+        if (!told(day, u"date"_s) || !told(time, u"time"_s))
+            verdict.othersUnsaid += day.value_or(u"no day"_s) + u' ' + time.value_or(u"all day"_s);
     }
     // Each of a truth's spellings is right, split at "|".
     if (truth.contains(u"title"_s)) {
@@ -234,6 +249,7 @@ struct Counts {
     int pictures = 0;
     int engineLines = 0;  // lines the plain engine read with a date or time that the app lacks
     int unsaid = 0;       // dates, times and titles proposed that the picture does not say
+    int othersUnsaid = 0;  // other proposals with a day or time the picture does not say
 };
 
 QMap<QString, Counts> readTsv(const QString& path) {
@@ -256,6 +272,9 @@ QMap<QString, Counts> readTsv(const QString& path) {
         }
         counts.engineLines += cells[2 + kFields].toInt();
         counts.unsaid += cells[3 + kFields].toInt();
+        // Runs saved before the other proposals were judged have no such column.
+        if (cells.size() > 4 + kFields)
+            counts.othersUnsaid += cells[4 + kFields].toInt();
     }
     return kinds;
 }
@@ -280,9 +299,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(args.front());
-    const core::Calendar calendar;
-    // The day the pictures were made for: Thursday 10 December 2026, 10:30.
-    const core::Date now = *calendar.date({.year = 2026, .month = 12, .day = 10, .hour = 10, .minute = 30});
     const platform::QtImageLoader loader;
     const platform::TesseractRecognizer recognizer;
     const auto detector = std::make_shared<platform::RuleDataDetector>();
@@ -305,6 +321,15 @@ int main(int argc, char** argv) {
         // Read as on a machine set to the picture's locale (British English unless it
         // says), which decides the order of a numeric date's day and month.
         core::Locale::setCurrentForTesting(truth.value(u"locale"_s, u"en_GB"_s));
+        // In the reader's zone (Berlin unless it says), where a time stated in another is shown.
+        const auto zone = core::TimeZone::withIdentifier(truth.value(u"zone"_s, u"Europe/Berlin"_s));
+        if (!zone) {
+            std::cerr << name.toStdString() << ": unknown zone\n";
+            continue;
+        }
+        const core::Calendar calendar(*zone, core::Locale::current());
+        // The day the pictures were made for: Thursday 10 December 2026, 10:30.
+        const core::Date now = *calendar.date({.year = 2026, .month = 12, .day = 10, .hour = 10, .minute = 30});
         const bool monthFirst = quickadd::NLParser::localePrefersMonthFirst(core::Locale::current());
         const ExtractionContext context{now, calendar, monthFirst};
         const RecognizedRows rows = ImageTextRecognizer::recognize(recognizer, std::get<platform::LoadedImage>(loaded));
@@ -323,6 +348,7 @@ int main(int argc, char** argv) {
         ++counts.pictures;
         counts.engineLines += static_cast<int>(missed.size());
         counts.unsaid += static_cast<int>(verdict.unsaid.size());
+        counts.othersUnsaid += static_cast<int>(verdict.othersUnsaid.size());
         QString marks;
         tsv += name + u'\t' + kind;
         for (int field = 0; field < kFields; ++field) {
@@ -335,17 +361,20 @@ int main(int argc, char** argv) {
             if (value == 0)
                 marks += u" wrong-"_s + QString::fromLatin1(kFieldNames[field]);
         }
-        tsv += u'\t' + QString::number(missed.size()) + u'\t' + QString::number(verdict.unsaid.size()) + u'\n';
+        tsv += u'\t' + QString::number(missed.size()) + u'\t' + QString::number(verdict.unsaid.size()) + u'\t' +
+               QString::number(verdict.othersUnsaid.size()) + u'\n';
         std::cout << name.toStdString() << ":" << (marks.isEmpty() ? " ok" : marks.toStdString()) << "\n    "
                   << verdict.account.toStdString() << '\n';
         for (const QString& proposal : verdict.unsaid)
             std::cout << "    proposed but not said: " << proposal.toStdString() << '\n';
+        for (const QString& proposal : verdict.othersUnsaid)
+            std::cout << "    also proposed, not said: " << proposal.toStdString() << '\n';
         for (const QString& line : missed)
             std::cout << "    engine line missing: " << line.toStdString() << '\n';
         if (qEnvironmentVariableIsSet("MEASURE_SHOW_TEXT")) {
             for (const RecognizedLine& row : std::get<std::vector<RecognizedLine>>(rows))
-                std::cout << "    | " << row.column << ' ' << QString::number(row.height, 'f', 3).toStdString() << "  "
-                          << row.text.toStdString() << '\n';
+                std::cout << "    | " << row.column << ' ' << QString::number(row.height, 'f', 3).toStdString()
+                          << (row.statusBar ? " bar " : "  ") << row.text.toStdString() << '\n';
         }
     }
 
@@ -353,8 +382,8 @@ int main(int argc, char** argv) {
     std::cout << "\n| kind | pictures |";
     for (const char* field : kFieldNames)
         std::cout << ' ' << field << " |";
-    std::cout << " not said | engine lines missing |\n|---|---|";
-    for (int field = 0; field <= kFields + 1; ++field)
+    std::cout << " not said | others not said | engine lines missing |\n|---|---|";
+    for (int field = 0; field <= kFields + 2; ++field)
         std::cout << "---|";
     std::cout << '\n';
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
@@ -376,6 +405,9 @@ int main(int argc, char** argv) {
         if (earlier)
             std::cout << earlier->unsaid << " → ";
         std::cout << current.unsaid << " | ";
+        if (earlier)
+            std::cout << earlier->othersUnsaid << " → ";
+        std::cout << current.othersUnsaid << " | ";
         if (earlier)
             std::cout << earlier->engineLines << " → ";
         std::cout << current.engineLines << " |\n";

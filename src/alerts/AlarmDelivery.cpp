@@ -1,9 +1,8 @@
 #include "alerts/AlarmDelivery.h"
 
+#include "alerts/AlarmNoticeText.h"
 #include "core/Calendar.h"
 #include "core/Clock.h"
-#include "core/DateFormat.h"
-#include "platform/notifications/Notifications.h"
 #include "platform/systemevents/SystemEvents.h"
 #include "state/AppSettings.h"
 #include "store/CalendarStore.h"
@@ -12,48 +11,24 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <utility>
-#include <vector>
-
-using namespace Qt::StringLiterals;
 
 namespace alerts {
 
 namespace {
 
-using Kind = AlarmPlan::Due::Kind;
-
-// The latest alarm of an item to show now, and the earliest still to come, of those not shown yet.
-struct ItemAlarms {
-    std::optional<core::Date> due;
-    std::optional<core::Date> next;
-};
-
-ItemAlarms alarmsOf(const model::SparseList<core::Date>& moments, const AlarmLedger& ledger, quint64 key, core::Date now,
-                    bool open) {
-    ItemAlarms result;
-    const std::optional<core::Date> shownUntil = ledger.shownUntil(key);
-    for (const core::Date moment : moments) {
-        if (!std::isfinite(moment.secondsSince1970()) || (shownUntil && ledger.isShown(key, moment)))
-            continue;
-        if (moment > now) {
-            if (!result.next || moment < *result.next)
-                result.next = moment;
-        } else if ((open || now - moment <= AlarmDelivery::kOnTime) && (!result.due || moment > *result.due)) {
-            result.due = moment;
-        }
-    }
-    return result;
+// The moment of an item's earliest alarm, in whole seconds; infinity without one.
+double earliestOf(const model::SparseList<model::AlarmMoment>& moments) {
+    double first = std::numeric_limits<double>::infinity();
+    for (const model::AlarmMoment& alarm : moments)
+        if (std::isfinite(alarm.at.secondsSince1970()))
+            first = std::min(first, std::floor(alarm.at.secondsSince1970()));
+    return first;
 }
 
-QString dayText(core::Date date) {
-    return core::DateFormat::formatTemplate(date, u"EEEdMMM"_s);
-}
-
-QString timeText(core::Date date) {
-    return core::DateFormat::formatStyles(date, core::DateFormat::Style::None, core::DateFormat::Style::Short);
+bool saysTheSame(const platform::Notice& a, const platform::Notice& b) {
+    return a.title == b.title && a.body == b.body && a.actions == b.actions;
 }
 
 }  // namespace
@@ -69,6 +44,7 @@ AlarmDelivery::AlarmDelivery(store::CalendarStore& store, platform::Notification
       m_actions(std::move(actions)),
       m_settings(settings) {
     connect(&m_timer, &core::ClockTimer::timeout, this, &AlarmDelivery::check);
+    connect(&m_settling, &core::ClockTimer::timeout, this, &AlarmDelivery::withdrawMissing);
 }
 
 AlarmDelivery::~AlarmDelivery() = default;
@@ -79,6 +55,9 @@ void AlarmDelivery::start() {
         // Items and their alarms go only when the store reads them anew: only then are notices looked over.
         connect(&m_store, &store::CalendarStore::eventsChanged, this, &AlarmDelivery::storeChanged);
         connect(&m_store, &store::CalendarStore::remindersChanged, this, &AlarmDelivery::storeChanged);
+        connect(&m_store, &store::CalendarStore::eventReplaced, this, &AlarmDelivery::onEventReplaced);
+        connect(&m_store, &store::CalendarStore::eventDeleted, this, &AlarmDelivery::onEventDeleted);
+        connect(&m_store, &store::CalendarStore::reminderCompleted, this, &AlarmDelivery::onReminderCompleted);
         // The timer counts no time asleep, and a wall clock set forward passes alarms by.
         if (m_systemEvents) {
             connect(m_systemEvents, &platform::SystemEvents::resumed, this, &AlarmDelivery::check);
@@ -88,8 +67,10 @@ void AlarmDelivery::start() {
         connect(&m_notifications, &platform::Notifications::closed, this, &AlarmDelivery::onClosed);
         connect(&m_notifications, &platform::Notifications::taken, this, &AlarmDelivery::onTaken);
         connect(&m_notifications, &platform::Notifications::failed, this, &AlarmDelivery::onFailed);
+        connect(&m_notifications, &platform::Notifications::unanswered, this, &AlarmDelivery::onUnanswered);
         connect(&m_notifications, &platform::Notifications::serviceAppeared, this, &AlarmDelivery::check);
     }
+    carryOverFormerLines();
     check();
 }
 
@@ -99,127 +80,22 @@ std::optional<core::Date> AlarmDelivery::nextCheck() const {
     return m_timer.moment();
 }
 
-AlarmPlan AlarmDelivery::plan(const std::vector<model::ODEvent>& events,
-                              const std::vector<model::ODReminder>& reminders, const AlarmLedger& ledger,
-                              core::Date now) {
-    AlarmPlan result;
-    const auto take = [&](Kind kind, size_t index, quint64 key, const ItemAlarms& alarms) {
-        if (alarms.due)
-            result.due.push_back({kind, index, *alarms.due, key});
-        if (alarms.next && (!result.next || *alarms.next < *result.next))
-            result.next = alarms.next;
-    };
-    // An event whose alarms are all to come is looked at (its id hashed, the ledger asked) only while its earliest
-    // alarm may be the next: of the tens of thousands of a loaded window, the few nearest now. Those few are kept as
-    // they are met; only when every one of them is passed over (shown, declined) are all the others gathered.
-    struct ToCome {
-        core::Date earliest;
-        size_t index = 0;
-        bool operator<(const ToCome& other) const { return earliest < other.earliest; }
-        bool operator>(const ToCome& other) const { return earliest > other.earliest; }
-    };
-    constexpr size_t kNearestKept = 32;
-    std::vector<ToCome> nearest;
-    nearest.reserve(kNearestKept);
-    bool passedSome = false;
-    const auto earliestToCome = [&](const model::ODEvent& event, bool& mayBeDue) {
-        const bool open = event.end > now;
-        std::optional<core::Date> earliest;
-        mayBeDue = false;
-        for (const core::Date moment : event.alarmMoments) {
-            if (!std::isfinite(moment.secondsSince1970()))
-                continue;
-            if (moment > now)
-                earliest = earliest ? std::min(*earliest, moment) : moment;
-            else if (open || now - moment <= kOnTime)
-                mayBeDue = true;
-        }
-        return earliest;
-    };
-    for (size_t i = 0; i < events.size(); ++i) {
-        const model::ODEvent& event = events[i];
-        if (event.alarmMoments.empty())
-            continue;
-        bool mayBeDue = false;
-        const std::optional<core::Date> earliest = earliestToCome(event, mayBeDue);
-        if (!mayBeDue) {
-            if (!earliest)
-                continue;
-            // The kept ones form a heap with the latest on top, which a sooner one takes the place of.
-            if (nearest.size() < kNearestKept) {
-                nearest.push_back({*earliest, i});
-                std::push_heap(nearest.begin(), nearest.end());
-            } else {
-                passedSome = true;
-                if (*earliest < nearest.front().earliest) {
-                    std::pop_heap(nearest.begin(), nearest.end());
-                    nearest.back() = {*earliest, i};
-                    std::push_heap(nearest.begin(), nearest.end());
-                }
-            }
-            continue;
-        }
-        if (event.isDeclined())
-            continue;
-        const quint64 key = AlarmLedger::keyOf(event.id);
-        take(Kind::event, i, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
-    }
-    // The store lists open reminders only.
-    for (size_t i = 0; i < reminders.size(); ++i) {
-        const model::ODReminder& reminder = reminders[i];
-        if (reminder.alarmMoments.empty())
-            continue;
-        const quint64 key = AlarmLedger::keyOf(reminder.id);
-        take(Kind::reminder, i, key, alarmsOf(reminder.alarmMoments, ledger, key, now, true));
-    }
-    // Earliest first, until the next alarm found comes before the earliest of the rest: one that was shown, or whose
-    // meeting was declined, lets the following one be the next.
-    const auto takeEarliestFirst = [&](std::vector<ToCome>& toCome) {
-        std::make_heap(toCome.begin(), toCome.end(), std::greater<>());
-        while (!toCome.empty() && (!result.next || toCome.front().earliest < *result.next)) {
-            const size_t index = toCome.front().index;
-            std::pop_heap(toCome.begin(), toCome.end(), std::greater<>());
-            toCome.pop_back();
-            const model::ODEvent& event = events[index];
-            if (event.isDeclined())
-                continue;
-            const quint64 key = AlarmLedger::keyOf(event.id);
-            take(Kind::event, index, key, alarmsOf(event.alarmMoments, ledger, key, now, event.end > now));
-        }
-    };
-    // Every event passed over has its earliest alarm no sooner than the latest kept.
-    const core::Date latestKept =
-        nearest.empty() ? core::Date() : std::max_element(nearest.begin(), nearest.end())->earliest;
-    takeEarliestFirst(nearest);
-    if (passedSome && (!result.next || latestKept < *result.next)) {
-        std::vector<ToCome> rest;
-        for (size_t i = 0; i < events.size(); ++i) {
-            bool mayBeDue = false;
-            const std::optional<core::Date> earliest = earliestToCome(events[i], mayBeDue);
-            if (earliest && !mayBeDue && !(*earliest < latestKept))
-                rest.push_back({*earliest, i});
-        }
-        takeEarliestFirst(rest);
-    }
-    std::stable_sort(result.due.begin(), result.due.end(),
-                     [](const AlarmPlan::Due& a, const AlarmPlan::Due& b) { return a.moment > b.moment; });
-    return result;
-}
-
 void AlarmDelivery::check() {
     if (!m_started)
         return;
     const core::Date now = core::Date::now();
-    const AlarmPlan planned = plan(m_store.events(), m_store.reminders(), m_ledger, now);
-    // An alarm whose notice the desktop has not answered yet is not asked for twice.
-    QSet<quint64> waiting;
+    const AlarmPlan planned = AlarmPlan::make(m_store.events(), m_store.reminders(), m_ledger, now);
+    // An alarm whose notice the desktop has not answered yet is not asked for twice, and a later one of its item waits
+    // for that answer, unless the answer is overdue: the notice asked for that one then takes the other's place.
+    QHash<quint64, const Target*> waiting;
     for (const Target& target : std::as_const(m_targets))
         if (!target.taken)
             for (const Alarm& alarm : target.alarms)
-                waiting.insert(alarm.item);
+                waiting.insert(alarm.item, &target);
     std::vector<const AlarmPlan::Due*> due;
     for (const AlarmPlan::Due& item : planned.due) {
-        if (!waiting.contains(item.key))
+        const Target* target = waiting.value(item.key);
+        if (!target || (target->unanswered && !target->more && item.moment > target->alarms.front().moment))
             due.push_back(&item);
         else
             m_lookAgain = true;
@@ -227,58 +103,88 @@ void AlarmDelivery::check() {
     const size_t single = std::min(due.size(), static_cast<size_t>(kMostAtOnce));
     for (size_t i = 0; i < single; ++i) {
         const AlarmPlan::Due& item = *due[i];
-        show(item.kind == Kind::event ? noticeFor(m_store.events()[item.index], now)
-                                      : noticeFor(m_store.reminders()[item.index], now),
-             targetFor(item, now));
+        Target target;
+        target.opens = opensFor(item.kind, item.index, now);
+        target.alarms.push_back({item.key, item.moment});
+        target.itemID = item.kind == Kind::event ? m_store.events()[item.index].id : m_store.reminders()[item.index].id;
+        show(noticeOf(item.kind, item.index, now), std::move(target), m_noticeOfItem.value(item.key, 0), true);
     }
-    if (due.size() > single) {
-        Target more = targetFor(*due[single], now);
-        more.more = true;
-        for (size_t i = single + 1; i < due.size(); ++i)
-            more.alarms.push_back({due[i]->key, due[i]->moment});
-        const platform::Notice notice = noticeForMore(static_cast<int>(more.alarms.size()));
-        show(notice, std::move(more));
-    }
+    if (due.size() > single)
+        showMore({due.begin() + static_cast<std::ptrdiff_t>(single), due.end()}, now);
     if (planned.next)
         m_timer.startAt(*planned.next);
     else
         m_timer.stop();
 }
 
-AlarmDelivery::Target AlarmDelivery::targetFor(const AlarmPlan::Due& due, core::Date now) const {
-    Target target;
-    target.kind = due.kind;
-    target.alarms.push_back({due.key, due.moment});
+AlarmDelivery::Opens AlarmDelivery::opensFor(Kind kind, size_t index, core::Date now) const {
+    Opens opens;
+    opens.kind = kind;
     const core::Calendar calendar = core::Calendar::current();
-    if (due.kind == Kind::event) {
-        const model::ODEvent& event = m_store.events()[due.index];
-        target.day = std::max(calendar.startOfDay(event.start), calendar.startOfDay(now));
+    if (kind == Kind::event) {
+        const model::ODEvent& event = m_store.events()[index];
+        opens.day = std::max(calendar.startOfDay(event.start), calendar.startOfDay(now));
         if (event.meeting && event.meeting->isWebLink())
-            target.link = event.meeting->url;
+            opens.link = event.meeting->url;
     } else {
-        target.reminderID = m_store.reminders()[due.index].id;
-        target.day = calendar.startOfDay(now);
+        opens.reminderID = m_store.reminders()[index].id;
+        opens.day = calendar.startOfDay(now);
     }
-    return target;
+    return opens;
 }
 
-void AlarmDelivery::show(const platform::Notice& notice, Target target) {
-    platform::Notice sent = notice;
-    if (m_settings && !m_settings->alertSound()) {
-        sent.soundName.clear();
-        sent.silent = true;
+platform::Notice AlarmDelivery::noticeOf(Kind kind, size_t index, core::Date now) const {
+    return kind == Kind::event ? AlarmNoticeText::of(m_store.events()[index], now)
+                               : AlarmNoticeText::of(m_store.reminders()[index], now);
+}
+
+void AlarmDelivery::show(platform::Notice notice, Target target, quint64 replacing, bool sounding) {
+    target.notice = notice;
+    if (sounding && (!m_settings || m_settings->alertSound())) {
+        notice.soundName = kSound;
+    } else {
+        notice.soundName.clear();
+        notice.silent = true;
     }
-    // An item shows one notice: its next alarm takes the place of the one before; so does a notice for more.
-    const quint64 earlier = target.more ? m_moreNotice : m_noticeOfItem.value(target.alarms.front().item, 0);
-    const quint64 replacing = m_targets.value(earlier).taken ? earlier : 0;
     if (replacing != 0)
         forget(replacing);
-    const quint64 handle = m_notifications.show(sent, replacing);
-    if (target.more)
+    const quint64 handle = m_notifications.show(notice, replacing);
+    if (target.more) {
         m_moreNotice = handle;
-    else
+    } else {
         m_noticeOfItem.insert(target.alarms.front().item, handle);
+        m_gone.remove(target.alarms.front().item);
+    }
     m_targets.insert(handle, std::move(target));
+    letGoOfOldest();
+}
+
+void AlarmDelivery::showMore(const std::vector<const AlarmPlan::Due*>& rest, core::Date now) {
+    Target more;
+    more.more = true;
+    more.opens = opensFor(rest.front()->kind, rest.front()->index, now);
+    for (const AlarmPlan::Due* due : rest) {
+        more.alarms.push_back({due->key, due->moment});
+        if (more.titles.size() <= AlarmNoticeText::kTitlesNamed)
+            more.titles << (due->kind == Kind::event ? m_store.events()[due->index].title
+                                                     : m_store.reminders()[due->index].title);
+    }
+    more.count = static_cast<int>(rest.size());
+    // Until the user dismisses it, the notice for more stands for what it rolled up before as well.
+    quint64 replacing = 0;
+    if (const auto earlier = m_targets.constFind(m_moreNotice); earlier != m_targets.cend()) {
+        replacing = m_moreNotice;
+        if (!earlier->taken)
+            more.alarms.insert(more.alarms.end(), earlier->alarms.begin(), earlier->alarms.end());
+        more.titles += earlier->titles;
+        more.titles = more.titles.mid(0, AlarmNoticeText::kTitlesNamed + 1);
+        more.count += earlier->count;
+    }
+    const platform::Notice notice = AlarmNoticeText::ofMore(more.count, more.titles);
+    show(notice, std::move(more), replacing, true);
+}
+
+void AlarmDelivery::letGoOfOldest() {
     // Notices the desktop never reports closed (it restarted, or drops them unsaid) are let go, the oldest first;
     // one not answered yet is kept, since its answer is what counts it shown.
     while (m_targets.size() > kMostFollowedNotices) {
@@ -293,61 +199,190 @@ void AlarmDelivery::show(const platform::Notice& notice, Target target) {
 }
 
 void AlarmDelivery::storeChanged() {
-    withdrawGone();
+    const core::Date now = core::Date::now();
+    carryOverFormerLines();
+    followItems(now);
+    bringBackGone(now);
     check();
 }
 
-void AlarmDelivery::withdrawGone() {
-    if (m_targets.isEmpty())
-        return;
-    QSet<quint64> followed;
-    for (const Target& target : std::as_const(m_targets))
-        if (!target.more)
-            followed.insert(target.alarms.front().item);
-    // The earliest alarm of each item followed: an item with none at or before its notice's moment lost the alarm
-    // that made it (or moved later, where its alarm comes again).
-    QHash<quint64, double> earliest;
-    const auto note = [&](const QString& id, const model::SparseList<core::Date>& moments) {
-        if (moments.empty())
-            return;
-        const quint64 key = AlarmLedger::keyOf(id);
-        if (!followed.contains(key))
-            return;
-        double first = std::numeric_limits<double>::infinity();
-        for (const core::Date moment : moments)
-            if (std::isfinite(moment.secondsSince1970()))
-                first = std::min(first, std::floor(moment.secondsSince1970()));
-        earliest.insert(key, first);
-    };
-    for (const model::ODEvent& event : m_store.events())
-        if (!event.isDeclined())
-            note(event.id, event.alarmMoments);
-    for (const model::ODReminder& reminder : m_store.reminders())
-        note(reminder.id, reminder.alarmMoments);
+QHash<quint64, AlarmDelivery::Listed> AlarmDelivery::listedOf(const QSet<quint64>& keys) const {
+    QHash<quint64, Listed> listed;
+    if (keys.isEmpty())
+        return listed;
+    const std::vector<model::ODEvent>& events = m_store.events();
+    for (size_t i = 0; i < events.size(); ++i)
+        if (!events[i].alarmMoments.empty() && keys.contains(events[i].alarmMoments.front().item))
+            listed.insert(events[i].alarmMoments.front().item, {Kind::event, i});
+    const std::vector<model::ODReminder>& reminders = m_store.reminders();
+    for (size_t i = 0; i < reminders.size(); ++i)
+        if (!reminders[i].alarmMoments.empty() && keys.contains(reminders[i].alarmMoments.front().item))
+            listed.insert(reminders[i].alarmMoments.front().item, {Kind::reminder, i});
+    return listed;
+}
+
+bool AlarmDelivery::listedWithoutAlarms(const Target& target) const {
+    if (target.opens.kind == Kind::reminder) {
+        const std::vector<model::ODReminder>& reminders = m_store.reminders();
+        return std::any_of(reminders.begin(), reminders.end(),
+                           [&](const model::ODReminder& reminder) { return reminder.id == target.itemID; });
+    }
+    // Its id names where it started when last read: looked for there, among the few events of that moment.
+    const std::optional<double> start = model::ODEvent::parseID(target.itemID).seconds;
+    if (!start || !std::isfinite(*start))
+        return false;
+    const std::vector<model::ODEvent>& events = m_store.events();
+    const std::vector<size_t> near = m_store.eventsTouching(core::Date(*start), core::Date(*start));
+    return std::any_of(near.begin(), near.end(), [&](size_t i) { return events[i].id == target.itemID; });
+}
+
+void AlarmDelivery::followItems(core::Date now) {
+    const QList<quint64> items = m_noticeOfItem.keys();
+    const QHash<quint64, Listed> listed = listedOf(QSet<quint64>(items.begin(), items.end()));
     std::vector<quint64> gone;
-    for (auto it = m_targets.cbegin(); it != m_targets.cend(); ++it) {
-        if (it->more)
+    std::vector<std::pair<quint64, platform::Notice>> changed;
+    std::optional<core::Date> settles;
+    for (const quint64 item : items) {
+        const quint64 handle = m_noticeOfItem.value(item);
+        const auto followed = m_targets.find(handle);
+        if (followed == m_targets.end())
             continue;
-        const auto first = earliest.constFind(it->alarms.front().item);
-        if (first == earliest.cend() || *first > std::floor(it->alarms.front().moment.secondsSince1970()))
+        Target& target = followed.value();
+        const auto found = listed.constFind(item);
+        if (found == listed.cend() && listedWithoutAlarms(target)) {
+            gone.push_back(handle);
+            continue;
+        }
+        if (found == listed.cend()) {
+            if (!target.missingSince)
+                target.missingSince = now;
+            settles = std::min(settles.value_or(*target.missingSince), *target.missingSince);
+            continue;
+        }
+        target.missingSince.reset();
+        const bool isEvent = found->kind == Kind::event;
+        const model::ODEvent* event = isEvent ? &m_store.events()[found->index] : nullptr;
+        const model::SparseList<model::AlarmMoment>& moments =
+            isEvent ? event->alarmMoments : m_store.reminders()[found->index].alarmMoments;
+        // An item with no alarm at or before its notice's moment lost the alarm that made it (or moved later, where
+        // its alarm comes again).
+        if ((event && event->isDeclined()) ||
+            earliestOf(moments) > std::floor(target.alarms.front().moment.secondsSince1970())) {
+            gone.push_back(handle);
+            continue;
+        }
+        target.itemID = isEvent ? event->id : m_store.reminders()[found->index].id;
+        target.opens = opensFor(found->kind, found->index, now);
+        platform::Notice notice = noticeOf(found->kind, found->index, now);
+        if (target.taken && !saysTheSame(notice, target.notice))
+            changed.emplace_back(handle, std::move(notice));
+    }
+    for (const quint64 handle : gone)
+        withdraw(handle);
+    // Put right where it stands, without a sound: it was heard when its alarm came.
+    for (auto& [handle, notice] : changed) {
+        Target target = m_targets.value(handle);
+        target.taken = false;
+        show(std::move(notice), std::move(target), handle, false);
+    }
+    if (settles)
+        m_settling.startAt(*settles + kSettling);
+    else
+        m_settling.stop();
+}
+
+void AlarmDelivery::withdrawMissing() {
+    const core::Date now = core::Date::now();
+    std::vector<quint64> gone;
+    std::optional<core::Date> settles;
+    for (auto it = m_targets.cbegin(); it != m_targets.cend(); ++it) {
+        if (!it->missingSince)
+            continue;
+        if (now - *it->missingSince >= kSettling)
             gone.push_back(it.key());
+        else
+            settles = std::min(settles.value_or(*it->missingSince), *it->missingSince);
     }
-    for (const quint64 handle : gone) {
-        m_notifications.withdraw(handle);
-        forget(handle);
+    for (const quint64 handle : gone)
+        withdraw(handle);
+    if (settles)
+        m_settling.startAt(*settles + kSettling);
+}
+
+void AlarmDelivery::bringBackGone(core::Date now) {
+    if (m_gone.isEmpty())
+        return;
+    const QList<quint64> items = m_gone.keys();
+    const QHash<quint64, Listed> listed = listedOf(QSet<quint64>(items.begin(), items.end()));
+    for (auto found = listed.cbegin(); found != listed.cend(); ++found) {
+        const quint64 item = found.key();
+        const core::Date moment = m_gone.value(item);
+        const bool isEvent = found->kind == Kind::event;
+        const model::ODEvent* event = isEvent ? &m_store.events()[found->index] : nullptr;
+        const model::SparseList<model::AlarmMoment>& moments =
+            isEvent ? event->alarmMoments : m_store.reminders()[found->index].alarmMoments;
+        // The store lists open reminders only; an event comes back while it lasts, with the alarm that made it.
+        if (m_noticeOfItem.contains(item) || (event && (event->isDeclined() || !(event->end > now))) ||
+            earliestOf(moments) > std::floor(moment.secondsSince1970()))
+            continue;
+        m_gone.remove(item);
+        Target target;
+        target.opens = opensFor(found->kind, found->index, now);
+        target.alarms.push_back({item, moment});
+        target.itemID = isEvent ? event->id : m_store.reminders()[found->index].id;
+        show(noticeOf(found->kind, found->index, now), std::move(target), 0, false);
     }
+}
+
+void AlarmDelivery::withdraw(quint64 handle) {
+    const auto it = m_targets.constFind(handle);
+    // What the desktop took is remembered, so that it comes back if its item does; an alarm not taken yet is still
+    // due, and comes as such.
+    if (it != m_targets.cend() && !it->more && it->taken) {
+        if (m_gone.size() >= kMostFollowedNotices)
+            m_gone.erase(std::min_element(m_gone.begin(), m_gone.end()));
+        m_gone.insert(it->alarms.front().item, it->alarms.front().moment);
+    }
+    m_notifications.withdraw(handle);
+    forget(handle);
+}
+
+void AlarmDelivery::carryOverFormerLines() {
+    // Once a run, over the events and the reminders the store lists by then: an item not listed yet is still found by
+    // its id, until it moves.
+    if (!m_ledger.keepsFormerLines())
+        return;
+    bool carried = false;
+    const auto carry = [&](const auto& items, bool& done) {
+        if (done || items.empty())
+            return;
+        done = true;
+        for (const auto& item : items)
+            if (!item.alarmMoments.empty())
+                carried = m_ledger.carryOver(item.alarmMoments.front().item, item.id) || carried;
+    };
+    carry(m_store.events(), m_formerEventLinesCarried);
+    carry(m_store.reminders(), m_formerReminderLinesCarried);
+    if (carried)
+        saveLedger(core::Date::now());
 }
 
 void AlarmDelivery::saveLedger(core::Date now) {
     m_ledger.save([this, now, open = std::optional<QSet<quint64>>()](quint64 key) mutable {
         if (!open) {
             open.emplace();
+            const bool former = m_ledger.keepsFormerLines();
+            const auto note = [&](const model::SparseList<model::AlarmMoment>& moments, const QString& id) {
+                open->insert(moments.front().item);
+                if (former)
+                    open->insert(AlarmLedger::keyOf(id));
+            };
             for (const model::ODEvent& event : m_store.events())
-                if (!event.alarmMoments.empty() && event.end > now - kOnTime)
-                    open->insert(AlarmLedger::keyOf(event.id));
+                if (!event.alarmMoments.empty() && event.end > now - AlarmPlan::kOnTime)
+                    note(event.alarmMoments, event.id);
             for (const model::ODReminder& reminder : m_store.reminders())
                 if (!reminder.alarmMoments.empty())
-                    open->insert(AlarmLedger::keyOf(reminder.id));
+                    note(reminder.alarmMoments, reminder.id);
         }
         return open->contains(key);
     });
@@ -358,10 +393,21 @@ void AlarmDelivery::onTaken(quint64 handle) {
     if (it == m_targets.end() || it->taken)
         return;
     it->taken = true;
+    it->unanswered = false;
     for (const Alarm& alarm : it->alarms)
         m_ledger.markShown(alarm.item, alarm.moment);
     saveLedger(core::Date::now());
     // An alarm that fell while its item's notice waited for the desktop comes now.
+    if (std::exchange(m_lookAgain, false))
+        check();
+}
+
+void AlarmDelivery::onUnanswered(quint64 handle) {
+    const auto it = m_targets.find(handle);
+    if (it == m_targets.end() || it->taken)
+        return;
+    // Kept: an answer that comes late still counts it shown. What waited for it goes on.
+    it->unanswered = true;
     if (std::exchange(m_lookAgain, false))
         check();
 }
@@ -386,76 +432,83 @@ void AlarmDelivery::forget(quint64 handle) {
     m_targets.erase(it);
 }
 
-platform::Notice AlarmDelivery::noticeFor(const model::ODEvent& event, core::Date now) {
-    const core::Calendar calendar = core::Calendar::current();
-    QString when;
-    if (event.isAllDay) {
-        when = u"All day"_s;
-    } else {
-        const QString end = calendar.isDateInSameDay(event.start, event.end)
-                                ? timeText(event.end)
-                                : core::DateFormat::formatTemplate(event.end, u"EEEjmm"_s);
-        when = timeText(event.start) + u" \u2013 "_s + end;
-    }
-    // Of another day than today (an alarm the day before), the day is said; of an event under way, not.
-    if (event.start > now && !calendar.isDateInSameDay(event.start, now))
-        when = dayText(event.start) + u" \u00B7 "_s + when;
-    platform::Notice notice;
-    notice.title = event.title;
-    notice.body = when;
-    if (event.location && !event.location->trimmed().isEmpty())
-        notice.body += u"\n"_s + event.location->trimmed();
-    if (event.meeting && event.meeting->isWebLink() && event.end > now)
-        notice.actions.emplace_back(u"join"_s, u"Join"_s);
-    notice.soundName = kSound;
-    return notice;
-}
-
-platform::Notice AlarmDelivery::noticeFor(const model::ODReminder& reminder, core::Date now) {
-    const core::Calendar calendar = core::Calendar::current();
-    QString when;
-    if (!reminder.due)
-        when = QString();
-    else if (!reminder.hasDueTime)
-        when =
-            calendar.isDateInSameDay(*reminder.due, now) ? u"Due today"_s : QString(u"Due "_s + dayText(*reminder.due));
-    else if (calendar.isDateInSameDay(*reminder.due, now))
-        when = u"Due "_s + timeText(*reminder.due);
-    else
-        when = u"Due "_s + dayText(*reminder.due) + u", "_s + timeText(*reminder.due);
-    platform::Notice notice;
-    notice.title = reminder.title;
-    notice.body = when;
-    notice.soundName = kSound;
-    return notice;
-}
-
-platform::Notice AlarmDelivery::noticeForMore(int count) {
-    platform::Notice notice;
-    notice.title = count == 1 ? u"1 more alarm"_s : u"%1 more alarms"_s.arg(count);
-    notice.soundName = kSound;
-    return notice;
-}
-
 void AlarmDelivery::onAction(quint64 handle, const QString& key) {
     const auto it = m_targets.constFind(handle);
     if (it == m_targets.cend())
         return;
     const Target target = it.value();
     if (key == platform::Notifications::kDefaultAction) {
-        if (target.kind == Kind::reminder) {
+        // Dismissed: the alarms of a later batch start a notice for more of their own.
+        if (target.more)
+            forget(handle);
+        if (target.opens.kind == Kind::reminder) {
             if (m_actions.openReminder)
-                m_actions.openReminder(target.reminderID);
+                m_actions.openReminder(target.opens.reminderID);
         } else if (m_actions.openDay) {
-            m_actions.openDay(target.day);
+            m_actions.openDay(target.opens.day);
         }
-    } else if (key == u"join"_s && target.link && m_actions.openLink) {
-        m_actions.openLink(*target.link);
+    } else if (key == u"join" && target.opens.link && m_actions.openLink) {
+        m_actions.openLink(*target.opens.link);
     }
 }
 
 void AlarmDelivery::onClosed(quint64 handle) {
     forget(handle);
+}
+
+void AlarmDelivery::onEventReplaced(const model::ODEvent& before, const model::ODEvent& after) {
+    if (before.alarmMoments.empty())
+        return;
+    const quint64 from = before.alarmMoments.front().item;
+    if (after.alarmMoments.empty()) {
+        // Its alarms were taken away here: so is its notice.
+        if (const quint64 handle = m_noticeOfItem.value(from))
+            withdraw(handle);
+        return;
+    }
+    // Split off into a series of its own, the occurrence has a new key: what was shown of it goes with it.
+    const quint64 to = after.alarmMoments.front().item;
+    if (from == to)
+        return;
+    if (const std::optional<core::Date> shown = m_ledger.shownUntil(from, before.id)) {
+        m_ledger.markShown(to, *shown);
+        saveLedger(core::Date::now());
+    }
+    if (m_gone.contains(from))
+        m_gone.insert(to, m_gone.take(from));
+    if (const quint64 handle = m_noticeOfItem.take(from)) {
+        Target& target = m_targets[handle];
+        for (Alarm& alarm : target.alarms)
+            alarm.item = to;
+        target.itemID = after.id;
+        m_noticeOfItem.insert(to, handle);
+    }
+}
+
+void AlarmDelivery::onEventDeleted(const model::ODEvent& event, model::EditSpan span) {
+    const model::ODEvent::ParsedID deleted = model::ODEvent::parseID(event.id);
+    const bool hasAlarms = !event.alarmMoments.empty();
+    const quint64 item = hasAlarms ? event.alarmMoments.front().item : 0;
+    std::vector<quint64> gone;
+    for (auto it = m_noticeOfItem.cbegin(); it != m_noticeOfItem.cend(); ++it) {
+        const Target target = m_targets.value(it.value());
+        if (target.opens.kind != Kind::event)
+            continue;
+        const model::ODEvent::ParsedID followed = model::ODEvent::parseID(target.itemID);
+        const bool following = span == model::EditSpan::futureEvents && followed.identifier == deleted.identifier &&
+                               followed.seconds && deleted.seconds && *followed.seconds >= *deleted.seconds;
+        if ((hasAlarms && it.key() == item) || following)
+            gone.push_back(it.value());
+    }
+    for (const quint64 handle : gone)
+        withdraw(handle);
+}
+
+void AlarmDelivery::onReminderCompleted(const model::ODReminder& reminder) {
+    if (reminder.alarmMoments.empty())
+        return;
+    if (const quint64 handle = m_noticeOfItem.value(reminder.alarmMoments.front().item))
+        withdraw(handle);
 }
 
 }  // namespace alerts

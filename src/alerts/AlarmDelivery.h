@@ -1,13 +1,17 @@
 #pragma once
 
 #include "alerts/AlarmLedger.h"
+#include "alerts/AlarmPlan.h"
 #include "core/ClockTimer.h"
 #include "core/Date.h"
+#include "model/EditSpan.h"
 #include "model/ODEvent.h"
 #include "model/ODReminder.h"
+#include "platform/notifications/Notifications.h"
 
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -18,8 +22,6 @@ namespace app {
 class AppSettings;
 }
 namespace platform {
-struct Notice;
-class Notifications;
 class SystemEvents;
 }  // namespace platform
 namespace store {
@@ -27,21 +29,6 @@ class CalendarStore;
 }
 
 namespace alerts {
-
-// What the alarms of the loaded items ask for at a moment: those to show now and when to look next.
-struct AlarmPlan {
-    struct Due {
-        enum class Kind { event, reminder };
-        Kind kind = Kind::event;
-        size_t index = 0;  // into the events or the reminders
-        core::Date moment;
-        quint64 key = 0;  // the item's key in the ledger
-    };
-    // Latest first, one per item: the latest of its alarms not shown yet.
-    std::vector<Due> due;
-    // The earliest alarm still to come that was not shown.
-    std::optional<core::Date> next;
-};
 
 // What a click on a notice does.
 struct AlarmActions {
@@ -54,26 +41,33 @@ struct AlarmActions {
 };
 
 // Shows the alarms of the events and reminders the store has loaded as the desktop's notices, each once (across
-// restarts too, through the ledger), at its moment: one timer waits for the next alarm. An alarm of a declined
-// meeting, of a completed reminder, or meant for another program is never shown; one whose item moved follows it,
-// and one whose item or alarm went before its moment goes with it. Alarms that fell while the app was not running
-// or the machine slept are shown when the app starts or wakes, while their event has not ended (a reminder: while
-// it is open); older ones never. An alarm counts as shown once the desktop has taken its notice: while it cannot
-// be shown (no notification service, one that refuses or does not answer) it stays due, and is tried again when a
-// service comes, at each look, and kRetryAfter after a failure. Of more than kMostAtOnce alarms due together the
-// latest show, and one more notice says how many others are due; they count as shown once that one was taken. The
-// notice of an item whose alarm or item went is taken away. With the alert sound set to none, notices come silent.
+// restarts too, through the ledger), at its moment (AlarmPlan says which): one timer waits for the next alarm. An
+// alarm of a declined meeting, of a completed reminder, or meant for another program is never shown.
+//
+// An alarm counts as shown once the desktop has taken its notice, however late its answer comes: while it cannot be
+// shown (no notification service, one that refuses or never answers) it stays due, and is tried again when a service
+// comes, at each look, and kRetryAfter after a failure. Of more than kMostAtOnce alarms due together the latest show,
+// and one notice more stands for the others, counted shown once it was taken; until the user dismisses it, it stands
+// for those of later batches too.
+//
+// An item keeps its one notice, which its next alarm replaces, wherever it moves: it is followed by its key, which a
+// move to another calendar or a sync's rewrite of its file leaves alone, and which an edit of this app that gives it
+// another (a series split off) carries over. A notice whose text no longer says what its item does is put right in
+// place, without a sound. The notice of an item whose alarm went is taken away, and so is that of an item deleted or
+// completed here; one missing from the calendars read only once it has stayed away kSettling (a sync deletes a file
+// and fetches it again). Such a notice comes back, silently, when its item and alarm do while its event lasts. With
+// the alert sound set to none, notices come silent.
 class AlarmDelivery : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kMostAtOnce = 5;
-    // An alarm looked at this soon after its moment came on time: it shows even when its event has just ended
-    // (an alarm set after the end).
-    static constexpr double kOnTime = 60;
     static constexpr int kMostFollowedNotices = 64;
     // How soon an alarm whose notice failed is tried again, in seconds, besides whenever a service comes.
     static constexpr double kRetryAfter = 60;
+    // How long an item may be missing from the calendars read before its notice is taken away, in seconds: far
+    // longer than a sync takes to delete a file and write it again.
+    static constexpr double kSettling = 15;
     // The sound theme's sound that comes with a notice.
     static inline const QString kSound = QStringLiteral("alarm-clock-elapsed");
 
@@ -89,41 +83,68 @@ public:
     // When the timer looks next; nullopt while no alarm is to come.
     std::optional<core::Date> nextCheck() const;
 
-    static AlarmPlan plan(const std::vector<model::ODEvent>& events, const std::vector<model::ODReminder>& reminders,
-                          const AlarmLedger& ledger, core::Date now);
-    // The notice of an event's alarm, and of a reminder's.
-    static platform::Notice noticeFor(const model::ODEvent& event, core::Date now);
-    static platform::Notice noticeFor(const model::ODReminder& reminder, core::Date now);
-    // The notice that stands for alarms due beyond the ones shown: "3 more alarms".
-    static platform::Notice noticeForMore(int count);
-
 private:
+    using Kind = AlarmPlan::Due::Kind;
     struct Alarm {
         quint64 item = 0;
         core::Date moment;
     };
-    // A notice asked for or on screen: the alarms it counts as shown once taken (one, or the many of a notice
-    // for more), and what a click on it opens (the first of them).
-    struct Target {
-        AlarmPlan::Due::Kind kind = AlarmPlan::Due::Kind::event;
+    // What a notice opens: the day of its event, or its reminder; and a meeting's link.
+    struct Opens {
+        Kind kind = Kind::event;
         core::Date day;
         QString reminderID;
         std::optional<QUrl> link;
+    };
+    // A notice asked for or on screen. One item's (one alarm), or the one for more (the alarms it rolled up and not
+    // counted shown yet, how many it stands for, and the titles of the newest few), which counts them shown once
+    // taken.
+    struct Target {
+        Opens opens;
         std::vector<Alarm> alarms;
+        QStringList titles;
+        platform::Notice notice;
+        // An item's: its id in this app when last read, and since when it has been missing from the calendars read.
+        QString itemID;
+        std::optional<core::Date> missingSince;
+        // How many alarms it stands for.
+        int count = 1;
         bool more = false;
         bool taken = false;
+        // The desktop did not answer in time; it may still.
+        bool unanswered = false;
+    };
+    // An item with alarms as the store lists it now.
+    struct Listed {
+        Kind kind = Kind::event;
+        size_t index = 0;
     };
 
     void check();
-    Target targetFor(const AlarmPlan::Due& due, core::Date now) const;
-    void show(const platform::Notice& notice, Target target);
+    Opens opensFor(Kind kind, size_t index, core::Date now) const;
+    platform::Notice noticeOf(Kind kind, size_t index, core::Date now) const;
+    // Asks the desktop for the notice, in place of `replacing` (0: none); `sounding`: with the alarm's sound.
+    void show(platform::Notice notice, Target target, quint64 replacing, bool sounding);
+    void showMore(const std::vector<const AlarmPlan::Due*>& rest, core::Date now);
+    void letGoOfOldest();
     void storeChanged();
-    void withdrawGone();
+    QHash<quint64, Listed> listedOf(const QSet<quint64>& keys) const;
+    // Whether the item of the notice is listed still, with none of its alarms left (its key goes with them).
+    bool listedWithoutAlarms(const Target& target) const;
+    void followItems(core::Date now);
+    void bringBackGone(core::Date now);
+    void withdrawMissing();
+    void withdraw(quint64 handle);
+    void carryOverFormerLines();
     void saveLedger(core::Date now);
     void onTaken(quint64 handle);
     void onFailed(quint64 handle);
+    void onUnanswered(quint64 handle);
     void onAction(quint64 handle, const QString& key);
     void onClosed(quint64 handle);
+    void onEventReplaced(const model::ODEvent& before, const model::ODEvent& after);
+    void onEventDeleted(const model::ODEvent& event, model::EditSpan span);
+    void onReminderCompleted(const model::ODReminder& reminder);
     void forget(quint64 handle);
 
     store::CalendarStore& m_store;
@@ -133,13 +154,20 @@ private:
     AlarmActions m_actions;
     const app::AppSettings* m_settings;
     core::ClockTimer m_timer;
+    core::ClockTimer m_settling;
     bool m_started = false;
+    // Whether the ledger's lines of its first version were carried over to the events listed, and the reminders.
+    bool m_formerEventLinesCarried = false;
+    bool m_formerReminderLinesCarried = false;
     // The notices asked for and on screen, and each item's notice, which its next alarm replaces.
     QHash<quint64, Target> m_targets;
     QHash<quint64, quint64> m_noticeOfItem;
+    // The moments of the alarms whose notices were taken away when their items or alarms went, by item: those come
+    // back if they do.
+    QHash<quint64, core::Date> m_gone;
     // Whether an alarm was passed over while its item's notice waited for the desktop's answer.
     bool m_lookAgain = false;
-    // The notice for more, which the next one replaces.
+    // The notice for more, which stands for every alarm it rolled up until the user dismisses it.
     quint64 m_moreNotice = 0;
 };
 

@@ -19,7 +19,11 @@ namespace alerts {
 
 namespace {
 
-constexpr QByteArrayView kMagic = "ORBITDAY-ALARMS-SHOWN 1\n";
+// The first version kept items under their id in this app; the second under their key, and the first's lines apart.
+constexpr QByteArrayView kFirstMagic = "ORBITDAY-ALARMS-SHOWN 1\n";
+constexpr QByteArrayView kMagic = "ORBITDAY-ALARMS-SHOWN 2\n";
+constexpr QByteArrayView kFormerMark = "by-id ";
+static_assert(kFirstMagic.size() == kMagic.size());
 // Moments beyond these are no alarm's: a line naming one was not written here.
 constexpr double kEarliest = -1e11;
 constexpr double kLatest = 1e11;
@@ -68,7 +72,7 @@ AlarmLedger::AlarmLedger(QString path) : m_path(std::move(path)) {
     const core::RegularFileRead read = core::readRegularFile(QFile::encodeName(m_path), kMostFileSize);
     if (read.status == core::RegularFileRead::Status::Missing)
         return;
-    std::optional<QHash<quint64, double>> entries;
+    std::optional<Entries> entries;
     if (read.ok())
         entries = parse(read.data);
     if (!entries) {
@@ -96,57 +100,86 @@ quint64 AlarmLedger::keyOf(QStringView itemID) {
     return hash;
 }
 
-std::optional<core::Date> AlarmLedger::shownUntil(quint64 key) const {
-    auto it = m_entries.constFind(key);
-    if (it == m_entries.cend())
-        it = m_entries.constFind(kFloorKey);
-    if (it == m_entries.cend())
+std::optional<core::Date> AlarmLedger::shownUntil(quint64 key, QStringView formerID) const {
+    const QHash<quint64, double>& items = m_entries.items;
+    auto it = items.constFind(key);
+    if (it == items.cend() && !m_entries.former.isEmpty() && !formerID.isEmpty())
+        if (const auto former = m_entries.former.constFind(keyOf(formerID)); former != m_entries.former.cend())
+            return core::Date(former.value());
+    if (it == items.cend())
+        it = items.constFind(kFloorKey);
+    if (it == items.cend())
         return std::nullopt;
     return core::Date(it.value());
 }
 
-bool AlarmLedger::isShown(quint64 key, core::Date alarm) const {
-    const std::optional<core::Date> until = shownUntil(key);
+bool AlarmLedger::isShown(quint64 key, core::Date alarm, QStringView formerID) const {
+    const std::optional<core::Date> until = shownUntil(key, formerID);
     // Whole seconds are kept: an alarm within the second of the one shown is that one.
     return until && std::floor(alarm.secondsSince1970()) <= until->secondsSince1970();
 }
 
 void AlarmLedger::markShown(quint64 key, core::Date alarm) {
     const double seconds = std::clamp(std::floor(alarm.secondsSince1970()), kEarliest, kLatest);
-    const auto it = m_entries.find(key);
-    if (it == m_entries.end())
-        m_entries.insert(key, seconds);
+    const auto it = m_entries.items.find(key);
+    if (it == m_entries.items.end())
+        m_entries.items.insert(key, seconds);
     else
         it.value() = std::max(it.value(), seconds);
 }
 
+bool AlarmLedger::carryOver(quint64 key, QStringView formerID) {
+    if (m_entries.former.isEmpty())
+        return false;
+    const auto it = m_entries.former.constFind(keyOf(formerID));
+    if (it == m_entries.former.cend())
+        return false;
+    markShown(key, core::Date(it.value()));
+    m_entries.former.erase(it);
+    return true;
+}
+
 bool AlarmLedger::save(const std::function<bool(quint64)>& mayComeAgain) {
-    if (m_entries.size() > kMostItems) {
+    QHash<quint64, double>& items = m_entries.items;
+    QHash<quint64, double>& former = m_entries.former;
+    if (items.size() + former.size() > kMostItems) {
         // Those that can never come again go first, the oldest first; then, only when they are not enough, the
         // oldest of the others, whose moments the floor then holds so that none of them shows again.
-        std::vector<std::tuple<bool, double, quint64>> order;
-        order.reserve(static_cast<size_t>(m_entries.size()));
+        struct Line {
+            bool comesAgain = false;
+            double moment = 0;
+            quint64 key = 0;
+            bool isFormer = false;
+            bool operator<(const Line& other) const {
+                return std::tie(comesAgain, moment, key, isFormer) <
+                       std::tie(other.comesAgain, other.moment, other.key, other.isFormer);
+            }
+        };
+        std::vector<Line> order;
+        order.reserve(static_cast<size_t>(items.size() + former.size()));
         std::optional<double> floor;
-        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-            if (it.key() == kFloorKey)
-                floor = it.value();
-            else
-                order.emplace_back(mayComeAgain && mayComeAgain(it.key()), it.value(), it.key());
+        for (const bool isFormer : {false, true}) {
+            const QHash<quint64, double>& lines = isFormer ? former : items;
+            for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
+                if (!isFormer && it.key() == kFloorKey)
+                    floor = it.value();
+                else
+                    order.push_back({mayComeAgain && mayComeAgain(it.key()), it.value(), it.key(), isFormer});
+            }
         }
         std::sort(order.begin(), order.end());
         size_t dropped = 0;
         const auto kept = [&] { return order.size() - dropped + (floor ? 1 : 0); };
         while (kept() > static_cast<size_t>(kMostItems)) {
-            const auto& [comesAgain, moment, key] = order[dropped++];
-            if (comesAgain)
-                floor = std::max(floor.value_or(moment), moment);
+            const Line& line = order[dropped++];
+            if (line.comesAgain)
+                floor = std::max(floor.value_or(line.moment), line.moment);
         }
-        QHash<quint64, double> entries;
-        entries.reserve(static_cast<qsizetype>(kept()));
+        Entries entries;
         for (size_t i = dropped; i < order.size(); ++i)
-            entries.insert(std::get<2>(order[i]), std::get<1>(order[i]));
+            (order[i].isFormer ? entries.former : entries.items).insert(order[i].key, order[i].moment);
         if (floor)
-            entries.insert(kFloorKey, *floor);
+            entries.items.insert(kFloorKey, *floor);
         m_entries = std::move(entries);
     }
     if (m_path.isEmpty())
@@ -173,42 +206,56 @@ bool AlarmLedger::save(const std::function<bool(quint64)>& mayComeAgain) {
     return true;
 }
 
-std::optional<QHash<quint64, double>> AlarmLedger::parse(QByteArrayView text) {
-    if (!text.startsWith(kMagic) || text.size() > kMostFileSize || !text.endsWith('\n'))
+std::optional<AlarmLedger::Entries> AlarmLedger::parse(QByteArrayView text) {
+    const bool first = text.startsWith(kFirstMagic);
+    if (!(first || text.startsWith(kMagic)) || text.size() > kMostFileSize || !text.endsWith('\n'))
         return std::nullopt;
-    QHash<quint64, double> entries;
+    Entries entries;
     qsizetype at = kMagic.size();
     while (at < text.size()) {
         const qsizetype end = text.indexOf('\n', at);
-        const QByteArrayView line = text.sliced(at, end - at);
+        QByteArrayView line = text.sliced(at, end - at);
         at = end + 1;
+        const bool marked = !first && line.startsWith(kFormerMark);
+        if (marked)
+            line = line.sliced(kFormerMark.size());
         const qsizetype space = line.indexOf(' ');
         if (space < 0)
             return std::nullopt;
         const std::optional<quint64> key = hexNumber(line.first(space));
         const std::optional<qint64> seconds = wholeSeconds(line.sliced(space + 1));
-        if (!key || !seconds || *seconds < kEarliest || *seconds > kLatest || entries.contains(*key) ||
-            entries.size() >= kMostItems)
+        // Every line of the first version but its floor names an item by its id in this app.
+        const bool former = marked || (first && key != kFloorKey);
+        QHash<quint64, double>& lines = former ? entries.former : entries.items;
+        if (!key || !seconds || *seconds < kEarliest || *seconds > kLatest || (marked && *key == kFloorKey) ||
+            lines.contains(*key) || entries.items.size() + entries.former.size() >= kMostItems)
             return std::nullopt;
-        entries.insert(*key, static_cast<double>(*seconds));
+        lines.insert(*key, static_cast<double>(*seconds));
     }
     return entries;
 }
 
-QByteArray AlarmLedger::serialize(const QHash<quint64, double>& entries) {
+QByteArray AlarmLedger::serialize(const Entries& entries) {
     // Sorted, so that the same ledger is the same file.
-    std::vector<std::pair<quint64, double>> sorted;
-    sorted.reserve(static_cast<size_t>(entries.size()));
-    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
-        sorted.emplace_back(it.key(), it.value());
-    std::sort(sorted.begin(), sorted.end());
+    const auto sorted = [](const QHash<quint64, double>& lines) {
+        std::vector<std::pair<quint64, double>> result;
+        result.reserve(static_cast<size_t>(lines.size()));
+        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+            result.emplace_back(it.key(), it.value());
+        std::sort(result.begin(), result.end());
+        return result;
+    };
     QByteArray text(kMagic.data(), kMagic.size());
-    text.reserve(text.size() + static_cast<qsizetype>(sorted.size()) * 32);
-    for (const auto& [key, seconds] : sorted) {
-        text += QByteArray::number(key, 16).rightJustified(16, '0');
-        text += ' ';
-        text += QByteArray::number(static_cast<qint64>(seconds));
-        text += '\n';
+    text.reserve(text.size() + (entries.items.size() + entries.former.size()) * 38);
+    for (const bool former : {false, true}) {
+        for (const auto& [key, seconds] : sorted(former ? entries.former : entries.items)) {
+            if (former)
+                text += kFormerMark.toByteArray();
+            text += QByteArray::number(key, 16).rightJustified(16, '0');
+            text += ' ';
+            text += QByteArray::number(static_cast<qint64>(seconds));
+            text += '\n';
+        }
     }
     return text;
 }

@@ -273,6 +273,16 @@ TimeZone TimeZone::fixedOffset(int secondsFromGMT) {
     return TimeZone(std::make_shared<icu::SimpleTimeZone>(secondsFromGMT * 1000, icu_string::copy(id)));
 }
 
+QStringList TimeZone::knownIdentifiers() {
+    static const QStringList ids = [] {
+        QStringList all;
+        for (const QByteArray& id : QTimeZone::availableTimeZoneIds())
+            all.append(QString::fromUtf8(id));
+        return all;
+    }();
+    return ids;
+}
+
 TimeZone TimeZone::fromIcu(std::shared_ptr<const icu::TimeZone> zone) { return TimeZone(std::move(zone)); }
 
 QString TimeZone::identifier() const {

@@ -6,6 +6,7 @@
 
 #include <QHashFunctions>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@ public:
     static std::optional<TimeZone> withIdentifier(const QString& id);
     // A fixed offset from UTC ("GMT+0100" style id).
     static TimeZone fixedOffset(int secondsFromGMT);
+    // The ids of the system's zones ("Europe/Berlin", "America/Argentina/Buenos_Aires").
+    static QStringList knownIdentifiers();
     // Adopts an ICU zone built elsewhere (e.g. from a VTIMEZONE), under its own id.
     static TimeZone fromIcu(std::shared_ptr<const icu::TimeZone> zone);
 

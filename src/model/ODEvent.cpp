@@ -110,12 +110,16 @@ namespace {
 core::Date keyDateOf(const platform::PlatformEvent& source) {
     return source.occurrenceDate.value_or(source.startDate.value_or(core::Date::now()));
 }
-SparseList<core::Date> alarmMomentsOf(const std::vector<platform::PlatformAlarm>& alarms, core::Date start) {
-    std::vector<core::Date> moments;
-    for (const auto& alarm : alarms)
-        if (alarm.shown)
-            moments.push_back(alarm.absoluteDate.value_or(start + alarm.relativeOffset));
-    return moments;
+SparseList<AlarmMoment> alarmMomentsOf(const platform::PlatformEvent& source, core::Date start) {
+    if (source.alarms.empty())
+        return {};
+    // An occurrence of a series is named by the start it has in the series; a single event by its UID alone, so
+    // that one moved keeps its alarms' record and its notice.
+    const bool ofASeries = source.hasRecurrenceRules() || source.isDetached;
+    const quint64 item =
+        alarmItemKey(source.externalIdentifierBytes, source.calendarItemExternalIdentifier,
+                     ODEvent::identifierOf(source), ofASeries ? std::optional(keyDateOf(source)) : std::nullopt);
+    return model::alarmMomentsOf(source.alarms, start, item);
 }
 
 // Whether fromPlatform makes the same of both but for where they fall.
@@ -168,7 +172,7 @@ ODEvent ODEvent::fromPlatform(const platform::PlatformEvent& source, const ODEve
     for (const auto& alarm : source.alarms)
         offsets.push_back(alarm.relativeOffset);
     event.alarmOffsets = offsets;
-    event.alarmMoments = alarmMomentsOf(source.alarms, event.start);
+    event.alarmMoments = alarmMomentsOf(source, event.start);
     if (!source.alarms.empty())
         event.fixedAlert = source.alarms.front().absoluteDate;
     if (source.organizer) {
@@ -201,7 +205,7 @@ std::optional<ODEvent> ODEvent::fromOccurrenceOf(const platform::PlatformEvent& 
     event.start = source.startDate.value_or(keyDate);
     event.end = source.endDate.value_or(event.start);
     event.isDetached = source.isDetached;
-    event.alarmMoments = alarmMomentsOf(source.alarms, event.start);
+    event.alarmMoments = alarmMomentsOf(source, event.start);
     return event;
 }
 

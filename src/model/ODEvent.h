@@ -3,6 +3,7 @@
 #include "core/Color.h"
 #include "core/Date.h"
 #include "core/TimeZone.h"
+#include "model/AlarmMoment.h"
 #include "model/MeetingLink.h"
 #include "model/ODAttendee.h"
 #include "model/RecurrenceOption.h"
@@ -41,7 +42,7 @@ struct ODEvent {
     std::optional<MeetingLink> meeting;
     std::optional<core::TimeZone> timeZone;
     // When the alarms to show of this occurrence fall (those for another program left out), in the item's order.
-    SparseList<core::Date> alarmMoments;
+    SparseList<AlarmMoment> alarmMoments;
     // The small fields last, together: the window holds tens of thousands of these.
     core::Color color;
     bool isAllDay = false;

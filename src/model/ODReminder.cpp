@@ -21,16 +21,11 @@ ODReminder ODReminder::fromPlatform(const platform::PlatformReminder& source) {
         reminder.color = kDefaultCalendarColor;
     }
     reminder.priority = source.priority;
-    std::vector<core::Date> moments;
-    for (const platform::PlatformAlarm& alarm : source.alarms) {
-        if (!alarm.shown)
-            continue;
-        if (alarm.absoluteDate)
-            moments.push_back(*alarm.absoluteDate);
-        else if (reminder.due)
-            moments.push_back(*reminder.due + alarm.relativeOffset);
-    }
-    reminder.alarmMoments = moments;
+    if (!source.alarms.empty())
+        reminder.alarmMoments =
+            alarmMomentsOf(source.alarms, reminder.due,
+                           alarmItemKey(source.externalIdentifierBytes, source.calendarItemExternalIdentifier,
+                                        reminder.id, std::nullopt));
     return reminder;
 }
 

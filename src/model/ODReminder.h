@@ -2,6 +2,7 @@
 
 #include "core/Color.h"
 #include "core/Date.h"
+#include "model/AlarmMoment.h"
 #include "model/Sparse.h"
 #include "platform/eventstore/PlatformTypes.h"
 
@@ -23,7 +24,7 @@ struct ODReminder {
     core::Color color;
     int priority = 0;
     // When its alarms to show fall: at their own moment, or an offset from the due date (none without one).
-    SparseList<core::Date> alarmMoments;
+    SparseList<AlarmMoment> alarmMoments;
 
     // The due date is built with the current calendar.
     static ODReminder fromPlatform(const platform::PlatformReminder& reminder);

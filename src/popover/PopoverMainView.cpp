@@ -70,9 +70,32 @@ PopoverMainView::PopoverMainView(app::AppEnvironment& environment, app::Updater&
     showReminders(m_env.settings.showReminders());
     connect(&m_env.settings, &app::AppSettings::showRemindersChanged, this, &PopoverMainView::showReminders);
     connect(&m_env.appState, &app::AppState::reminderRevealed, this, [this](const QString& reminderID) {
-        if (m_reminders)
-            m_reminders->reveal(reminderID);
+        if (!m_reminders)
+            return;
+        m_reminders->reveal(reminderID);
+        keepInView(m_reminders->rowOf(reminderID));
     });
+    // A busy day's rows are made over several turns, each moving what lies below them.
+    QScrollBar* scrolling = m_column->scrollArea()->verticalScrollBar();
+    connect(scrolling, &QScrollBar::rangeChanged, this, &PopoverMainView::bringIntoView);
+    // The user takes over: scrolling, or going to another day.
+    connect(scrolling, &QScrollBar::actionTriggered, this, [this] { m_keptInView = nullptr; });
+    connect(&m_env.appState, &app::AppState::selectedDateChanged, this, [this] { m_keptInView = nullptr; });
+}
+
+void PopoverMainView::keepInView(QWidget* widget) {
+    m_keptInView = widget;
+    bringIntoView();
+}
+
+void PopoverMainView::bringIntoView() {
+    if (!m_keptInView)
+        return;
+    // The widget's place within the middle is what its layout says by now.
+    if (QLayout* layout = m_column->scrollArea()->widget()->layout())
+        layout->activate();
+    constexpr int kRoom = 8;
+    m_column->scrollArea()->ensureWidgetVisible(m_keptInView, 0, kRoom);
 }
 
 PopoverMainView::~PopoverMainView() = default;
@@ -96,6 +119,7 @@ void PopoverMainView::showReminders(bool show) {
 }
 
 void PopoverMainView::startAfresh() {
+    m_keptInView = nullptr;
     m_agenda->setShowEarlier(false);
     showReminders(m_env.settings.showReminders());
     m_column->scrollArea()->verticalScrollBar()->setValue(0);
@@ -119,6 +143,7 @@ void PopoverMainView::showEvent(QShowEvent* event) {
 }
 
 void PopoverMainView::hideEvent(QHideEvent* event) {
+    m_keptInView = nullptr;
     removeKeyMonitor();
     QWidget::hideEvent(event);
 }

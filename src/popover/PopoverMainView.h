@@ -58,6 +58,10 @@ protected:
 
 private:
     void showReminders(bool show);
+    // Scrolls the middle so that the widget shows, and keeps it showing as the agenda's rows are made around it, until
+    // the user scrolls or picks another day, the screen is shown afresh or it hides.
+    void keepInView(QWidget* widget);
+    void bringIntoView();
     void installKeyMonitor();
     void removeKeyMonitor();
 
@@ -66,6 +70,7 @@ private:
     QVBoxLayout* m_agendaLayout;
     UpNextView* m_agenda;
     QPointer<RemindersSectionView> m_reminders;
+    QPointer<QWidget> m_keptInView;
     PopoverFooterView* m_footer;
     std::function<void()> m_quit;
     PopoverKeyMonitor* m_keys = nullptr;

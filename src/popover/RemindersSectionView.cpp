@@ -570,6 +570,10 @@ void RemindersSectionView::placeRows(const std::vector<model::ODReminder>& liste
     }
 }
 
+QWidget* RemindersSectionView::rowOf(const QString& reminderID) const {
+    return m_rows.value(reminderID);
+}
+
 std::vector<ReminderRow*> RemindersSectionView::rows() const {
     std::vector<ReminderRow*> shown;
     for (int i = 0; i < m_rowLayout->count(); ++i)

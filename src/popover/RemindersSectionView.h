@@ -54,6 +54,8 @@ public:
     // Opens the list when that reminder is due and is one of those it hides while collapsed.
     void reveal(const QString& reminderID);
 
+    // The row of that reminder while it shows; null otherwise.
+    QWidget* rowOf(const QString& reminderID) const;
     // For tests: the rows shown, top to bottom, and the buttons.
     std::vector<ReminderRow*> rows() const;
     QAbstractButton* moreButton() const;

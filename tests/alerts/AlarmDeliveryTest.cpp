@@ -2,6 +2,7 @@
 #include "StoreTestSupport.h"
 #include "alerts/AlarmDelivery.h"
 #include "alerts/AlarmLedger.h"
+#include "model/Drafts.h"
 #include "platform/notifications/FakeNotifications.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,52 @@ protected:
         edit(current);
         ek.saveEvent(current, platform::Span::ThisEvent, true);
         load();
+    }
+
+    // A sync tool moves the event to another calendar: its file goes from one folder and comes into another, under
+    // the same UID, which gives it another id in this app.
+    platform::PlatformEvent moveElsewhere(const platform::PlatformEvent& event, const platform::PlatformCalendar& to) {
+        platform::PlatformEvent moved = *ek.event(event.eventIdentifier);
+        ek.removeEvent(moved, platform::Span::ThisEvent, true);
+        moved.eventIdentifier.clear();
+        moved.calendarItemIdentifier.clear();
+        moved.calendar = to;
+        const platform::PlatformEvent stored = ek.addEvent(moved);
+        load();
+        return stored;
+    }
+    // Taken away by another program for a moment: its file is deleted, and written back.
+    platform::PlatformEvent takeAway(const platform::PlatformEvent& event) {
+        platform::PlatformEvent gone = *ek.event(event.eventIdentifier);
+        ek.removeEvent(gone, platform::Span::ThisEvent, true);
+        load();
+        gone.eventIdentifier.clear();
+        gone.calendarItemIdentifier.clear();
+        return gone;
+    }
+    platform::PlatformEvent writeBack(const platform::PlatformEvent& gone) {
+        const platform::PlatformEvent stored = ek.addEvent(gone);
+        load();
+        return stored;
+    }
+    // The notices asked for with the alarm's sound: those a user heard come.
+    QStringList sounded() {
+        settle();
+        QStringList result;
+        for (const auto& shown : notices.shown)
+            if (!shown.notice.silent)
+                result << shown.notice.title;
+        return result;
+    }
+    QString idOf(const QString& title) const {
+        const auto it = std::find_if(store.events().begin(), store.events().end(),
+                                     [&](const model::ODEvent& event) { return event.title == title; });
+        return it == store.events().end() ? QString() : it->id;
+    }
+    quint64 handleOf(const QString& title) const {
+        const auto it = std::find_if(notices.shown.rbegin(), notices.shown.rend(),
+                                     [&](const auto& shown) { return shown.notice.title == title; });
+        return it == notices.shown.rend() ? 0 : it->handle;
     }
 
     void start() {
@@ -352,9 +399,9 @@ TEST_F(Alarms, DamagedLedgerIsReadAsEmpty) {
     EXPECT_EQ(titles(), QStringList{u"Under way"_s});
     // Written anew whole, with what was shown.
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const std::optional<QHash<quint64, double>> kept = AlarmLedger::parse(file.readAll());
+    const std::optional<AlarmLedger::Entries> kept = AlarmLedger::parse(file.readAll());
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->size(), 1);
+    EXPECT_EQ(kept->items.size(), 1);
 }
 
 TEST_F(Alarms, AbsurdTriggersNeitherFloodNorStall) {
@@ -400,7 +447,7 @@ protected:
     // A service that never answers is given up on by the notifications, as the bus gives up on a call.
     void giveUpOnUnanswered() {
         settle();
-        for (const quint64 handle : QSet<quint64>(notices.unanswered))
+        for (const quint64 handle : QSet<quint64>(notices.pending))
             notices.answer(handle, false);
         settle();
     }
@@ -471,40 +518,231 @@ TEST_F(Alarms, OfManyAlarmsAtOnceTheRestAreCountedShownOnlyOnceTheirNoticeIsTake
     EXPECT_EQ(titles().size(), 13);
 }
 
-TEST_F(Alarms, TheNoticeOfAnItemOrAlarmGoneIsTakenAway) {
-    const platform::PlatformEvent deleted = add(u"Cancelled"_s, 10, {before(15)});
+// What goes at once (an alarm taken away, an event moved later, what this app deletes or completes), and what only
+// once it has stayed away (an item missing from the calendars read: a sync deletes a file and writes it again).
+TEST_F(Alarms, TheNoticeOfAnItemOrAlarmGoneIsTakenAwayAndOfOneMissingOnlyOnceItStaysAway) {
     const platform::PlatformEvent silenced = add(u"Silenced"_s, 10, {before(15)});
     const platform::PlatformEvent moved = add(u"Moved"_s, 10, {before(15)});
-    add(u"Kept"_s, 10, {before(15)});
+    const platform::PlatformEvent deleted = add(u"Deleted here"_s, 10, {before(15)});
+    const platform::PlatformEvent missing = add(u"Missing"_s, 10, {before(15)});
+    // A minute later: no more than five at once.
+    const platform::PlatformEvent blinking = add(u"Blinking"_s, 16, {before(15)});
+    add(u"Kept"_s, 16, {before(15)});
     platform::PlatformReminder call = storetest::reminder(todo, u"Call back"_s, core::DateComponents{2026, 3, 10, 8});
     call.alarms = {before(0)};
     const QString callID = ek.addReminder(call).calendarItemIdentifier;
     load();
     start();
     ASSERT_EQ(titles().size(), 5);
-    const auto handleOf = [this](const QString& title) {
-        return std::find_if(notices.shown.begin(), notices.shown.end(),
-                            [&](const auto& shown) { return shown.notice.title == title; })
-            ->handle;
-    };
+    clock.advance(kMinute);
+    ASSERT_EQ(titles().size(), 7);
 
-    ek.removeEvent(*ek.event(deleted.eventIdentifier), platform::Span::ThisEvent, true);
     change(silenced, [](platform::PlatformEvent& event) { event.alarms.clear(); });
     change(moved, [](platform::PlatformEvent& event) {
         event.startDate = *event.startDate + 3600;
         event.endDate = *event.endDate + 3600;
     });
     store.completeReminder(callID);
-    load();
+    store.deleteEvent(idOf(u"Deleted here"_s), model::EditSpan::thisEvent);
+    const platform::PlatformEvent away = takeAway(missing);
+    const platform::PlatformEvent blinked = takeAway(blinking);
     settle();
-    EXPECT_EQ(notices.titlesOnScreen(), QStringList{u"Kept"_s});
     EXPECT_EQ(QSet<quint64>(notices.withdrawn.begin(), notices.withdrawn.end()),
-              (QSet<quint64>{handleOf(u"Cancelled"_s), handleOf(u"Silenced"_s), handleOf(u"Moved"_s),
+              (QSet<quint64>{handleOf(u"Silenced"_s), handleOf(u"Moved"_s), handleOf(u"Deleted here"_s),
                              handleOf(u"Call back"_s)}));
+    EXPECT_EQ(notices.titlesOnScreen(), (QStringList{u"Missing"_s, u"Blinking"_s, u"Kept"_s}));
+
+    // Back a second later: it keeps its notice, and nothing more is asked of the desktop.
+    clock.advance(1);
+    writeBack(blinked);
+    clock.advance(AlarmDelivery::kSettling);
+    settle();
+    EXPECT_EQ(notices.titlesOnScreen(), (QStringList{u"Blinking"_s, u"Kept"_s}));
+    EXPECT_EQ(notices.shown.size(), 7u);
+
+    // Back after its notice went, while its event lasts: the notice comes back, without a sound; so does that of the
+    // event deleted here, undone.
+    writeBack(away);
+    store.undo();
+    load();
+    EXPECT_EQ(notices.titlesOnScreen(), (QStringList{u"Blinking"_s, u"Kept"_s, u"Missing"_s, u"Deleted here"_s}));
+    EXPECT_EQ(sounded().size(), 7);
     // The moved event's alarm comes again at its new moment.
     clock.advance(60 * kMinute);
+    EXPECT_EQ(sounded().size(), 8);
+    EXPECT_EQ(notices.titlesOnScreen().last(), u"Moved"_s);
+    restart();
+    EXPECT_EQ(sounded().size(), 8);
+}
+
+// An alarm is the same alarm wherever its item lives: a sync moving it to another calendar, or an edit here that splits
+// a series ("All future events"), neither sounds it again nor takes its notice away; a notice whose text changed is put
+// right in place, silently.
+TEST_F(Alarms, AnAlarmFollowsItsItemToAnotherCalendarAndIntoASeriesSplitOff) {
+    const platform::PlatformCalendar home = ek.addCalendar(EntityType::Event, u"Home"_s);
+    const platform::PlatformEvent standup = add(u"Standup"_s, -10, {before(15)}, 60);
+    platform::PlatformEvent weekly =
+        storetest::timedEvent(work, u"Weekly"_s, now() - 7 * 24 * 60 * kMinute - 5 * kMinute, 60);
+    weekly.recurrenceRules = {
+        platform::PlatformRecurrenceRule{.frequency = platform::PlatformRecurrenceRule::Frequency::Weekly}};
+    weekly.alarms = {before(15)};
+    ek.addEvent(weekly);
+    load();
+    start();
+    ASSERT_EQ(sounded(), (QStringList{u"Weekly"_s, u"Standup"_s}));
+
+    const platform::PlatformEvent movedOnce = moveElsewhere(standup, home);
+    const model::ODEvent today = *std::find_if(store.events().begin(), store.events().end(), [&](const auto& event) {
+        return event.title == u"Weekly"_s && event.start < now() && event.end > now();
+    });
+    model::EventDraft renamed = model::EventDraft::fromEvent(today);
+    renamed.title = u"Weekly sync"_s;
+    store.update(today.id, renamed, model::EditSpan::futureEvents);
+    load();
+    moveElsewhere(movedOnce, work);
     settle();
-    EXPECT_EQ(notices.titlesOnScreen(), (QStringList{u"Kept"_s, u"Moved"_s}));
+    EXPECT_EQ(sounded(), (QStringList{u"Weekly"_s, u"Standup"_s}));
+    EXPECT_TRUE(notices.withdrawn.empty());
+    ASSERT_EQ(notices.shown.size(), 3u);
+    EXPECT_EQ(notices.shown[2].notice.title, u"Weekly sync"_s);
+    EXPECT_EQ(notices.shown[2].replacing, notices.shown[0].handle);
+    EXPECT_EQ(notices.titlesOnScreen(), (QStringList{u"Standup"_s, u"Weekly sync"_s}));
+    clock.advance(AlarmDelivery::kSettling);
+    restart();
+    clock.advance(10 * kMinute);
+    EXPECT_EQ(notices.shown.size(), 3u);
+}
+
+// A notice for more stands for every alarm it rolled up until the user dismisses it: the next batch's count grows in
+// it, where a notice of their own would have taken its place and hidden the first ones.
+TEST_F(Alarms, TheNoticeForMoreCountsEveryBatchUntilTheUserDismissesIt) {
+    for (int i = 0; i < 7; ++i)
+        add(u"First %1"_s.arg(i), 60 - i, {at(now() + 10 * kMinute)});
+    for (int i = 0; i < 6; ++i)
+        add(u"Second %1"_s.arg(i), 60 - i, {at(now() + 11 * kMinute)});
+    for (int i = 0; i < 6; ++i)
+        add(u"Third %1"_s.arg(i), 60 - i, {at(now() + 12 * kMinute)});
+    start();
+    clock.advance(10 * kMinute);
+    ASSERT_EQ(titles().size(), 6);
+    const platform::FakeNotifications::Shown first = notices.shown.back();
+    EXPECT_EQ(first.notice.title, u"2 more alarms"_s);
+    EXPECT_EQ(first.notice.body, u"First 1, First 0"_s);
+
+    clock.advance(kMinute);
+    ASSERT_EQ(titles().size(), 12);
+    const platform::FakeNotifications::Shown grown = notices.shown.back();
+    EXPECT_EQ(grown.notice.title, u"3 more alarms"_s);
+    EXPECT_EQ(grown.notice.body, u"Second 0, First 1, First 0"_s);
+    EXPECT_EQ(grown.replacing, first.handle);
+    EXPECT_EQ(grown.notice.soundName, AlarmDelivery::kSound);
+    EXPECT_EQ(notices.titlesOnScreen().count(u"3 more alarms"_s), 1);
+    EXPECT_EQ(notices.onScreen.size(), 11);
+
+    // Dismissed, it has been seen: the next batch starts one of its own.
+    notices.close(grown.handle);
+    clock.advance(kMinute);
+    ASSERT_EQ(titles().size(), 18);
+    EXPECT_EQ(notices.shown.back().notice.title, u"1 more alarm"_s);
+    EXPECT_EQ(notices.shown.back().replacing, 0u);
+    restart();
+    clock.advance(kMinute);
+    EXPECT_EQ(titles().size(), 18);
+}
+
+// The desktop answers after the bound: the notice is up, counted shown and left there, never asked for again.
+TEST_F(Alarms, ANoticeAnsweredLateCountsItsAlarmShownAndStays) {
+    add(u"Late"_s, -10, {before(15), before(-40), before(-45)}, 60);
+    add(u"Deleted while waiting"_s, -10, {before(15)}, 60);
+    notices.service = platform::FakeNotifications::Service::silent;
+    start();
+    ASSERT_EQ(titles(), (QStringList{u"Late"_s, u"Deleted while waiting"_s}));
+    notices.late(handleOf(u"Late"_s));
+    notices.late(handleOf(u"Deleted while waiting"_s));
+    settle();
+    clock.advance(AlarmDelivery::kRetryAfter);
+    EXPECT_EQ(titles().size(), 2);
+    store.deleteEvent(idOf(u"Deleted while waiting"_s), model::EditSpan::thisEvent);
+    notices.answer(handleOf(u"Late"_s), true);
+    notices.answer(handleOf(u"Deleted while waiting"_s), true);
+    settle();
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList{u"Late"_s});
+    EXPECT_TRUE(std::find(notices.withdrawn.begin(), notices.withdrawn.end(), handleOf(u"Late"_s)) ==
+                notices.withdrawn.end());
+    clock.advance(10 * kMinute);
+    EXPECT_EQ(titles().size(), 2);
+    restart();
+    EXPECT_EQ(titles().size(), 2);
+
+    // An item's later alarm does not wait for an answer that is overdue: it takes that notice's place.
+    notices.service = platform::FakeNotifications::Service::silent;
+    clock.advance(20 * kMinute);
+    ASSERT_EQ(titles().size(), 3);
+    const quint64 overdue = notices.shown.back().handle;
+    notices.late(overdue);
+    settle();
+    clock.advance(5 * kMinute);
+    ASSERT_EQ(titles().size(), 4);
+    EXPECT_EQ(notices.shown.back().replacing, overdue);
+}
+
+// An alarm that falls while its item's notice waits for the desktop is passed over until the desktop answers, and
+// comes then, not at the next look a timer might bring.
+TEST_F(Alarms, AnAlarmThatFellWhileItsItemsNoticeWaitedComesOnceThatOneIsTaken) {
+    add(u"Review"_s, 15, {before(15), before(5)}, 60);
+    notices.service = platform::FakeNotifications::Service::silent;
+    start();
+    ASSERT_EQ(titles(), QStringList{u"Review"_s});
+    clock.advance(10 * kMinute);
+    EXPECT_EQ(titles().size(), 1);
+    EXPECT_FALSE(delivery->nextCheck());
+    notices.service = platform::FakeNotifications::Service::takes;
+    notices.answer(notices.shown[0].handle, true);
+    ASSERT_EQ(titles().size(), 2);
+    EXPECT_EQ(notices.shown[1].replacing, notices.shown[0].handle);
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList{u"Review"_s});
+}
+
+// An alarm another device dismissed (ACKNOWLEDGED, or one desktop calendar's X-MOZ-LASTACK) at or after its moment
+// counts as shown, and so does every earlier alarm of its item; one dismissed before its moment (an earlier alarm's
+// dismissal) does not.
+TEST_F(Alarms, AnAlarmDismissedElsewhereAtOrAfterItsMomentCountsAsShown) {
+    const core::Date moment = now() - 5 * kMinute;
+    const auto dismissed = [&](double after) {
+        PlatformAlarm alarm = at(moment);
+        alarm.acknowledged = moment + after;
+        return alarm;
+    };
+    add(u"Dismissed after"_s, -10, {dismissed(60)}, 60);
+    add(u"Dismissed at its moment"_s, -10, {dismissed(0)}, 60);
+    add(u"Dismissed before"_s, -10, {dismissed(-60)}, 60);
+    add(u"Not dismissed"_s, -10, {at(moment)}, 60);
+    add(u"Its later alarm dismissed"_s, -10, {at(moment - kMinute), dismissed(30)}, 60);
+    start();
+    EXPECT_EQ(titles(), (QStringList{u"Dismissed before"_s, u"Not dismissed"_s}));
+}
+
+// The ledger a user has from before kept items under their id in this app: it keeps those alarms from coming again,
+// and once carried over to the items' keys, also after a move to another calendar.
+TEST_F(Alarms, ALedgerOfTheFirstVersionStillKeepsItsAlarmsFromComingAgain) {
+    const platform::PlatformEvent shown = add(u"Shown before"_s, -10, {before(15)}, 60);
+    add(u"Never shown"_s, -10, {before(15)}, 60);
+    const model::ODEvent before = store.events()[0].title == u"Shown before"_s ? store.events()[0] : store.events()[1];
+    QDir().mkpath(QFileInfo(ledgerPath()).path());
+    QFile file(ledgerPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ORBITDAY-ALARMS-SHOWN 1\n" +
+               QByteArray::number(AlarmLedger::keyOf(before.id), 16).rightJustified(16, '0') + ' ' +
+               QByteArray::number(static_cast<qint64>(before.alarmMoments[0].at.secondsSince1970())) + '\n');
+    file.close();
+    start();
+    EXPECT_EQ(titles(), QStringList{u"Never shown"_s});
+    EXPECT_TRUE(ledger->entries().contains(before.alarmMoments[0].item));
+    EXPECT_TRUE(ledger->formerEntries().isEmpty());
+
+    moveElsewhere(shown, ek.addCalendar(EntityType::Event, u"Home"_s));
+    restart();
+    EXPECT_EQ(titles(), QStringList{u"Never shown"_s});
 }
 
 TEST_F(Alarms, WithTheAlertSoundSetToNoneNoticesComeSilent) {
@@ -592,18 +830,17 @@ TEST(AlarmLedgerFile, KeepsWhatWasShownSmallAndRefusesDamage) {
                                core::Date(1e9 + AlarmLedger::kMostItems + 500)));
     EXPECT_LE(QFileInfo(path).size(), AlarmLedger::kMostFileSize);
 
-    const QByteArray good = AlarmLedger::serialize({{1, 5}, {0xffffffffffffffffull, -7}});
-    EXPECT_EQ(good, "ORBITDAY-ALARMS-SHOWN 1\n0000000000000001 5\nffffffffffffffff -7\n");
-    EXPECT_EQ(AlarmLedger::parse(good), (QHash<quint64, double>{{1, 5}, {0xffffffffffffffffull, -7}}));
-    const QByteArray bads[] = {QByteArray("ORBITDAY-ALARMS-SHOWN 2\n"),
-                               good.chopped(1),
-                               QByteArray(good + "0000000000000001 6\n"),
-                               QByteArray(good + "000000000000000 6\n"),
-                               QByteArray(good + "0000000000000002 99999999999999\n"),
-                               QByteArray(good + "0000000000000002 -\n"),
-                               QByteArray(good + "0000000000000002\n"),
-                               QByteArray(good + "0000000000000002 1 2\n"),
-                               QByteArray()};
+    const AlarmLedger::Entries entries{{{1, 5}, {0xffffffffffffffffull, -7}}, {{2, 9}}};
+    const QByteArray good = AlarmLedger::serialize(entries);
+    EXPECT_EQ(good, "ORBITDAY-ALARMS-SHOWN 2\n0000000000000001 5\nffffffffffffffff -7\nby-id 0000000000000002 9\n");
+    EXPECT_EQ(AlarmLedger::parse(good), entries);
+    const QByteArray bads[] = {
+        QByteArray("ORBITDAY-ALARMS-SHOWN 3\n"),          good.chopped(1),
+        QByteArray(good + "by-id 0000000000000002 6\n"),  QByteArray(good + "by-id 0000000000000000 6\n"),
+        QByteArray(good + "by-id  0000000000000003 6\n"), QByteArray(good + "0000000000000001 6\n"),
+        QByteArray(good + "000000000000000 6\n"),         QByteArray(good + "0000000000000002 99999999999999\n"),
+        QByteArray(good + "0000000000000002 -\n"),        QByteArray(good + "0000000000000002\n"),
+        QByteArray(good + "0000000000000002 1 2\n"),      QByteArray()};
     for (const QByteArray& bad : bads)
         EXPECT_EQ(AlarmLedger::parse(bad), std::nullopt) << bad.constData();
     // Whatever sits at the path that is no such file (a folder here) is read as nothing shown.

@@ -1,5 +1,6 @@
 // The application's alarms shown by a real notification service: dunst, on the test's own session bus and X server,
-// which prints every notice it gets; the test clicks them where dunst draws them.
+// which prints every notice it gets; the test clicks them where dunst draws them. And under a service of the test's
+// own that keeps what is on screen, through what makes notices go or come twice.
 
 #include "core/Date.h"
 #include "core/DateFormat.h"
@@ -8,6 +9,7 @@
 #include "AppDriver.h"
 #include "AppFixture.h"
 #include "EventLoop.h"
+#include "NotificationServer.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -147,6 +149,18 @@ private:
 
 QByteArray alarmMinuteBefore() {
     return "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT1M\r\nEND:VALARM";
+}
+
+QByteArray alarmAt(const QDateTime& moment) {
+    return "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER;VALUE=DATE-TIME:" +
+           moment.toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1() + "\r\nEND:VALARM";
+}
+
+// How many alarms a notice for more stands for ("3 more alarms"); 0 for any other notice.
+int countOfMore(const QString& summary) {
+    static const QRegularExpression more(uR"(^(\d+) more alarms?$)"_s);
+    const QRegularExpressionMatch match = more.match(summary);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
 class AlarmEndToEnd : public e2e::AppFixture {
@@ -293,6 +307,104 @@ TEST_F(AlarmEndToEnd, AlarmsDueWhileNoServiceOwnsTheNameComeWhenOneDoesAllOfThem
     ASSERT_TRUE(app.tray().waitForItem());
     testsupport::spinEventLoop(1500);
     EXPECT_EQ(dunst.notices().size(), 6u);
+}
+
+// Every alarm that fell due is on screen, itself or counted by the notice for more on screen, and each was put up
+// once, whatever the service's speed, a sync's churn or a move: one notice the service answers 12 s late, two batches
+// of more than five a few seconds apart, an event moved to another calendar folder by a file rename from outside, and
+// one deleted and written back a second later.
+TEST_F(AlarmEndToEnd, EveryAlarmThatFellDueStaysOnScreenOncePutUpWhateverTheServicesSpeedASyncsChurnOrAMove) {
+    testsupport::NotificationServer server({u"body"_s, u"actions"_s});
+    ASSERT_TRUE(server.registered());
+    server.answeredLater << u"Late answer"_s;
+    const QString home = app.calendarRoot() + u"/home"_s;
+    QDir().mkpath(home);
+    QFile name(home + u"/displayname"_s);
+    ASSERT_TRUE(name.open(QIODevice::WriteOnly));
+    name.write("Home");
+    name.close();
+
+    // Everything is under way, so that an alarm counts while the test runs; the batches fall well after the app has
+    // read its calendars (it says so below), a few seconds apart, and the last alarm once every wait of the app's for
+    // an item missing has run out.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    const QDateTime firstBatch = now.addSecs(25);
+    const QDateTime secondBatch = firstBatch.addSecs(8);
+    const QDateTime last = secondBatch.addSecs(4);
+    QStringList fell;
+    const auto underWay = [&](const QString& title, const QDateTime& moment) {
+        fell << title;
+        return app.addEvent(title, now.addSecs(-300), now.addSecs(3600), alarmAt(moment));
+    };
+    underWay(u"Late answer"_s, now);
+    const QString moved = underWay(u"Moved"_s, now);
+    const QString blinking = underWay(u"Blink"_s, now);
+    for (int i = 1; i <= 7; ++i)
+        underWay(u"First batch %1"_s.arg(i), firstBatch);
+    for (int i = 1; i <= 6; ++i)
+        underWay(u"Second batch %1"_s.arg(i), secondBatch);
+    underWay(u"Last"_s, last);
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.tray().waitForItem());
+
+    const auto asked = [&](const QString& summary) {
+        return std::count_if(server.calls.begin(), server.calls.end(),
+                             [&](const auto& call) { return call.summary == summary; });
+    };
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return asked(u"Late answer"_s) && asked(u"Moved"_s) && asked(u"Blink"_s); }, kNoticeTimeoutMs))
+        << "notices asked for: " << server.calls.size();
+    const QDateTime lateAsked = QDateTime::currentDateTimeUtc();
+    ASSERT_LT(lateAsked, firstBatch) << "the app read its calendars too late for the batches to fall apart";
+
+    // A sync moves one event's file to the other calendar, and deletes another's to write it again a second later.
+    ASSERT_TRUE(QFile::rename(moved, home + u"/"_s + QFileInfo(moved).fileName()));
+    QFile file(blinking);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray blinked = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::remove(blinking));
+    testsupport::spinEventLoop(1000);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(blinked);
+    file.close();
+
+    // The service answers 12 s after it was asked, two seconds past the app's bound.
+    const qint64 sinceAsked = lateAsked.msecsTo(QDateTime::currentDateTimeUtc());
+    testsupport::spinEventLoop(static_cast<int>(std::max<qint64>(0, 12000 - sinceAsked)));
+    server.answerLate();
+    // The app's waits come in the order of their moments: once the last alarm's notice came, every wait before it was
+    // over, for the late answer and for the items missing a second.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asked(u"Last"_s) > 0; }, kNoticeTimeoutMs));
+
+    QStringList onScreen;
+    int counted = 0;
+    for (const auto& call : std::as_const(server.onScreen)) {
+        onScreen << call.summary;
+        counted += countOfMore(call.summary);
+    }
+    QStringList putUpTwice;
+    for (const QString& title : std::as_const(fell))
+        if (asked(title) > 1)
+            putUpTwice << title;
+    std::cout << "on screen: " << onScreen.join(u", "_s).toStdString() << "\ntaken down: " << server.closes.size()
+              << ", asked for twice: " << putUpTwice.join(u", "_s).toStdString() << std::endl;
+    EXPECT_TRUE(server.closes.empty());
+    EXPECT_TRUE(putUpTwice.isEmpty());
+    for (const QString& title : {u"Late answer"_s, u"Moved"_s, u"Blink"_s, u"Last"_s})
+        EXPECT_TRUE(onScreen.contains(title)) << title.toStdString();
+    const qsizetype alone =
+        std::count_if(onScreen.begin(), onScreen.end(), [&](const QString& title) { return fell.contains(title); });
+    EXPECT_EQ(alone + counted, fell.size()) << "every alarm that fell due is on screen or counted there";
+    EXPECT_EQ(counted, 3) << "two of the first batch, one of the second";
+    // The notice for more was put up once, and grew in place.
+    std::vector<testsupport::NotificationServer::Call> more;
+    for (const auto& call : server.calls)
+        if (countOfMore(call.summary) > 0)
+            more.push_back(call);
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_EQ(more[0].replacesId, 0u);
+    EXPECT_EQ(more[1].replacesId, more[0].id);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <limits>
 
@@ -187,8 +189,10 @@ TEST(EventConversion, AnOccurrenceMadeFromAnotherOfItsSeriesIsWhatConvertingItGi
     ASSERT_TRUE(made);
     EXPECT_EQ(*made, ODEvent::fromPlatform(second));
     EXPECT_EQ(made->id, QStringLiteral("EV1|1700604800"));
-    EXPECT_EQ(made->alarmMoments.toVector(),
-              (std::vector<core::Date>{core::Date(1'700'603'900), core::Date(1'699'990'000)}));
+    ASSERT_EQ(made->alarmMoments.size(), 2u);
+    EXPECT_EQ(made->alarmMoments[0].at, core::Date(1'700'603'900));
+    EXPECT_EQ(made->alarmMoments[1].at, core::Date(1'699'990'000));
+    EXPECT_NE(made->alarmMoments[0].item, sibling.alarmMoments[0].item) << "each occurrence's alarms are its own";
     ASSERT_TRUE(made->meeting);
     EXPECT_EQ(made->notes->constData(), sibling.notes->constData()) << "the texts are the sibling's, not copies";
 
@@ -207,6 +211,64 @@ TEST(EventConversion, AnOccurrenceMadeFromAnotherOfItsSeriesIsWhatConvertingItGi
         EXPECT_FALSE(ODEvent::fromOccurrenceOf(changed, first, sibling));
 }
 
+// The alarms of an item are named by its UID's own bytes, wherever the item lives, and for an occurrence of a series
+// by the start it has in the series too: a move to another calendar or a sync's new file name keeps the name, another
+// item (a UID that differs only in bytes that are no UTF-8) or another occurrence has its own.
+TEST(EventValues, AnItemsAlarmsAreNamedByItsUidsBytesWhereverItLives) {
+    PlatformEvent base = sampleEvent();
+    base.alarms = {{-900, std::nullopt, true}, {-60, std::nullopt, true}};
+    base.calendarItemExternalIdentifier = QStringLiteral("caf\uFFFD-1");
+    base.externalIdentifierBytes = "caf\xE9-1";
+    const ODEvent event = ODEvent::fromPlatform(base);
+    ASSERT_EQ(event.alarmMoments.size(), 2u);
+    EXPECT_EQ(event.alarmMoments[0].item, event.alarmMoments[1].item);
+    const auto keyOf = [](const PlatformEvent& source) { return ODEvent::fromPlatform(source).alarmMoments[0].item; };
+    struct Case {
+        const char* what;
+        std::function<void(PlatformEvent&)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"in another calendar, another file",
+         [](PlatformEvent& e) {
+             e.eventIdentifier = e.calendarItemIdentifier = QStringLiteral("home/caf%E9-1");
+             e.calendar->calendarIdentifier = QStringLiteral("home");
+         },
+         true},
+        {"moved later, retitled",
+         [](PlatformEvent& e) {
+             e.startDate = *e.startDate + 3600;
+             e.occurrenceDate = e.startDate;
+             e.title = QStringLiteral("Renamed");
+         },
+         true},
+        {"another UID alike as text", [](PlatformEvent& e) { e.externalIdentifierBytes = "caf\xE8-1"; }, false},
+        {"an occurrence of a series",
+         [](PlatformEvent& e) { e.recurrenceRules.push_back(platform::PlatformRecurrenceRule{}); }, false},
+        {"without a UID",
+         [](PlatformEvent& e) {
+             e.externalIdentifierBytes.clear();
+             e.calendarItemExternalIdentifier.reset();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        PlatformEvent changed = base;
+        c.change(changed);
+        EXPECT_EQ(keyOf(changed) == keyOf(base), c.same) << c.what;
+    }
+    PlatformEvent series = base;
+    series.recurrenceRules.push_back(platform::PlatformRecurrenceRule{});
+    PlatformEvent nextWeek = series;
+    nextWeek.occurrenceDate = *series.startDate + 7 * 86400;
+    nextWeek.startDate = nextWeek.occurrenceDate;
+    EXPECT_NE(keyOf(series), keyOf(nextWeek));
+    PlatformEvent movedApart = nextWeek;
+    movedApart.isDetached = true;
+    movedApart.startDate = *movedApart.startDate + 3600;
+    EXPECT_EQ(keyOf(movedApart), keyOf(nextWeek)) << "an occurrence moved apart is the same occurrence";
+}
+
 TEST(EventValues, ACopysOrganizerAndAlarmMomentsAreItsOwn) {
     PlatformEvent source = sampleEvent();
     source.organizer = platform::PlatformParticipant{QStringLiteral("Ana"), QUrl(QStringLiteral("mailto:a@x.org")), 2,
@@ -216,9 +278,10 @@ TEST(EventValues, ACopysOrganizerAndAlarmMomentsAreItsOwn) {
     ODEvent copy = original;
     EXPECT_EQ(copy, original);
     copy.organizer->name = QStringLiteral("Bo");
-    copy.alarmMoments = {core::Date(1)};
+    copy.alarmMoments = {{core::Date(1), 1}};
     EXPECT_EQ(original.organizer->name, QStringLiteral("Ana"));
-    EXPECT_EQ(original.alarmMoments.toVector(), std::vector<core::Date>{core::Date(1'700'000'000 - 900)});
+    ASSERT_EQ(original.alarmMoments.size(), 1u);
+    EXPECT_EQ(original.alarmMoments[0].at, core::Date(1'700'000'000 - 900));
     EXPECT_NE(copy, original);
     copy = ODEvent::fromPlatform(sampleEvent());
     EXPECT_FALSE(copy.organizer);

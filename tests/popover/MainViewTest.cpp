@@ -196,6 +196,50 @@ TEST_F(MainScreen, AReminderRevealedOpensTheListOnlyWhenItIsAmongThoseItHides) {
     EXPECT_EQ(view().reminders()->rows().size(), 4u);
 }
 
+// A click on a reminder's notice on a busy day: the reminder, under the day's many rows and among those the list
+// hides, shows once the popover has opened, wherever the agenda was scrolled to and while its rows are still being
+// made; until the user scrolls.
+TEST_F(MainScreen, AReminderRevealedOnABusyDayIsScrolledIntoViewAndKeptThereUntilTheUserScrolls) {
+    for (int i = 0; i < 40; ++i)
+        addEvent(u"Booking %1"_s.arg(i, 2, 10, QChar(u'0')), local(2026, 3, 10, 13).addingTimeInterval(i * 15 * 60.0),
+                 15);
+    for (int i = 1; i <= 4; ++i)
+        addReminder(u"Bill %1"_s.arg(i), 10);
+    load();
+    design::CappedHeightView& column = view().column();
+    QScrollBar& scrolling = *column.scrollArea()->verticalScrollBar();
+    auto* agenda = view().findChild<popover::UpNextView*>();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return agenda->findChildren<popover::EventRowView*>().size() >= 40; }, 5000));
+    settle();
+    scrolling.setValue(scrolling.maximum() / 3);
+    // Shown again, the agenda makes its rows anew, a turn's share at a time.
+    window().hide();
+    agenda->letGoOfPieces();
+    window().show();
+    const QString last = store.reminders().back().id;
+    appState.revealReminder(last);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return agenda->findChildren<popover::EventRowView*>().size() >= 40; }, 5000));
+    settle();
+    ASSERT_NE(view().reminders(), nullptr);
+    const QWidget* row = view().reminders()->rowOf(last);
+    ASSERT_NE(row, nullptr);
+    const auto inView = [&] {
+        const QRect shown(row->mapTo(column.scrollArea()->viewport(), QPoint(0, 0)), row->size());
+        return column.scrollArea()->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(inView()) << "the reminder revealed is in view";
+    screenshot(u"main-reminder-revealed"_s);
+
+    // Scrolled by the user, it stays where the user left it, whatever comes into the day.
+    scrolling.triggerAction(QAbstractSlider::SliderToMinimum);
+    addEvent(u"Late booking"_s, local(2026, 3, 10, 23, 30), 15);
+    load();
+    settle();
+    EXPECT_EQ(scrolling.value(), 0);
+}
+
 // Tab from the agenda's first row on: every row of a day longer than the screen, each followed by its own place
 // link, in the order the day shows them, the whole agenda as one stretch of the Tab order between the month and
 // what follows it, also once an event has been added in the middle of the day.

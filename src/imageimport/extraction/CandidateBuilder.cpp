@@ -64,6 +64,83 @@ bool isStatusToken(const QString& word) {
     return re.matches(word);
 }
 
+// What a line holds besides its one moment, when it holds one.
+struct MomentLine {
+    const DateHit* date = nullptr;
+    const TimeHit* time = nullptr;
+    bool stampWord = false;  // "Sent", "Today", "Read" ...
+    bool status = false;     // "5G", "82%" ...
+};
+
+// The line's one date or time, or both, with nothing but words of a stamp beside them;
+// nothing for a line of other words, of a range or of several moments.
+std::optional<MomentLine> momentLine(int line, const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
+                                     const QString& text) {
+    std::vector<const DateHit*> lineDates;
+    std::vector<const TimeHit*> lineTimes;
+    std::vector<core::TextRange> ranges;
+    for (const DateHit& date : dates) {
+        if (date.line == line) {
+            lineDates.push_back(&date);
+            ranges.push_back(date.range);
+        }
+    }
+    for (const TimeHit& time : times) {
+        if (time.line == line) {
+            lineTimes.push_back(&time);
+            ranges.push_back(time.range);
+        }
+    }
+    // One moment, not a range: "9:00 - 13:00" is when something is open.
+    if (lineDates.size() > 1 || lineTimes.size() > 1 || (lineTimes.empty() && lineDates.empty()) ||
+        (!lineTimes.empty() && lineTimes.front()->endHour))
+        return std::nullopt;
+    MomentLine found{lineDates.empty() ? nullptr : lineDates.front(), lineTimes.empty() ? nullptr : lineTimes.front()};
+    for (const QString& word : LinePreparation::blank(text, ranges).split(u' ', Qt::SkipEmptyParts)) {
+        // A chat's ticks say that a message was read.
+        const QString bare = core::chars::trimmedOf(word.toLower(), u":,.;·|•-–—()[]✓✔");
+        if (bare.isEmpty() || stampFillers().contains(bare))
+            continue;
+        if (stampWords().contains(bare))
+            found.stampWord = true;
+        else if (isStatusToken(bare))
+            found.status = true;
+        else
+            return std::nullopt;
+    }
+    return found;
+}
+
+// The candidate's clock read in `zone` on its day (today's for a time without one), as
+// the reader's calendar shows that moment: "14:00 (UTC-05:00)" is 20:00 in Berlin, and
+// "19:00 (UTC-06:00)" on a Friday is 02:00 on the Saturday.
+void moveIntoOwnZone(DateCandidate& c, const core::TimeZone& zone, const core::Calendar& own, core::Date now) {
+    if (!c.hour)
+        return;
+    const core::DateComponents written = own.components(c.day.value_or(own.startOfDay(now)));
+    const core::Calendar there(zone, own.locale());
+    const auto at = [&](int hour, int minute) {
+        return there.date(
+            {.year = written.year, .month = written.month, .day = written.day, .hour = hour, .minute = minute});
+    };
+    const std::optional<core::Date> start = at(*c.hour, c.minute.value_or(0));
+    if (!start)
+        return;
+    std::optional<core::Date> end = c.endHour ? at(*c.endHour, c.endMinute.value_or(0)) : std::nullopt;
+    if (end && *end <= *start)
+        end = there.dateByAdding(core::CalendarUnit::Day, 1, *end);
+    const core::DateComponents local = own.components(*start);
+    if (c.day)
+        c.day = own.startOfDay(*start);
+    c.hour = local.hour;
+    c.minute = local.minute;
+    if (end) {
+        const core::DateComponents localEnd = own.components(*end);
+        c.endHour = localEnd.hour;
+        c.endMinute = localEnd.minute;
+    }
+}
+
 }  // namespace
 
 CandidateBuilder::CandidateBuilder(ExtractionContext context) : m_context(std::move(context)) {}
@@ -75,53 +152,34 @@ QSet<int> CandidateBuilder::timestampLines(const std::vector<DateHit>& dates, co
     QSet<int> stamps;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int line = static_cast<int>(i);
-        std::vector<const DateHit*> lineDates;
-        std::vector<const TimeHit*> lineTimes;
-        std::vector<core::TextRange> ranges;
-        for (const DateHit& date : dates) {
-            if (date.line == line) {
-                lineDates.push_back(&date);
-                ranges.push_back(date.range);
-            }
-        }
-        for (const TimeHit& time : times) {
-            if (time.line == line) {
-                lineTimes.push_back(&time);
-                ranges.push_back(time.range);
-            }
-        }
-        // One moment, not a range: "9:00 - 13:00" is when something is open.
-        if (lineDates.size() > 1 || lineTimes.size() > 1 || (lineTimes.empty() && lineDates.empty()) ||
-            (!lineTimes.empty() && lineTimes.front()->endHour))
+        const std::optional<MomentLine> moment = momentLine(line, dates, times, lines[i]);
+        if (!moment)
             continue;
-        bool stampWord = false;
-        bool status = false;
-        bool other = false;
-        for (const QString& word : LinePreparation::blank(lines[i], ranges).split(u' ', Qt::SkipEmptyParts)) {
-            const QString bare = core::chars::trimmedOf(word.toLower(), u":,.;·|•-–—()[]");
-            if (bare.isEmpty() || stampFillers().contains(bare))
-                continue;
-            if (stampWords().contains(bare))
-                stampWord = true;
-            else if (isStatusToken(bare))
-                status = true;
-            else
-                other = true;
-        }
-        if (other)
+        if (!moment->date && !moment->stampWord && !moment->status && line != 0)
             continue;
-        const core::Date day = lineDates.empty() ? today : lineDates.front()->day;
-        if (lineDates.empty() && !stampWord && !status && line != 0)
+        if (!moment->time && !moment->stampWord)
             continue;
-        if (lineTimes.empty() && !stampWord)
-            continue;
-        std::optional<core::Date> moment = day;
-        if (!lineTimes.empty())
-            moment = calendar.dateBySettingTime(lineTimes.front()->hour, lineTimes.front()->minute, 0, day);
-        if (moment && *moment <= m_context.now)
+        const core::Date day = moment->date ? moment->date->day : today;
+        const std::optional<core::Date> when =
+            moment->time ? calendar.dateBySettingTime(moment->time->hour, moment->time->minute, 0, day) : day;
+        if (when && *when <= m_context.now)
             stamps.insert(line);
     }
     return stamps;
+}
+
+QSet<int> CandidateBuilder::messageTimeLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
+                                             const QStringList& lines) {
+    QSet<int> alone;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto moment = momentLine(static_cast<int>(i), dates, times, lines[i]);
+        if (moment && moment->time && !moment->date && !moment->stampWord && !moment->status && !moment->time->label)
+            alone.insert(static_cast<int>(i));
+    }
+    // One is a poster's time under its date.
+    if (alone.size() < 2)
+        alone.clear();
+    return alone;
 }
 
 std::optional<size_t> CandidateBuilder::dateFor(const TimeHit& time, const std::vector<DateHit>& dates,
@@ -187,30 +245,64 @@ std::vector<DateCandidate> CandidateBuilder::buildCandidates(const std::vector<D
         stamps.clear();
     QSet<int> keptApart = deadlineLines;
     keptApart.unite(stamps);
+    stamps.unite(messageTimeLines(dates, times, lines));
+
+    std::vector<std::optional<size_t>> pairedDates;
+    pairedDates.reserve(times.size());
+    std::set<size_t> stated;
+    for (const TimeHit& t : times) {
+        pairedDates.push_back(dateFor(t, dates, keptApart));
+        if (pairedDates.back() && !stamps.contains(t.line))
+            stated.insert(*pairedDates.back());
+    }
+    // A message's own time is of another line's day only where that line is the day alone,
+    // a chat's separator or a programme's heading, and no message gives a time of its own.
+    const auto dayAlone = [&](size_t idx) {
+        const int line = dates[idx].line;
+        const auto moment = momentLine(line, dates, times, lines.value(line));
+        return moment && !moment->time;
+    };
+    for (size_t i = 0; i < times.size(); ++i) {
+        const std::optional<size_t> idx = pairedDates[i];
+        if (idx && stamps.contains(times[i].line) && dates[*idx].line != times[i].line &&
+            (stated.contains(*idx) || !dayAlone(*idx)))
+            pairedDates[i].reset();
+    }
 
     std::vector<Scored> entries;
     std::vector<EndTime> endTimes;
     std::set<size_t> usedDates;
-    for (const TimeHit& t : times) {
-        const std::optional<size_t> idx = dateFor(t, dates, keptApart);
-        if (t.label && TimeScanner::endLabels().contains(*t.label)) {
-            endTimes.push_back({idx, t.hour, t.minute});
+    for (size_t i = 0; i < times.size(); ++i) {
+        const TimeHit& t = times[i];
+        // A time in a zone that cannot be told is no moment: its day is proposed alone.
+        if (t.zone && !t.zone->zone)
             continue;
-        }
+        const std::optional<size_t> idx = pairedDates[i];
         const DateHit* paired = idx ? &dates[*idx] : nullptr;
-        if (idx)
-            usedDates.insert(*idx);
         DateCandidate c;
         c.day = paired ? std::optional(paired->day) : std::nullopt;
         c.hour = t.hour;
         c.minute = t.minute;
+        if (t.label && TimeScanner::endLabels().contains(*t.label)) {
+            if (t.zone)
+                moveIntoOwnZone(c, *t.zone->zone, m_context.calendar, m_context.now);
+            endTimes.push_back({idx, c.hour.value_or(t.hour), c.minute.value_or(t.minute)});
+            continue;
+        }
+        if (idx)
+            usedDates.insert(*idx);
         c.endHour = t.endHour;
         c.endMinute = t.endMinute;
+        if (t.zone)
+            moveIntoOwnZone(c, *t.zone->zone, m_context.calendar, m_context.now);
         c.label = t.label;
         c.isRelative = paired && paired->isRelative;
         c.dayInDoubt = paired && paired->weekdayDisagrees;
         c.line = t.line;
-        const bool explicitPast = paired && paired->day < today;
+        // A moment earlier today is as past as yesterday: a mail's header of this morning
+        // is not the meeting it announces.
+        const std::optional<core::Date> start = c.start(m_context.calendar);
+        const bool explicitPast = paired && start && *start < m_context.now;
         const bool deadline = deadlineLines.contains(paired ? paired->line : t.line);
         entries.push_back({c, readingPosition(t.line, t.range), score(c, explicitPast, deadline)});
     }

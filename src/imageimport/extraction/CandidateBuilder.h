@@ -45,6 +45,13 @@ public:
     // a word or on the picture's first line, where a phone shows its clock.
     QSet<int> timestampLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
                              const QStringList& lines) const;
+    // The rows of a time alone where there are several: a chat's messages' own times
+    // ("09:58", "10:01 ✓✓"), whatever day they were sent on. They are never the best
+    // while another line gives a day, and of another line's day only where that line is
+    // the day alone (a chat's separator, a programme's heading) and no message gives a
+    // time of its own.
+    static QSet<int> messageTimeLines(const std::vector<DateHit>& dates, const std::vector<TimeHit>& times,
+                                      const QStringList& lines);
 
 private:
     ExtractionContext m_context;

@@ -58,10 +58,14 @@ struct DatePatterns {
                        u"\\.?,?\\s+)?(\\d{1,2})\\.(\\d{1,2})\\b(?![.,:]?\\d)"
                        u"(?!\\s*+(?:a\\.?m\\b|p\\.?m\\b|uhr\\b|h\\b|hrs?\\b|[-–—]|€|£|\\$|%|eur\\b|gbp\\b|usd\\b|kg\\b|km\\b|m\\b))"),
         patterns::kCaseInsensitive);
-    // What joins the days of a range or a list that share the year written after the
-    // last of them: "30.11.–04.12.2026", "30 Nov to 4 Dec 2026", "vom 23.12. bis zum 06.01.2027".
-    core::Regex joint = patterns::compile(
-        uR"(^\s*+(?:[-–—~]|to|till|until|through|thru|bis(?:\s++zum)?|and|und|&|,)\s*+$)"_s, patterns::kCaseInsensitive);
+    // What joins the days of a range that share the year written after the last of them:
+    // "30.11.–04.12.2026", "30 Nov to 4 Dec 2026", "vom 23.12. bis zum 06.01.2027".
+    core::Regex rangeJoint = patterns::compile(uR"(^\s*+(?:[-–—~]|to|till|until|through|thru|bis(?:\s++zum)?)\s*+$)"_s,
+                                               patterns::kCaseInsensitive);
+    // And the days of a list, each perhaps with a word of its own: "12.6., 5.6. and
+    // 19.6.2027", "Due 3 Dec, paid 4 Dec 2025".
+    core::Regex listJoint = patterns::compile(uR"(^\s*+(?:,|;|&|and|und)(?:\s*+(?:and|und))?\s*+(?:\p{L}++\s++)?$)"_s,
+                                              patterns::kCaseInsensitive);
 };
 
 const DatePatterns& shared() {
@@ -139,15 +143,29 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         if (year && month && day)
             add(m.range(), resolve(*day, *month, year, std::nullopt), true);
     }
+    // Read first, since their order of day and month is the line's.
+    std::vector<NumericDate> numeric;
     for (const core::RegexMatch& m : shared().numeric.allMatches(text)) {
         const auto first = asciiNumber(group(m, 2));
         const auto second = asciiNumber(group(m, 4));
         const auto year = asciiNumber(group(m, 5));
-        if (!first || !second || !year)
-            continue;
-        const auto weekday = lookUp(weekdays(), group(m, 1));
-        add(m.range(), numericDay(*first, *second, year, weekday, m.captured(3) == u"/"), true, weekday);
+        if (first && second && year)
+            numeric.push_back(
+                {m.range(), *first, *second, year, lookUp(weekdays(), group(m, 1)), m.captured(3) == u"/"});
     }
+    std::vector<NumericDate> slashed;
+    for (const core::RegexMatch& m : shared().slash.allMatches(text)) {
+        const auto first = asciiNumber(group(m, 2));
+        const auto second = asciiNumber(group(m, 3));
+        if (first && second)
+            slashed.push_back({m.range(), *first, *second, std::nullopt, weekdayOf(group(m, 1)), true});
+    }
+    std::vector<NumericDate> all = numeric;
+    all.insert(all.end(), slashed.cbegin(), slashed.cend());
+    const std::optional<bool> order = lineOrder(all);
+
+    for (const NumericDate& date : numeric)
+        add(date.range, numericDay(date, order), true, date.weekday);
     for (const core::RegexMatch& m : shared().dayMonth.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
         const auto month = lookUp(months(), group(m, 3));
@@ -166,14 +184,8 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
         const auto weekday = lookUp(weekdays(), group(m, 1));
         add(m.range(), resolve(*day, *month, year, weekday), year.has_value(), weekday);
     }
-    for (const core::RegexMatch& m : shared().slash.allMatches(text)) {
-        const auto first = asciiNumber(group(m, 2));
-        const auto second = asciiNumber(group(m, 3));
-        if (!first || !second)
-            continue;
-        const auto weekday = weekdayOf(group(m, 1));
-        add(m.range(), numericDay(*first, *second, std::nullopt, weekday, true), false, weekday);
-    }
+    for (const NumericDate& date : slashed)
+        add(date.range, numericDay(date, order), false, date.weekday);
     for (const core::RegexMatch& m : shared().dotted.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
         const auto month = asciiNumber(group(m, 3));
@@ -199,17 +211,45 @@ bool DateScanner::fallsOn(std::optional<core::Date> day, int weekday) const {
     return day && m_context.calendar.component(core::CalendarUnit::Weekday, *day) == weekday;
 }
 
-std::optional<core::Date> DateScanner::numericDay(int first, int second, std::optional<int> year,
-                                                  std::optional<int> weekday, bool slash) const {
-    // A slash date follows the locale's order; dots and hyphens are always day first.
-    // A "month" above 12 next to a "day" that could be a month was written the other way.
-    auto [day, month] = m_context.monthFirst && slash ? std::pair{second, first} : std::pair{first, second};
+std::optional<bool> DateScanner::lineOrder(const std::vector<NumericDate>& dates) const {
+    std::optional<bool> settled;
+    for (const NumericDate& date : dates) {
+        if (!date.slash)
+            continue;
+        std::optional<bool> monthFirst;
+        if (date.first > 12 && date.second <= 12)
+            monthFirst = false;
+        else if (date.second > 12 && date.first <= 12)
+            monthFirst = true;
+        else if (date.weekday && date.first != date.second) {
+            const bool dayFirstFits = fallsOn(resolve(date.first, date.second, date.year, date.weekday), *date.weekday);
+            const bool monthFirstFits =
+                fallsOn(resolve(date.second, date.first, date.year, date.weekday), *date.weekday);
+            if (dayFirstFits != monthFirstFits)
+                monthFirst = monthFirstFits;
+        }
+        // Dates of one line written in two orders settle nothing.
+        if (monthFirst && settled && *settled != *monthFirst)
+            return std::nullopt;
+        if (monthFirst)
+            settled = monthFirst;
+    }
+    return settled;
+}
+
+std::optional<core::Date> DateScanner::numericDay(const NumericDate& date, std::optional<bool> lineMonthFirst) const {
+    // A slash date follows its line's order, else the locale's; dots and hyphens are
+    // always day first. A "month" above 12 next to a "day" that could be a month was
+    // written the other way.
+    const bool monthFirst = date.slash && lineMonthFirst.value_or(m_context.monthFirst);
+    auto [day, month] = monthFirst ? std::pair{date.second, date.first} : std::pair{date.first, date.second};
     if (month >= 13 && day <= 12)
         std::swap(day, month);
-    const std::optional<core::Date> read = resolve(day, month, year, weekday);
-    if (!slash || !weekday || day == month || day > 12 || fallsOn(read, *weekday))
+    const std::optional<int> weekday = date.weekday;
+    const std::optional<core::Date> read = resolve(day, month, date.year, weekday);
+    if (!date.slash || !weekday || day == month || day > 12 || fallsOn(read, *weekday))
         return read;
-    const std::optional<core::Date> other = resolve(month, day, year, weekday);
+    const std::optional<core::Date> other = resolve(month, day, date.year, weekday);
     return fallsOn(other, *weekday) ? other : read;
 }
 
@@ -220,22 +260,34 @@ void DateScanner::giveRangesTheirYear(const QString& text, std::vector<DateHit>&
     std::sort(inOrder.begin(), inOrder.end(),
               [](const DateHit* a, const DateHit* b) { return a->range.location < b->range.location; });
     const core::Calendar& calendar = m_context.calendar;
-    // From the end: each year-less day joined to the next takes that one's year, or the
-    // year before where it falls later in the year ("23.12.–06.01.2027" starts in 2026).
+    // From the end: each year-less day joined to the next takes that one's year. A range's
+    // start later in the year than its end is of the year before ("23.12.–06.01.2027"
+    // starts in 2026); a list's day only where that puts it shortly before the next
+    // ("28.12. and 2.1.2027"), since a list need not be in order ("12.6., 5.6. and 19.6.2027").
+    constexpr int kListAcrossNewYear = 62;  // days
     for (size_t i = inOrder.size(); i-- > 1;) {
         DateHit& later = *inOrder[i];
         DateHit& earlier = *inOrder[i - 1];
         if (!later.explicitYear || earlier.explicitYear)
             continue;
         const qsizetype gap = later.range.location - earlier.range.end();
-        if (gap < 0 || !shared().joint.matches(text.mid(earlier.range.end(), gap)))
+        if (gap < 0)
+            continue;
+        const QString between = text.mid(earlier.range.end(), gap);
+        const bool range = shared().rangeJoint.matches(between);
+        if (!range && !shared().listJoint.matches(between))
             continue;
         const core::DateComponents end = calendar.components(later.day);
         const core::DateComponents start = calendar.components(earlier.day);
         if (!end.year || !start.month || !start.day || !end.month || !end.day)
             continue;
-        const bool crossesNewYear = std::pair{*start.month, *start.day} > std::pair{*end.month, *end.day};
-        if (const auto day = validDay(*end.year - (crossesNewYear ? 1 : 0), *start.month, *start.day)) {
+        std::optional<core::Date> day = validDay(*end.year, *start.month, *start.day);
+        if (std::pair{*start.month, *start.day} > std::pair{*end.month, *end.day}) {
+            const std::optional<core::Date> yearBefore = validDay(*end.year - 1, *start.month, *start.day);
+            if (range || (yearBefore && calendar.daysBetween(*yearBefore, later.day) <= kListAcrossNewYear))
+                day = yearBefore;
+        }
+        if (day) {
             earlier.day = *day;
             earlier.explicitYear = true;
         }

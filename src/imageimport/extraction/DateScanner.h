@@ -27,14 +27,29 @@ public:
     std::optional<core::Date> resolve(int day, int month, std::optional<int> year, std::optional<int> weekday) const;
 
 private:
+    // Two numbers of a date as written, day and month in an order still to settle.
+    struct NumericDate {
+        core::TextRange range;
+        int first = 0;
+        int second = 0;
+        std::optional<int> year;
+        std::optional<int> weekday;
+        bool slash = false;  // dots and hyphens are day first wherever they are written
+    };
+
     std::optional<core::Date> validDay(int year, int month, int day) const;
-    // The day of a numeric date: in the locale's order, unless a weekday written beside
-    // it falls on the other order's day only ("Tues 5/1" is 5 January, read anywhere).
-    std::optional<core::Date> numericDay(int first, int second, std::optional<int> year, std::optional<int> weekday,
-                                         bool slash) const;
+    // Whether the slash dates of one line are month first: what a weekday beside one of
+    // them settles ("Mon 4/1 - 8/1" is day first: 4 January is the Monday), or a number
+    // that can only be a day ("15/1"); nothing where they settle nothing or disagree.
+    std::optional<bool> lineOrder(const std::vector<NumericDate>& dates) const;
+    // The day of a numeric date: in its line's order, else the locale's, unless a weekday
+    // written beside it falls on the other order's day only ("Tues 5/1" is 5 January,
+    // read anywhere).
+    std::optional<core::Date> numericDay(const NumericDate& date, std::optional<bool> lineMonthFirst) const;
     bool fallsOn(std::optional<core::Date> day, int weekday) const;
     // A range's or a list's days written without a year before one written with it
-    // ("30.11.–04.12.2026") are of that year, not of the one a day alone would mean.
+    // ("30.11.–04.12.2026", "Due 3 Dec, paid 4 Dec 2025") are of that year, not of the
+    // one a day alone would mean.
     void giveRangesTheirYear(const QString& text, std::vector<DateHit>& hits) const;
 
     ExtractionContext m_context;

@@ -10,11 +10,13 @@
 #include "imageimport/extraction/LinkRepair.h"
 #include "imageimport/extraction/PatternSupport.h"
 #include "imageimport/extraction/PlaceFinder.h"
+#include "imageimport/extraction/StatedZones.h"
 #include "imageimport/extraction/TitleCleanup.h"
 #include "model/MeetingLink.h"
 #include "platform/datadetector/DataDetector.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -103,6 +105,7 @@ void EventCandidateExtractor::prepare() const {
     std::call_once(once, [this] {
         extract({{u"Quarterly planning review"_s, 0.04},
                  {u"When: Tuesday, 17 June 2025 2:00 PM - 3:30 PM (1 hour 30 minutes)"_s, 0.02},
+                 {u"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"_s, 0.02},
                  {u"Where: 12 Harbour Street, Springfield, IL 62704"_s, 0.02},
                  {u"Join: https://zoom.us/j/85123456789?pwd=dUt2aWNzR3"_s, 0.02},
                  {u"Flight BA 117 LHR to JFK, Gate A10, Boarding 13:25"_s, 0.02},
@@ -131,10 +134,13 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
     std::vector<DateHit> dates;
     std::vector<TimeHit> times;
     std::vector<TimeHit> weekdayRangeTimes;
+    std::map<int, StatedZone> zoneLines;
     bool serviceHoursAbove = false;
     for (qsizetype i = 0; i < texts.size(); ++i) {
         LineHits hits = scanner.scan(texts[i], static_cast<int>(i), serviceHoursAbove);
         serviceHoursAbove = hits.servesHours;
+        if (hits.lineZone)
+            zoneLines.emplace(static_cast<int>(i), *hits.lineZone);
         dates.insert(dates.end(), hits.dates.begin(), hits.dates.end());
         for (const TimeHit& time : hits.times) {
             const bool inARange =
@@ -152,6 +158,7 @@ ImageExtraction EventCandidateExtractor::extract(const std::vector<RecognizedLin
     }
     if (dates.empty())
         dates = scanner.detectorDates(texts);
+    StatedZones::spread(times, zoneLines);
 
     ImageExtraction result;
     result.recognizedText = joined;

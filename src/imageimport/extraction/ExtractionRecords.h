@@ -22,6 +22,15 @@ struct ExtractionContext {
     bool monthFirst = false;
 };
 
+// A time zone the picture states its times in.
+struct StatedZone {
+    // None where the text cannot tell which zone it means ("IST" is India's, Ireland's
+    // and Israel's): a time read in it is no moment the picture states.
+    std::optional<core::TimeZone> zone;
+
+    bool operator==(const StatedZone&) const = default;
+};
+
 // A clock time or time range found in one line.
 struct TimeHit {
     TextRange range;
@@ -32,6 +41,9 @@ struct TimeHit {
     // The canonical label written before the time ("Doors", "Departs" ...).
     std::optional<QString> label;
     int line = 0;
+    // The zone the picture states the time in ("14:00 (UTC-05:00)", "10am EST"); none
+    // for a time of the reader's own clock.
+    std::optional<StatedZone> zone;
 
     bool operator==(const TimeHit&) const = default;
 };

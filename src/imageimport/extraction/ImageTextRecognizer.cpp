@@ -23,12 +23,15 @@ bool isBareClock(QStringView text) {
 
 // A phone's screenshot carries the phone's clock alone at the top of its status bar:
 // it is when the picture was taken, never the event's time. A portrait picture's top
-// strip is that bar.
+// strip is that bar, cropped below or not: on every phone the clock stands within a
+// seventh of the screen's width from its top.
 bool isStatusBarClock(const platform::TextPiece& piece, const platform::LoadedImage& image) {
-    constexpr double kPortrait = 1.6;
-    constexpr double kStatusBar = 0.06;
+    constexpr double kStatusBarPerWidth = 0.15;
+    if (image.width <= 0 || image.height <= image.width)
+        return false;
+    const double strip = kStatusBarPerWidth * image.width / image.height;
     // The origin is at the bottom: the box's y is its lower edge.
-    return image.height >= kPortrait * image.width && piece.box.y() >= 1.0 - kStatusBar && isBareClock(piece.text);
+    return piece.box.y() >= 1.0 - strip && isBareClock(piece.text);
 }
 
 // A paragraph's rows start at one left edge and, where the text was wrapped, end near

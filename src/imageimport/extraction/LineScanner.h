@@ -27,9 +27,13 @@ struct LineHits {
     // the event's own hours, whose times are among `times`; a picture without any
     // date gives a shop's hours so, and drops those times.
     std::vector<core::TextRange> weekdayRanges;
-    // Time zones by their offset and names ("(UTC+01:00) Amsterdam, Berlin"): read, so
-    // that neither a time nor a title is taken from them.
+    // Time zones by their offset and names ("(UTC+01:00) Amsterdam, Berlin") or after a
+    // time ("10am EST"): read, so that neither a time nor a title is taken from them.
+    // The line's times are in the zone stated beside them.
     std::vector<core::TextRange> zones;
+    // The zone of a line that states nothing else ("(UTC-05:00) Eastern Time (US &
+    // Canada)" under an invitation's time): that of the times near it.
+    std::optional<StatedZone> lineZone;
     // The line names a service or gives its hours: a table of hours may go on below.
     bool servesHours = false;
 };
@@ -49,6 +53,9 @@ public:
     std::vector<DateHit> detectorDates(const QStringList& lines) const;
 
 private:
+    // What the quick-add parser read where the patterns left the line blank.
+    void addParsed(LineHits& hits, const quickadd::NLParser::Result& parsed, const QString& line, int index) const;
+
     ExtractionContext m_context;
     DateScanner m_dates;
     quickadd::NLParser m_parser;

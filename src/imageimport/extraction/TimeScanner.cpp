@@ -2,6 +2,7 @@
 
 #include "imageimport/extraction/LinePreparation.h"
 #include "imageimport/extraction/PatternSupport.h"
+#include "imageimport/extraction/StatedZones.h"
 
 #include <algorithm>
 
@@ -53,13 +54,6 @@ struct TimePatterns {
         uR"((?<![\d:.£$€])\b([01]?\d|2[0-3])[:h]([0-5]\d)\b(?![:.]?\d)(?!\s*(?:a\.?m\.?|p\.?m\.?)(?![a-z])))"_s,
         patterns::kCaseInsensitive);
     core::Regex noon = patterns::compile(uR"(\b(noon|midday)\b)"_s, patterns::kCaseInsensitive);
-    // A zone as invites write it: "(UTC+01:00) Amsterdam, Berlin, …", "(GMT-05:00) Eastern
-    // Time (US & Canada)", "UTC+1", "+0100". Its offset looks like a clock time and its
-    // names like a heading; the names run over letters and their punctuation only.
-    core::Regex zone = patterns::compile(
-        uR"(\(\s*+(?:UTC|GMT)(?:\s*+[+−-]\s*+\d{1,2}(?:[:.]?[0-5]\d)?)?\s*+[)\]][\p{L}\s&'’.,()/-]*+)"
-        uR"(|\b(?:UTC|GMT)\s*+[+−-]\s*+\d{1,2}(?:[:.]?[0-5]\d)?(?!\d))"
-        uR"(|(?<![\p{L}\p{N}+−:.-])[+−][01]\d:?[0-5]\d(?!\d))"_s);
     core::Regex openingHours = patterns::compile(openingHoursPattern(), patterns::kCaseInsensitive);
     core::Regex hoursRow = patterns::compile(hoursRowPattern(), patterns::kCaseInsensitive);
     // Who is open or answers in the hours beside it: a hotline, an office, a shop.
@@ -193,11 +187,8 @@ QString TimeScanner::withOnesInTimes(const QString& text) {
 
 std::vector<core::TextRange> TimeScanner::zones(const QString& text) {
     std::vector<core::TextRange> ranges;
-    // Every zone has a "UTC", a "GMT" or a sign before its digits.
-    if (!text.contains(u"UTC"_s) && !text.contains(u"GMT"_s) && !text.contains(u'+') && !text.contains(u'−'))
-        return ranges;
-    for (const core::RegexMatch& m : shared().zone.allMatches(text))
-        ranges.push_back(m.range());
+    for (const StatedZones::Mention& zone : StatedZones::offsets(text))
+        ranges.push_back(zone.range);
     return ranges;
 }
 

@@ -307,6 +307,10 @@ void ImageReviewModel::add() {
         try {
             m_store.create(*draft);
         } catch (const platform::LocalizedError& error) {
+            // The failure may teach the store that the calendar cannot be written, and the default would then
+            // move to another one: the chip keeps the calendar the user added to, and the next add tries it again.
+            if (!m_calendarID)
+                m_calendarID = draft->calendarID;
             setErrorText(error.errorDescription());
             return;
         }

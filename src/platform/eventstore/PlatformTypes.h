@@ -66,6 +66,8 @@ struct PlatformAlarm {
     // False for an alarm meant for another program to deliver (an e-mail, a program to run, an action not known
     // here): it is kept and listed, and never shown as a notice.
     bool shown = true;
+    // When another program (a phone, another calendar) last dismissed it; nullopt when none said.
+    std::optional<core::Date> acknowledged;
 
     bool operator==(const PlatformAlarm&) const = default;
 };
@@ -117,6 +119,8 @@ struct PlatformEvent {
     QString eventIdentifier;
     QString calendarItemIdentifier;
     std::optional<QString> calendarItemExternalIdentifier;  // the UID in the file
+    // The UID as the file spells it, which need not be UTF-8; empty where the store gives none.
+    QByteArray externalIdentifierBytes;
     std::optional<PlatformCalendar> calendar;
     std::optional<QString> title;
     std::optional<core::Date> startDate;
@@ -135,6 +139,9 @@ struct PlatformEvent {
     std::vector<PlatformAlarm> alarms;
     // Every occurrence of a series carries the series' rules, a detached one too; its copies share them.
     QList<PlatformRecurrenceRule> recurrenceRules;
+    // And where the rules count from: the start the series gives its first occurrence, excluded or not. nullopt for
+    // an event that does not repeat.
+    std::optional<core::Date> seriesStart;
     bool isDetached = false;  // an occurrence changed apart from its series
     std::optional<PlatformParticipant> organizer;
     std::vector<PlatformParticipant> attendees;
@@ -150,6 +157,7 @@ struct PlatformReminder {
     // Empty until the reminder is first saved.
     QString calendarItemIdentifier;
     std::optional<QString> calendarItemExternalIdentifier;
+    QByteArray externalIdentifierBytes;  // as PlatformEvent's
     std::optional<PlatformCalendar> calendar;
     std::optional<QString> title;
     std::optional<QString> notes;
@@ -213,6 +221,14 @@ struct UndoneChange {
     // Fields the change wrote that another program has changed again since: they stay as it left them. Not undone,
     // the fields that left the undo nothing to do; empty when something else stood in its way.
     ItemFields kept;
+    // An item put back elsewhere than where its copies were taken (its file had become another program's): the
+    // copies of earlier changes of it follow it there.
+    struct Moved {
+        QString from;  // StoredItem::place
+        QString to;
+        QByteArray key;  // StoredItem::key
+    };
+    std::vector<Moved> moved;
 };
 
 }  // namespace platform

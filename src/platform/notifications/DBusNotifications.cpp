@@ -114,26 +114,23 @@ quint64 DBusNotifications::show(const Notice& notice, quint64 replacing) {
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << m_appName << replacesId << m_icon << notice.title
             << (m_bodyMarkup ? notice.body.toHtmlEscaped() : notice.body) << actions << hints << kNeverExpires;
-    // A service that hangs would keep the call for the bus's own 25 seconds: a notice not taken by then is not
-    // taken, and one that comes late after all is closed, since it will be asked for again.
+    // A service that hangs keeps the call for the bus's own 25 seconds: the wait is told long before, so that the
+    // alarms go on meanwhile. An id that comes after it still means the notice is up.
     m_answerBounds.insert(handle,
                           core::ClockTimer::singleShotAt(core::Date::now() + kAnswerBound, this, [this, handle] {
-                              m_answerBounds.remove(handle);
-                              m_withdrawnPending.remove(handle);
-                              m_givenUp.insert(handle);
-                              reportFailure(QStringLiteral("the notification service did not answer"));
-                              emit failed(handle);
+                              if (const auto it = m_answerBounds.find(handle); it != m_answerBounds.end())
+                                  it.value() = nullptr;
+                              if (!std::exchange(m_failureLogged, true))
+                                  core::log(
+                                      QStringLiteral("the notification service has not answered a notice "
+                                                     "in time: its alarm counts as shown once it does"));
+                              emit unanswered(handle);
                           }));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, handle](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         delete m_answerBounds.take(handle);
         const QDBusPendingReply<uint> reply = *w;
-        if (m_givenUp.remove(handle)) {
-            if (reply.isValid())
-                close(reply.value());
-            return;
-        }
         if (!reply.isValid()) {
             m_withdrawnPending.remove(handle);
             reportFailure(reply.error().message());

@@ -13,9 +13,10 @@ class ClockTimer;
 namespace platform {
 
 // The desktop's notification service (org.freedesktop.Notifications) on the session bus. Every call is
-// asynchronous: a notice is taken when the service answers with its id, and one taken away before that is closed
-// as it arrives. Without a service, with one that answers an error or none within kAnswerBound, the notice failed
-// (the first failure of a run of them is logged); a service that takes the name later is announced.
+// asynchronous: a notice is taken when the service answers with its id, however late, and one taken away before that
+// is closed as it arrives. Without a service, or with one that answers an error or none at all, the notice failed;
+// one not answered within kAnswerBound is told unanswered (the first failure or delay of a run of them is logged). A
+// service that takes the name later is announced, and the notices of the one before are gone with it.
 class DBusNotifications : public Notifications {
     Q_OBJECT
 
@@ -60,9 +61,8 @@ private:
     QHash<quint64, uint> m_idOf;
     // Taken away before the service gave their id.
     QSet<quint64> m_withdrawnPending;
-    // The wait for the answer of each notice that has none yet, and the notices whose answer came too late to count.
+    // The notices that have no answer yet, each with the wait for it (null once kAnswerBound has passed).
     QHash<quint64, core::ClockTimer*> m_answerBounds;
-    QSet<quint64> m_givenUp;
 };
 
 }  // namespace platform

@@ -31,8 +31,11 @@ public:
     quint64 show(const Notice& notice, quint64 replacing = 0) override {
         const quint64 handle = ++m_last;
         shown.push_back({handle, notice, replacing});
+        // One not answered yet is taken away, as the desktop's own would close it when its id comes.
+        if (pending.contains(replacing))
+            withdraw(replacing);
         if (service == Service::silent) {
-            unanswered.insert(handle);
+            pending.insert(handle);
             m_replacing.insert(handle, replacing);
         } else {
             const bool takes = service == Service::takes;
@@ -47,9 +50,14 @@ public:
             emit closed(handle);
     }
 
+    // The wait for the service's answer to a notice it left unanswered ran out; the answer may still come.
+    void late(quint64 handle) {
+        if (pending.contains(handle))
+            emit unanswered(handle);
+    }
     // The service answers a notice it had left unanswered.
     void answer(quint64 handle, bool takes) {
-        if (unanswered.remove(handle))
+        if (pending.remove(handle))
             answer(handle, takes, m_replacing.take(handle));
     }
     // A notification service comes on the desktop and takes what it is sent from now on.
@@ -87,7 +95,8 @@ public:
     std::vector<Shown> shown;
     std::vector<quint64> withdrawn;
     QHash<quint64, Notice> onScreen;
-    QSet<quint64> unanswered;
+    // Those the service has not answered yet.
+    QSet<quint64> pending;
 
 private:
     void answer(quint64 handle, bool takes, quint64 replacing) {

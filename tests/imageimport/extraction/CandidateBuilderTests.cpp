@@ -236,4 +236,41 @@ TEST(Timestamps, AMessagesOwnMomentIsNeitherTheProposalNorTheDayOfAnotherLinesTi
               at(2025, 6, 10, 10, 2));
 }
 
+// The best moment of each picture, today being Tuesday 10 June 2025, 10:30.
+TEST(Timestamps, NeitherAMomentEarlierTodayNorAMessagesOwnTimeOutranksTheMomentTheTextGives) {
+    const struct {
+        QStringList lines;
+        core::Date best;
+    } cases[] = {
+        // A mail's header of this morning is past, like yesterday's.
+        {{u"Jana Novak  Tue 10/06/2025 08:03"_s, u"When: Thursday 12 June 2025 14:00-15:00"_s}, at(2025, 6, 12, 14)},
+        {{u"Tom Weber to me  10 June 2025 at 07:48"_s, u"Shall we meet on Friday 13 June at 11:30?"_s},
+         at(2025, 6, 13, 11, 30)},
+        // Later today is not.
+        {{u"Tuesday 10 June 2025 at 11:00"_s, u"Thursday 12 June 2025 11:00"_s}, at(2025, 6, 10, 11)},
+        // A chat's messages carry their own times, before and after the one they give.
+        {{u"Need to talk"_s, u"09:58"_s, u"Sure!"_s, u"10:01"_s, u"Can we do"_s, u"Fri 13/6 at 9.30am?"_s, u"10:05"_s,
+          u"Works for me"_s, u"10:06 ✓✓"_s},
+         at(2025, 6, 13, 9, 30)},
+        {{u"Can we move the call?"_s, u"9:35"_s, u"Sure, what about Fri 13/6"_s, u"at 10:15?"_s, u"9:38"_s},
+         at(2025, 6, 13, 10, 15)},
+        // Giving none, they give the day alone.
+        {{u"Can we meet on Fri 13/6?"_s, u"09:58"_s, u"Sure, see you then"_s, u"10:01"_s}, day(2025, 6, 13)},
+        // A programme's times under its day, or a poster's one time, are the day's.
+        {{u"Friday 13 June"_s, u"09:00"_s, u"Registration"_s, u"09:30"_s, u"Keynote"_s}, at(2025, 6, 13, 9)},
+        {{u"Wednesday 18 June"_s, u"7:30pm"_s, u"St Mary's Church"_s}, at(2025, 6, 18, 19, 30)},
+    };
+    for (const auto& c : cases) {
+        const Scanned hits = scanned(c.lines);
+        const auto found = CandidateBuilder(context()).buildCandidates(hits.dates, hits.times, c.lines);
+        ASSERT_FALSE(found.empty()) << c.lines.join(u" | "_s).toStdString();
+        EXPECT_EQ(found[0].start(calendar()), c.best) << c.lines.join(u" | "_s).toStdString();
+    }
+    // A message's own time is no moment of the day the messages give.
+    const QStringList chat{u"09:58"_s, u"Fri 13/6 at 9.30am?"_s, u"10:05"_s};
+    const Scanned hits = scanned(chat);
+    for (const DateCandidate& other : CandidateBuilder(context()).buildCandidates(hits.dates, hits.times, chat))
+        EXPECT_TRUE(other.hour == 9 || !other.day) << other.hour.value_or(-1);
+}
+
 }  // namespace

@@ -159,7 +159,7 @@ TEST(DatePatterns, ADayAndMonthWithFullStopsIsTheNextSuchDay) {
 }
 
 // Today is Tuesday 10 June 2025, so a start without its year alone would be next year's.
-TEST(DatePatterns, TheYearAtARangesEndIsBothEndsYear) {
+TEST(DatePatterns, TheDatesOfALineShareItsOrderAndTheYearItStates) {
     const struct {
         QString line;
         bool monthFirst;
@@ -182,6 +182,21 @@ TEST(DatePatterns, TheYearAtARangesEndIsBothEndsYear) {
         {u"Ordered 30.11.2024, delivery 04.06."_s, false, {day(2024, 11, 30), day(2026, 6, 4)}},
         // A hyphen joins only dates: a number before it is no date's end.
         {u"Tel. 030-04.06.2025"_s, false, {}},
+        // A list takes its year too, in any order; it starts the year before only just
+        // before the New Year.
+        {u"Delivered 12.6., 5.6. and 19.6.2025"_s, false, {day(2025, 6, 12), day(2025, 6, 5), day(2025, 6, 19)}},
+        {u"Due 3 Dec, paid 4 Dec 2024"_s, false, {day(2024, 12, 3), day(2024, 12, 4)}},
+        {u"28.12., 30.12. and 2.1.2026"_s, false, {day(2025, 12, 28), day(2025, 12, 30), day(2026, 1, 2)}},
+        {u"Event 3 Jan, tickets since 1 Dec 2025"_s, false, {day(2026, 1, 3), day(2025, 12, 1)}},
+        // A weekday settles the order of every slash date of its line: 5 January 2026 is
+        // a Monday, 2 March 2026 too.
+        {u"Mon 5/1 - 9/1"_s, true, {day(2026, 1, 5), day(2026, 1, 9)}},
+        {u"Tue 6/1, 3/2 and 10/2"_s, true, {day(2026, 1, 6), day(2026, 2, 3), day(2026, 2, 10)}},
+        {u"Mon 3/2 and 3/9"_s, false, {day(2026, 3, 2), day(2026, 3, 9)}},
+        // So does a number that can only be a day or only a month; where they disagree
+        // (1 August 2025 is a Friday), the locale's order holds.
+        {u"Billing 11/30 - 12/4"_s, false, {day(2025, 11, 30), day(2025, 12, 4)}},
+        {u"Fri 8/1, 15/1 and 2/2"_s, true, {day(2025, 8, 1), day(2026, 1, 15), day(2026, 2, 2)}},
     };
     for (const auto& c : cases) {
         auto hits = scan(c.line, c.monthFirst);

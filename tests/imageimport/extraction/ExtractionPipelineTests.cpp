@@ -315,13 +315,17 @@ TEST(ExtractionPipeline, AZoneUnderAnInvitesTimeIsNeitherATimeNorTheTitle) {
         {body({u"Tuesday, 17 June 2025 14:00-15:00"_s, u"(UTC+01:00) Amsterdam, Berlin,"_s,
                u"Microsoft Teams meeting"_s}),
          at(2025, 6, 17, 14), u"Microsoft Teams meeting"_s},
-        {body({u"(GMT-05:00) Eastern Time (US & Canada)"_s, u"Mon 16 Jun 2025 16:00 - 16:45"_s}),
-         at(2025, 6, 16, 16), QString()},
-        {{{u"Board meeting"_s, 0.03}, {u"Fri 13 Jun 2025"_s, 0.03},
-          {u"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"_s, 0.03}, {u"09:00 – 11:00"_s, 0.03}},
-         at(2025, 6, 13, 9), u"Board meeting"_s},
+        {body({u"(GMT-05:00) Eastern Time (US & Canada)"_s, u"Mon 16 Jun 2025 16:00 - 16:45"_s}), at(2025, 6, 16, 22),
+         QString()},
+        {{{u"Board meeting"_s, 0.03},
+          {u"Fri 13 Jun 2025"_s, 0.03},
+          {u"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna"_s, 0.03},
+          {u"09:00 – 11:00"_s, 0.03}},
+         at(2025, 6, 13, 9),
+         u"Board meeting"_s},
         {{{u"Sprint review"_s, 0.04}, {u"Monday 16 June 2025"_s, 0.02}, {u"(UTC+01:00) Amsterdam, Berlin"_s, 0.02}},
-         day(2025, 6, 16), u"Sprint review"_s},
+         day(2025, 6, 16),
+         u"Sprint review"_s},
     };
     for (const auto& c : cases) {
         const ImageExtraction found = extract(c.lines);
@@ -330,6 +334,46 @@ TEST(ExtractionPipeline, AZoneUnderAnInvitesTimeIsNeitherATimeNorTheTitle) {
         EXPECT_EQ(found.title, c.title) << c.lines[0].text.toStdString();
         for (const DateCandidate& candidate : found.dates)
             EXPECT_TRUE(candidate.hour != 1 && candidate.hour != 5) << c.lines[0].text.toStdString();
+    }
+}
+
+// The reader is in Berlin, on summer time (UTC+2) in June.
+TEST(ExtractionPipeline, ATimeStatedInAnotherZoneIsThatMomentOnTheReadersClock) {
+    const struct {
+        QStringList lines;
+        core::Date start;
+        std::optional<core::Date> end;
+    } cases[] = {
+        // New York keeps summer time as well: 14:00 there is 18:00 UTC.
+        {{u"When: Thursday 12 June 2025 14:00 – 15:00 (UTC-05:00) Eastern Time (US & Canada)"_s},
+         at(2025, 6, 12, 20),
+         at(2025, 6, 12, 21)},
+        {{u"Friday 13 June 2025"_s, u"16:30 | (GMT+05:30) Chennai, Kolkata, Mumbai, New Delhi | 1 hr"_s},
+         at(2025, 6, 13, 13),
+         std::nullopt},
+        // A line of the zone alone speaks for the times above it.
+        {{u"Start: Thu 12.06.2025 10:00"_s, u"End: Thu 12.06.2025 11:00"_s,
+          u"Time zone: (UTC+09:00) Osaka, Sapporo, Tokyo"_s},
+         at(2025, 6, 12, 3),
+         std::nullopt},
+        // An evening in Chicago is the next night in Berlin.
+        {{u"Launch Fri 13 June 2025 7:00 PM-8:00 PM (UTC-06:00) Central Time (US & Canada)"_s},
+         at(2025, 6, 14, 2),
+         at(2025, 6, 14, 3)},
+        {{u"Webinar Thursday 12 June 2025, 10am EST"_s}, at(2025, 6, 12, 16), std::nullopt},
+        {{u"Standup Thursday 12 June 2025, 09:00 UTC"_s}, at(2025, 6, 12, 11), std::nullopt},
+        // The reader's own zone, by its standard offset.
+        {{u"When: Thursday 12 June 2025 14:00-15:00 (UTC+01:00) Amsterdam, Berlin, Bern, Rome"_s},
+         at(2025, 6, 12, 14),
+         at(2025, 6, 12, 15)},
+        // India's, Ireland's or Israel's time: the day alone.
+        {{u"Demo on Thursday 12 June 2025, 11:00 IST"_s}, day(2025, 6, 12), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const ImageExtraction found = extract(body(c.lines));
+        ASSERT_FALSE(found.dates.empty()) << c.lines.join(u" | "_s).toStdString();
+        EXPECT_EQ(found.dates[0].start(extractiontest::calendar()), c.start) << c.lines.join(u" | "_s).toStdString();
+        EXPECT_EQ(found.dates[0].end(extractiontest::calendar()), c.end) << c.lines.join(u" | "_s).toStdString();
     }
 }
 

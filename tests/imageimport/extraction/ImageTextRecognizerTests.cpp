@@ -97,6 +97,8 @@ TEST(RecognizedText, APhonesClockAloneAtTheTopOfAPortraitScreenshotIsKeptAsItsSt
     bar.statusBar = true;
     EXPECT_EQ(lines(1170, 2532), (std::vector<RecognizedLine>{
                                      bar, {u"Dinner at Nora's"_s, 0.03, 0, true}, {u"Sat 19:30"_s, 0.02, 0, true}}));
+    // Cropped below the conversation, a screenshot keeps its bar.
+    EXPECT_TRUE(lines(750, 1000).front().statusBar);
     // A landscape screenshot has no phone's bar: its top line is the picture's own.
     EXPECT_FALSE(lines(1280, 800).front().statusBar);
     EXPECT_EQ(lines(1280, 800).front().text, u"9:41  87%"_s);

@@ -129,6 +129,33 @@ TEST(LineScanning, DatesOfDigitsAloneAndEmptyLinesAddNothing) {
     EXPECT_TRUE(empty.times.empty());
 }
 
+// A sign, a mug or a texture the engine read letters into names a weekday with nothing
+// beside it; a day is one with a time, or with "next" or "this".
+TEST(LineScanning, AWeekdayAloneIsNoDay) {
+    const struct {
+        QString line;
+        std::optional<core::Date> day;
+    } cases[] = {
+        {u"Closed on Sunday"_s, std::nullopt},
+        {u"Friday Club"_s, std::nullopt},
+        {u"MON TUE WED"_s, std::nullopt},
+        {u"Thu."_s, std::nullopt},
+        {u"See you Friday at 7"_s, day(2025, 6, 13)},
+        {u"Friday 7pm"_s, day(2025, 6, 13)},
+        {u"next Friday"_s, day(2025, 6, 13)},
+        {u"this Sunday"_s, day(2025, 6, 15)},
+    };
+    for (const auto& c : cases) {
+        const LineHits hits = scan(c.line);
+        EXPECT_EQ(hits.dates.empty() ? std::nullopt : std::optional(hits.dates[0].day), c.day) << c.line.toStdString();
+    }
+    platform::FakeDataDetector detector;
+    detector.addDate(u"Friday"_s, at(2025, 6, 13, 12));
+    const LineScanner scanner(extractiontest::context(), &detector);
+    EXPECT_TRUE(scanner.detectorDates({u"Friday"_s, u"Thank God it's Friday"_s}).empty());
+    EXPECT_EQ(scanner.detectorDates({u"Friday 19:30"_s}).size(), 1u);
+}
+
 TEST(DetectorDates, OnlyWordsOrSlashesThatMakeARealDay) {
     platform::FakeDataDetector detector;
     detector.addDate(u"Midsummer"_s, at(2025, 6, 21, 12));

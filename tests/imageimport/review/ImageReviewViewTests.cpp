@@ -18,6 +18,7 @@
 #include "imageimport/flow/ImageImportSession.h"
 #include "imageimport/review/ImageReviewModel.h"
 #include "imageimport/review/ReviewCards.h"
+#include "imageimport/review/ReviewEventFields.h"
 #include "imageimport/review/ReviewKindToggle.h"
 #include "imageimport/review/ReviewPills.h"
 #include "imageimport/review/ReviewReminderFields.h"
@@ -181,15 +182,31 @@ TEST_F(ReviewScreen, TabHandsTheEventToTheEditorAndOpensAReminderNotes) {
     EXPECT_TRUE(view->model().notes().endsWith(u"Bring a bag"_s)) << "typed after the notes the image gave";
 }
 
-TEST_F(ReviewScreen, AFailedAddIsSaidUnderTheRecognisedText) {
-    auto view = review(kFlyer);
-    view->show();
-    EXPECT_FALSE(view->errorLine()->isVisible());
-    env.ek.failNext(platform::FakeEventStore::Operation::SaveEvent,
-                    platform::EventStoreError(platform::EventStoreError::Code::WriteFailed, u"The disk is full."_s));
-    view->addButton()->click();
-    EXPECT_TRUE(view->errorLine()->isVisible());
-    EXPECT_EQ(view->errorLine()->text(), u"The disk is full."_s);
+// The calendar's folder was made read-only: the save fails, the store learns it, and its default moves on to
+// another calendar, which the chip does not follow.
+TEST_F(ReviewScreen, AFailedAddIsSaidUnderTheRecognisedTextAndTheCalendarStays) {
+    const QString personal = env.ek.addCalendar(EntityType::Event, u"Personal"_s).calendarIdentifier;
+    env.settings.setDefaultCalendarID(personal);
+    for (const bool dark : {false, true}) {
+        env.ek.setCalendarAllowsModifications(personal, true);
+        env.store.reload();
+        auto view = review(kFlyer);
+        view->show();
+        // Settled on screen, as it is by the time anyone clicks.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(view->errorLine()->isVisible());
+        env.ek.failNext(platform::FakeEventStore::Operation::SaveEvent,
+                        platform::EventStoreError::withDefaultMessage(platform::EventStoreError::Code::WriteFailed));
+        view->addButton()->click();
+        env.ek.setCalendarAllowsModifications(personal, false);
+        env.store.reload();
+        EXPECT_TRUE(view->errorLine()->isVisible());
+        EXPECT_EQ(view->errorLine()->text(), u"The calendar data could not be written."_s);
+        EXPECT_EQ(view->eventFields()->calendarChip()->value(), u"Personal"_s);
+        // A blinking caret is no part of the look.
+        view->titleField()->clearFocus();
+        EXPECT_TRUE(testsupport::rendersAsReference(*view, kWidth, dark, u"review-event-failed-add"_s));
+    }
 }
 
 TEST_F(ReviewScreen, ALowPopoverScrollsOnlyTheColumn) {

@@ -176,4 +176,30 @@ TEST_F(ImageReview, TheCalendarChipShowsTheCalendarTheEventGoesToAndItsMenuOnlyW
     EXPECT_FALSE(choices[0].checked);
 }
 
+// A save that fails because the calendar's folder was made read-only teaches the store so, and the default moves on
+// to another calendar: the event must not follow it there unasked.
+TEST_F(ImageReview, AfterAFailedSaveTheChipKeepsItsCalendarAndTheNextAddGoesThereOrSaysWhyNot) {
+    env.settings.setDefaultCalendarID(home);
+    auto model = review(extractionWith({candidate(1, local(2026, 3, 13), 10)}));
+    ASSERT_EQ(calendarFace(*model).value, u"Personal"_s);
+    env.ek.failNext(platform::FakeEventStore::Operation::SaveEvent,
+                    platform::EventStoreError::withDefaultMessage(platform::EventStoreError::Code::WriteFailed));
+    model->add();
+    env.ek.setCalendarAllowsModifications(home, false);
+    env.store.reload();
+    EXPECT_EQ(model->errorText(), u"The calendar data could not be written."_s);
+    EXPECT_EQ(calendarFace(*model).value, u"Personal"_s);
+
+    model->add();
+    EXPECT_TRUE(env.ek.committedEvents().empty()) << "never into another calendar";
+    EXPECT_EQ(model->errorText(), u"This calendar cannot be changed."_s);
+
+    env.ek.setCalendarAllowsModifications(home, true);
+    env.store.reload();
+    model->add();
+    const auto saved = env.ek.committedEvents();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].calendar->calendarIdentifier, home);
+}
+
 }  // namespace

@@ -1,9 +1,10 @@
 #include "core/Clock.h"
 #include "platform/notifications/DBusNotifications.h"
 
+#include "NotificationServer.h"
+
 #include <QDBusConnection>
-#include <QDBusContext>
-#include <QDBusMessage>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantMap>
@@ -14,71 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// A desktop's notification service, served on a connection of its own: records what it is asked and says what
-// the user did, as any program on the bus may, ids of other programs' notices among them.
-class RecordingServer : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call {
-        QString appName;
-        uint replacesId = 0;
-        QString icon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-        int timeout = 0;
-    };
-
-    explicit RecordingServer(QStringList capabilities = {u"body"_s, u"actions"_s, u"body-markup"_s})
-        : m_capabilities(std::move(capabilities)),
-          m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"recording-server"_s)) {
-        m_bus.registerObject(u"/org/freedesktop/Notifications"_s, this,
-                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
-        m_registered = m_bus.registerService(u"org.freedesktop.Notifications"_s);
-    }
-    ~RecordingServer() override {
-        m_bus.unregisterService(u"org.freedesktop.Notifications"_s);
-        m_bus.unregisterObject(u"/org/freedesktop/Notifications"_s);
-        QDBusConnection::disconnectFromBus(u"recording-server"_s);
-    }
-
-    bool registered() const { return m_registered; }
-
-    // How it answers a notice: with its id, with an error, or never (it hangs).
-    enum class Answer { id, error, never };
-    Answer answer = Answer::id;
-    std::vector<Call> calls;
-    std::vector<uint> closes;
-
-public slots:
-    QStringList GetCapabilities() { return m_capabilities; }
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        calls.push_back({appName, replacesId, icon, summary, body, actions, hints, timeout});
-        if (answer == Answer::error)
-            sendErrorReply(QDBusError::AccessDenied, u"notices are off"_s);
-        else if (answer == Answer::never)
-            setDelayedReply(true);
-        return replacesId != 0 ? replacesId : ++m_lastId;
-    }
-    void CloseNotification(uint id) {
-        closes.push_back(id);
-        emit NotificationClosed(id, 3);
-    }
-
-signals:
-    void ActionInvoked(uint id, const QString& key);
-    void NotificationClosed(uint id, uint reason);
-
-private:
-    QStringList m_capabilities;
-    QDBusConnection m_bus;
-    bool m_registered = false;
-    uint m_lastId = 40;
-};
+using RecordingServer = testsupport::NotificationServer;
 
 platform::Notice notice(const QString& title) {
     platform::Notice result;
@@ -190,29 +127,68 @@ TEST_F(DesktopNotices, ANoticeFailsWithoutAServiceAndIsTakenOnceOneComes) {
     EXPECT_EQ(server.calls[0].hints.value(u"sound-name"_s).toString(), u"alarm-clock-elapsed"_s);
 }
 
-TEST_F(DesktopNotices, ANoticeTheServiceRefusesOrLeavesUnansweredFails) {
+// A service that is slow to answer is told so at the bound, and what it answers after that still counts: its notice
+// is up, and stays.
+TEST_F(DesktopNotices, ANoticeTheServiceRefusesFailsAndOneAnsweredLateIsTakenAndKept) {
     core::ScopedTestClock clock(core::Date(1.8e9));
     RecordingServer server;
     auto notices = make();
     QSignalSpy taken(notices.get(), &platform::Notifications::taken);
     QSignalSpy failed(notices.get(), &platform::Notifications::failed);
+    QSignalSpy unanswered(notices.get(), &platform::Notifications::unanswered);
+    QSignalSpy closed(notices.get(), &platform::Notifications::closed);
     server.answer = RecordingServer::Answer::error;
     const quint64 refused = notices->show(notice(u"Standup"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed.size() == 1; }));
     EXPECT_EQ(failed[0][0].value<quint64>(), refused);
 
-    server.answer = RecordingServer::Answer::never;
-    const quint64 unanswered = notices->show(notice(u"Review"_s));
+    server.answer = RecordingServer::Answer::later;
+    const quint64 late = notices->show(notice(u"Review"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls.size() == 2; }));
     clock.advance(platform::DBusNotifications::kAnswerBound - 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(failed.size(), 1);
+    EXPECT_TRUE(unanswered.isEmpty());
     clock.advance(1);
-    ASSERT_EQ(failed.size(), 2);
-    EXPECT_EQ(failed[1][0].value<quint64>(), unanswered);
-    EXPECT_TRUE(taken.isEmpty());
+    ASSERT_EQ(unanswered.size(), 1);
+    EXPECT_EQ(unanswered[0][0].value<quint64>(), late);
+    server.answerLate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 1; }));
+    EXPECT_EQ(taken[0][0].value<quint64>(), late);
+    EXPECT_EQ(failed.size(), 1);
+    // The one answered late stays, and is followed like any other: what the user does with it is told.
+    server.dismiss(42);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }));
+    EXPECT_EQ(closed[0][0].value<quint64>(), late);
+    EXPECT_TRUE(server.closes.empty());
+}
+
+// The desktop's notifier restarts (or another takes its name): the notices of the one before are gone with it.
+TEST_F(DesktopNotices, WhenTheServicesNameChangesOwnerTheNoticesOfTheOneBeforeAreClosed) {
+    auto server = std::make_unique<RecordingServer>();
+    auto notices = make();
+    QSignalSpy taken(notices.get(), &platform::Notifications::taken);
+    QSignalSpy closed(notices.get(), &platform::Notifications::closed);
+    QSignalSpy appeared(notices.get(), &platform::Notifications::serviceAppeared);
+    const quint64 first = notices->show(notice(u"Standup"_s));
+    const quint64 second = notices->show(notice(u"Review"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 2; }));
+
+    server.reset();
+    RecordingServer again;
+    ASSERT_TRUE(again.registered());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appeared.size() == 1; }));
+    ASSERT_EQ(closed.size(), 2);
+    EXPECT_EQ((QSet<quint64>{closed[0][0].value<quint64>(), closed[1][0].value<quint64>()}),
+              (QSet<quint64>{first, second}));
+    // What the new one says of its own notices is not taken for the old ones'.
+    QSignalSpy actions(notices.get(), &platform::Notifications::actionInvoked);
+    emit again.NotificationClosed(41, 2);
+    emit again.ActionInvoked(42, u"default"_s);
+    // The bus keeps the order of what one connection sends: once the answer to a later call has come, so have they.
+    notices->show(notice(u"Lunch"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.size() == 3; }));
+    EXPECT_EQ(closed.size(), 2);
+    EXPECT_TRUE(actions.isEmpty());
 }
 
 }  // namespace
-
-#include "DBusNotificationsTests.moc"

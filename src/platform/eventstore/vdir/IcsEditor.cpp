@@ -119,16 +119,27 @@ QByteArray uidOf(icalcomponent* component) {
     return uid == nullptr ? QByteArray() : QByteArray(uid);
 }
 
+// Another client's form of the text: for the notes their HTML (X-ALT-DESC), for the place the map's point and the
+// place's title (X-APPLE-STRUCTURED-LOCATION and the like, a geo URI with the title beside it).
+bool isAlternativeForm(icalproperty_kind kind, QByteArrayView name) {
+    if (kind == ICAL_DESCRIPTION_PROPERTY) {
+        return name.compare("X-ALT-DESC", Qt::CaseInsensitive) == 0;
+    }
+    if (kind == ICAL_LOCATION_PROPERTY) {
+        constexpr QByteArrayView suffix = "-STRUCTURED-LOCATION";
+        return name.size() > suffix.size() && name.first(2).compare("X-", Qt::CaseInsensitive) == 0 &&
+               name.last(suffix.size()).compare(suffix, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
 void dropAlternativeForms(icalcomponent* component, icalproperty_kind kind) {
     for (icalproperty* p : propertiesOf(component, kind)) {
         icalproperty_remove_parameter_by_kind(p, ICAL_ALTREP_PARAMETER);
     }
-    if (kind != ICAL_DESCRIPTION_PROPERTY) {
-        return;
-    }
     for (icalproperty* p : propertiesOf(component, ICAL_X_PROPERTY)) {
         const char* name = icalproperty_get_x_name(p);
-        if (name != nullptr && qstricmp(name, "X-ALT-DESC") == 0) {
+        if (name != nullptr && isAlternativeForm(kind, name)) {
             removeProperty(component, p);
         }
     }
@@ -162,8 +173,8 @@ void setTextProperty(icalcomponent* component, icalproperty_kind kind, const std
     icalproperty* property = icalcomponent_get_first_property(component, kind);
     icalvalue* value = property != nullptr ? icalproperty_get_value(property) : nullptr;
     const char* old = value != nullptr ? icalvalue_get_text(value) : nullptr;
-    // The text's other forms (an ALTREP link, the HTML notes of X-ALT-DESC) still say the old text, which clients
-    // that show them would go on showing.
+    // The text's other forms (an ALTREP link, the HTML notes of X-ALT-DESC, a structured location) still say the old
+    // text, which clients that show them would go on showing.
     if (!text || old == nullptr || utf8 != QByteArrayView(old)) {
         dropAlternativeForms(component, kind);
     }

@@ -30,7 +30,8 @@ std::optional<core::TimeZone> systemZoneLookup(const QString& tzid, icalcomponen
 
 // Sets a text property (SUMMARY, LOCATION, DESCRIPTION): nullopt removes it,
 // an empty text is stored as it is. An existing property keeps its parameters, but for the forms of the old text
-// that a new text leaves stale: its ALTREP and, for DESCRIPTION, the HTML notes of X-ALT-DESC.
+// that a new text leaves stale: its ALTREP, for DESCRIPTION the HTML notes of X-ALT-DESC, and for LOCATION another
+// client's structured location (X-…-STRUCTURED-LOCATION).
 void setTextProperty(icalcomponent* component, icalproperty_kind kind, const std::optional<QString>& text);
 void setUrl(icalcomponent* component, const std::optional<QString>& url);
 // DTSTAMP and LAST-MODIFIED, which mark a component as changed by us.

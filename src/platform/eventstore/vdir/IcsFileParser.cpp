@@ -192,6 +192,7 @@ public:
         // The texts stay libical's until the component is read, then go into one block.
         Texts texts;
         quint32 seen = 0;
+        m_itemAcknowledged.reset();
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
             const quint32 once = onceOnlyBit(icalproperty_isa(p));
@@ -376,6 +377,14 @@ private:
                 if (auto t = time(p, icalproperty_get_exdate(p)))
                     repetitionOf(item).exdates.push_back(std::move(*t));
                 break;
+            case ICAL_X_PROPERTY:
+                // One desktop calendar writes when its user last dismissed the item's alarms here, not in each alarm.
+                if (const char* name = icalproperty_get_x_name(p); name && qstricmp(name, "X-MOZ-LASTACK") == 0) {
+                    const char* value = icalproperty_get_x(p);
+                    keepLatest(m_itemAcknowledged,
+                               utcMoment(p, value ? icaltime_from_string(value) : icaltime_null_time()));
+                }
+                break;
             case ICAL_ATTENDEE_PROPERTY:
                 participantsOf(item).attendees.push_back(readParticipant(p, icalproperty_get_attendee(p)));
                 break;
@@ -386,6 +395,18 @@ private:
             default:
                 break;
         }
+    }
+
+    // A moment given in UTC, as a dismissal's must be; nullopt for any other value.
+    std::optional<core::Date> utcMoment(icalproperty* property, icaltimetype value) {
+        if (value.is_date || !icaltime_is_utc(value))
+            return std::nullopt;
+        const std::optional<IcsTime> moment = time(property, value);
+        return moment ? std::optional(moment->toDate(core::TimeZone::utc())) : std::nullopt;
+    }
+    static void keepLatest(std::optional<core::Date>& kept, std::optional<core::Date> moment) {
+        if (moment && (!kept || *kept < *moment))
+            kept = moment;
     }
 
     // A period's own length, from its end or its duration; nullopt when it has neither that makes sense.
@@ -411,6 +432,10 @@ private:
         const icaltriggertype value = icalproperty_get_trigger(trigger);
         IcsAlarm result;
         result.shown = isShownAlarm(alarm);
+        result.acknowledged = m_itemAcknowledged;
+        for (icalproperty* p = icalcomponent_get_first_property(alarm, ICAL_ACKNOWLEDGED_PROPERTY); p;
+             p = icalcomponent_get_next_property(alarm, ICAL_ACKNOWLEDGED_PROPERTY))
+            keepLatest(result.acknowledged, utcMoment(p, icalproperty_get_acknowledged(p)));
         if (!icaltime_is_null_time(value.time)) {
             if (auto t = time(trigger, value.time))
                 result.absoluteDate = t->toDate(core::TimeZone::utc());
@@ -437,8 +462,9 @@ private:
     // A file defines and names a zone or two: a short list is searched faster than a table is made.
     std::vector<Definition> m_definitions;
     std::vector<std::pair<QByteArray, SharedZoneName>> m_named;
-    // The alarms of the component being read, until finish() knows its end.
+    // The alarms of the component being read, until finish() knows its end, and when its alarms were last dismissed.
     std::vector<IcsAlarm> m_alarms;
+    std::optional<core::Date> m_itemAcknowledged;
     std::vector<size_t> m_relatedToEnd;
 };
 

@@ -73,6 +73,8 @@ struct IcsAlarm {
     // Seconds from the item's start (negative = before); 0 for an alarm at an absolute moment.
     double relativeOffset = 0;
     std::optional<core::Date> absoluteDate;
+    // When another program last dismissed it: its ACKNOWLEDGED, or the item's X-MOZ-LASTACK, the later of the two.
+    std::optional<core::Date> acknowledged;
     // False for an alarm meant for another program (an e-mail, a program to run, an action not known here).
     bool shown = true;
 };

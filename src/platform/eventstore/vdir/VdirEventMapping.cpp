@@ -2,6 +2,8 @@
 
 #include "platform/eventstore/vdir/IcsRuleMapping.h"
 
+#include <algorithm>
+
 namespace platform::vdir {
 
 namespace {
@@ -33,7 +35,7 @@ std::vector<PlatformAlarm> alarms(const IcsComponent& c) {
     std::vector<PlatformAlarm> result;
     result.reserve(c.alarms.size());
     for (const IcsAlarm& a : c.alarms)
-        result.push_back(PlatformAlarm{a.relativeOffset, a.absoluteDate, a.shown});
+        result.push_back(PlatformAlarm{a.relativeOffset, a.absoluteDate, a.shown, a.acknowledged});
     return result;
 }
 
@@ -56,9 +58,18 @@ PlatformItemValues PlatformItemValuesMaker::valuesOf(const VdirItem& item) {
         }
         values.revision = m_revision;
     }
+    // Only alarms need the item named across folders and files, and most items have none.
+    const IcsSeries& series = item.series;
+    if ((series.master && !series.master->alarms.empty()) ||
+        std::any_of(series.overrides.begin(), series.overrides.end(),
+                    [](const IcsComponent* o) { return !o->alarms.empty(); }))
+        values.uidBytes = item.uidBytes();
     // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
-    if (const IcsComponent* master = item.series.master; master && master->start && !master->repeats().rrules.empty())
+    if (const IcsComponent* master = item.series.master; master && master->start && !master->repeats().rrules.empty()) {
         values.recurrenceRules = rulesOf(*master);
+        if (const std::optional<IcsOccurrence> first = singleOccurrence(*master, m_floating))
+            values.seriesStart = first->start;
+    }
     return values;
 }
 
@@ -94,6 +105,7 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     event.calendarItemIdentifier = event.eventIdentifier;
     if (QString uid = item.uid(); !uid.isEmpty())
         event.calendarItemExternalIdentifier = std::move(uid);
+    event.externalIdentifierBytes = values.uidBytes;
     event.calendar = calendarFor(item, collection);
     event.title = c.summary();
     placeAtOccurrence(event, occurrence);
@@ -106,6 +118,8 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     event.availability = c.transparent ? Availability::Free : Availability::Busy;
     event.alarms = alarms(c);
     event.recurrenceRules = values.recurrenceRules;
+    if (!event.recurrenceRules.empty())
+        event.seriesStart = values.seriesStart;
     const QStringList& owners = collection.folder.ownerAddresses;
     if (const IcsParticipant* organizer = c.organizer())
         event.organizer = participant(*organizer, owners);
@@ -136,6 +150,7 @@ PlatformReminder makePlatformReminder(const VdirItem& item, const VdirCollection
     reminder.calendarItemIdentifier = itemIdentifier(item, collection);
     if (QString uid = item.uid(); !uid.isEmpty())
         reminder.calendarItemExternalIdentifier = std::move(uid);
+    reminder.externalIdentifierBytes = item.uidBytes();
     reminder.calendar = calendarFor(item, collection);
     reminder.title = c.summary();
     reminder.notes = c.description();

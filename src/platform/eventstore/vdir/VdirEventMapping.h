@@ -5,10 +5,12 @@
 
 namespace platform::vdir {
 
-// What every event made of an item carries alike: its file's revision and its series' rules.
+// What every event made of an item carries alike: its file's revision, its UID's bytes and its series' rules.
 struct PlatformItemValues {
     QString revision;
+    QByteArray uidBytes;
     QList<PlatformRecurrenceRule> recurrenceRules;
+    std::optional<core::Date> seriesStart;
 };
 
 // Makes the values of items read one after another, the items of a file together. What one item shares with the

@@ -83,6 +83,14 @@ struct FolderListing {
     std::vector<VdirScannedFile> icsFiles;
     QStringList subfolders;  // names
     bool hasMetadata = false;
+    // It holds something else (files of other names, links that lead nowhere), or could not be listed: it is not
+    // known to be empty.
+    bool holdsOther = false;
+
+    // Holds no item, no folder and nothing else but what a collection's metadata is, if that: as a sync tool makes
+    // the folder of a collection that the server has just been given (its name and colour come later, if at all).
+    bool isEmpty() const { return icsFiles.empty() && subfolders.empty() && !holdsOther; }
+    bool isCollection() const { return !icsFiles.empty() || hasMetadata || isEmpty(); }
 };
 
 qint64 statusChangeNsOf(const struct stat& st) {
@@ -182,8 +190,10 @@ FolderListing listFolder(const QString& path, const VdirCollectionFolder* before
     listing.writable = folderIsWritable(path);
     const QByteArray native = nativePath(path);
     std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
-    if (!dir)
+    if (!dir) {
+        listing.holdsOther = true;
         return listing;
+    }
     const int fd = ::dirfd(dir.get());
     std::vector<Entry> entries;
     while (const dirent* entry = ::readdir(dir.get())) {
@@ -225,18 +235,17 @@ FolderListing listFolder(const QString& path, const VdirCollectionFolder* before
     // Kept for as long as the scan: grown step by step, it would leave its earlier copies behind as holes in the heap.
     listing.icsFiles.reserve(entries.size());
     for (const Entry& entry : entries) {
-        if (!entry.ok)
-            continue;
         const QString& fileName = entry.fileName;
-        if (S_ISDIR(entry.st.st_mode)) {
+        const bool plainFile = entry.ok && S_ISREG(entry.st.st_mode);
+        if (entry.ok && S_ISDIR(entry.st.st_mode)) {
             listing.subfolders << fileName;
-        } else if (S_ISREG(entry.st.st_mode)) {
-            if (isItemFileName(fileName)) {
-                listing.icsFiles.push_back(scannedFile(fileName, entry));
-            } else if (fileName == QLatin1String("displayname") || fileName == QLatin1String("color") ||
-                       fileName == QLatin1String("components")) {
-                listing.hasMetadata = true;
-            }
+        } else if (plainFile && isItemFileName(fileName)) {
+            listing.icsFiles.push_back(scannedFile(fileName, entry));
+        } else if (plainFile && isReadFileName(fileName)) {
+            // The owner's addresses alone do not say what the folder is.
+            listing.hasMetadata = listing.hasMetadata || fileName != QLatin1String("owner");
+        } else {
+            listing.holdsOther = true;
         }
     }
     return listing;
@@ -323,18 +332,23 @@ VdirScan scanVdir(const QString& root, const VdirScan* before, NewFiles newFiles
     for (const QString& name : top.subfolders) {
         const QString path = root + QLatin1Char('/') + name;
         FolderListing listing = listFolder(path, collectionBefore(path), newFiles);
-        // A folder with items is a collection; one with only metadata is an (empty) collection unless it holds
-        // collections itself, which makes it an account.
+        // A folder with items is a collection, and so is an empty one and one with only metadata, unless it holds
+        // collections itself, which makes it an account. Of an account's folders, each one with items or metadata
+        // is a collection, and each empty one: a sync tool makes them so for the server's new calendars. A folder
+        // with metadata of its own whose folders are all empty is a collection with stray folders in it.
         std::vector<std::pair<QString, FolderListing>> children;
+        bool childMarked = false;  // holding items or metadata, not only there
         if (listing.icsFiles.empty()) {
             for (const QString& childName : listing.subfolders) {
                 const QString childPath = path + QLatin1Char('/') + childName;
                 FolderListing child = listFolder(childPath, collectionBefore(childPath), newFiles);
-                if (!child.icsFiles.empty() || child.hasMetadata)
-                    children.emplace_back(childName, std::move(child));
+                if (!child.isCollection())
+                    continue;
+                childMarked = childMarked || !child.icsFiles.empty() || child.hasMetadata;
+                children.emplace_back(childName, std::move(child));
             }
         }
-        if (!listing.icsFiles.empty() || (listing.hasMetadata && children.empty())) {
+        if (!listing.icsFiles.empty() || listing.isEmpty() || (listing.hasMetadata && !childMarked)) {
             VdirCollectionFolder collection = makeCollection(root, name, std::move(listing));
             collection.sourceTitle = localSourceTitle();
             scan.folders << collection.path;

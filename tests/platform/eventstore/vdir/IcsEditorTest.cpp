@@ -470,6 +470,44 @@ TEST(IcsEditorSeries, ruleTextFollowsTheStart) {
               "FREQ=MONTHLY;COUNT=4;INTERVAL=2;BYMONTHDAY=1,-1;WKST=MO");
 }
 
+// Whichever client wrote it, a structured location names the place it was written with.
+TEST(IcsText, aNewOrRemovedPlaceTakesEveryStructuredFormOfTheOldOneWithItAndNothingElse) {
+    const QByteArray event =
+        "BEGIN:VEVENT\r\n"
+        "UID:place\r\n"
+        "LOCATION;ALTREP=\"https://maps.example.com/old-hall\":Old Hall\r\n"
+        "X-APPLE-STRUCTURED-LOCATION;VALUE=URI;X-TITLE=Old Hall:geo:52.52,13.40\r\n"
+        "X-Acme-Structured-Location:geo:52.52,13.40\r\n"
+        "X-STRUCTURED-LOCATION:geo:52.52,13.40\r\n"
+        "X-STRUCTURED-LOCATION-NOTE:kept\r\n"
+        "X-ALT-DESC;FMTTYPE=text/html:<p>kept</p>\r\n"
+        "END:VEVENT\r\n";
+    const QList<QByteArray> others{"X-STRUCTURED-LOCATION-NOTE", "X-ALT-DESC"};
+    const QList<QByteArray> all = QList<QByteArray>{"X-APPLE-STRUCTURED-LOCATION", "X-ACME-STRUCTURED-LOCATION",
+                                                    "X-STRUCTURED-LOCATION"} +
+                                  others;
+    const struct {
+        std::optional<QString> place;
+        QList<QByteArray> left;
+    } cases[] = {
+        {QStringLiteral("Old Hall"), all},
+        {QStringLiteral("New Hall"), others},
+        {std::nullopt, others},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place.value_or(QStringLiteral("(none)")).toStdString());
+        IcsTree calendar = parse(calendarText(event));
+        icalcomponent* component = IcsEditor(calendar.get(), berlin()).master("place");
+        setTextProperty(component, ICAL_LOCATION_PROPERTY, c.place);
+        QList<QByteArray> left;
+        for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_X_PROPERTY); p != nullptr;
+             p = icalcomponent_get_next_property(component, ICAL_X_PROPERTY))
+            left << QByteArray(icalproperty_get_x_name(p)).toUpper();
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(propertyLines(component, ICAL_LOCATION_PROPERTY).value(0).contains("ALTREP"), c.left == all);
+    }
+}
+
 TEST(IcsText, untouchedPropertiesSurviveAnEditUnchanged) {
     const QByteArray original = calendarText(
         "BEGIN:VEVENT\r\n"

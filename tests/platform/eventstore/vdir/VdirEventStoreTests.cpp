@@ -330,9 +330,71 @@ TEST(VdirSyncedFolders, AListAnEventWasFiledIntoByMistakeIsNotTheDefaultOnceItIs
     EXPECT_EQ(defaultCalendar(), QStringLiteral("caldav/calendar"));
 }
 
-// Emptied, a bare folder would be no calendar at all, and one whose `components` file names only to-dos a list: the
-// file is made to name events too, in the same commit as the deletion. Where it cannot be (a link, or a file that
-// names neither kind), the deletion is refused with the reason rather than losing the calendar.
+// vdirsyncer's `discover` and `sync` make a folder (mode 0750) for each of the server's collections and leave it empty
+// while the server's is; `metasync` alone writes `displayname` and `color`, and only if it is asked to. Each is a
+// calendar from the start, linked in alone or in an account's folder; what holds other files is not.
+TEST(VdirSyncedFolders, EmptyFoldersASyncToolMadeAreCalendarsAloneAndInAnAccount) {
+    TempVdir vdir;
+    const auto makeFolder = [&](const QString& relative) {
+        ASSERT_TRUE(QDir().mkpath(vdir.path(relative)));
+        ASSERT_EQ(::chmod(QFile::encodeName(vdir.path(relative)).constData(), 0750), 0);
+    };
+    const auto linkIn = [&](const QString& target, const QString& name) {
+        ASSERT_TRUE(QFile::link(vdir.path(target), vdir.path(name)));
+    };
+    makeFolder(QStringLiteral("../.calendars/alice/work"));
+    makeFolder(QStringLiteral("../.calendars/alice/tasks"));
+    makeFolder(QStringLiteral("../.calendars/work-only"));
+    linkIn(QStringLiteral("../.calendars/alice"), QStringLiteral("alice"));
+    linkIn(QStringLiteral("../.calendars/work-only"), QStringLiteral("work-only"));
+    makeFolder(QStringLiteral("trips"));
+    // Not known to be empty: an address book, a folder of other folders, a folder of account folders.
+    vdir.write(QStringLiteral("contacts/5c1e.vcf"), "BEGIN:VCARD\r\nEND:VCARD\r\n");
+    makeFolder(QStringLiteral("archive/2023/q1"));
+    platform::FakePrivacy privacy;
+    VdirEventStore store(privacy, vdir.root);
+    const QStringList all{QStringLiteral("alice/tasks"), QStringLiteral("alice/work"), QStringLiteral("trips"),
+                          QStringLiteral("work-only")};
+    const auto calendars = store.calendars(EntityType::Event);
+    ASSERT_EQ(identifiersOf(calendars), all);
+    for (const platform::PlatformCalendar& calendar : calendars) {
+        EXPECT_TRUE(calendar.allowsContentModifications) << calendar.calendarIdentifier.toStdString();
+        EXPECT_EQ(calendar.sourceTitle, calendar.calendarIdentifier.startsWith(QStringLiteral("alice/"))
+                                            ? QStringLiteral("alice")
+                                            : QStringLiteral("On This Computer"));
+    }
+    EXPECT_TRUE(store.defaultCalendarForNewEvents().has_value());
+
+    // A new event goes into the linked folder, and is read from there.
+    PlatformEvent event;
+    event.calendar = calendars.back();
+    event.title = QStringLiteral("Dentist");
+    event.startDate = utc(2024, 6, 12, 9);
+    event.endDate = utc(2024, 6, 12, 10);
+    const PlatformEvent saved = store.saveEvent(event, platform::Span::ThisEvent, true);
+    EXPECT_EQ(QDir(vdir.path(QStringLiteral("../.calendars/work-only"))).entryList({QStringLiteral("*.ics")}).size(),
+              1);
+    store.reloadNow();
+    EXPECT_TRUE(store.event(saved.eventIdentifier).has_value());
+
+    // `metasync` names them; a sync brings the server's first to-do into its list.
+    vdir.write(QStringLiteral("alice/work/displayname"), "Work");
+    vdir.write(QStringLiteral("alice/work/color"), "#CC0000");
+    vdir.write(QStringLiteral("alice/tasks/displayname"), "Tasks");
+    vdir.syncWrite(QStringLiteral("alice/tasks/8f2b.ics"),
+                   ics({QStringLiteral("BEGIN:VTODO"), QStringLiteral("UID:8f2b"), QStringLiteral("SUMMARY:Pay rent"),
+                        QStringLiteral("END:VTODO")}));
+    store.reloadNow();
+    EXPECT_EQ(identifiersOf(store.calendars(EntityType::Event)),
+              (QStringList{QStringLiteral("alice/work"), QStringLiteral("trips"), QStringLiteral("work-only")}));
+    EXPECT_EQ(store.calendar(QStringLiteral("alice/work"))->title, QStringLiteral("Work"));
+    EXPECT_EQ(identifiersOf(store.calendars(EntityType::Reminder)), QStringList{QStringLiteral("alice/tasks")});
+}
+
+// Emptied, a folder without metadata is no calendar once a stray file lies in it, and one whose `components` file
+// names only to-dos is a list: the file is made to name events too, in the same commit as the deletion. Where it
+// cannot be (a link, or a file that names neither kind), the deletion is refused with the reason rather than losing
+// the calendar.
 TEST(VdirSyncedFolders, TheComponentsFileOfAFolderEmptiedIsWrittenWithTheDeletionOrTheDeletionIsRefused) {
     TempVdir vdir;
     const QStringList event{QStringLiteral("BEGIN:VEVENT"), QStringLiteral("UID:1c3d"),
@@ -814,4 +876,47 @@ TEST_F(VdirEventStoreTest, AlarmsThatDoNothingAreNotAlarms) {
     VdirEventStore store(privacy, vdir.root);
     const PlatformEvent quiet = find(june(store), QStringLiteral("Quiet"), utc(2024, 6, 12, 9));
     EXPECT_EQ(quiet.alarms, (std::vector<platform::PlatformAlarm>{{-900, std::nullopt}}));
+}
+
+// A phone or another calendar writes when the user dismissed an alarm there: in the alarm (ACKNOWLEDGED, in UTC), or
+// for all of the item's alarms in the item (X-MOZ-LASTACK), the later of the two counting. Anything else is no
+// dismissal. The UID comes as the file spells it, though it is no UTF-8.
+TEST_F(VdirEventStoreTest, AnAlarmSaysWhenAnotherProgramDismissedItAndTheItemItsUidsOwnBytes) {
+    struct Case {
+        const char* title;
+        QByteArray itemLine;
+        QByteArray alarmLine;
+        std::optional<core::Date> acknowledged;
+    };
+    const Case cases[] = {
+        {"In the alarm", "", "ACKNOWLEDGED:20240612T084600Z", utc(2024, 6, 12, 8, 46)},
+        {"In the item", "X-MOZ-LASTACK:20240612T085000Z", "", utc(2024, 6, 12, 8, 50)},
+        {"The later of both", "X-MOZ-LASTACK:20240612T084000Z", "ACKNOWLEDGED:20240612T084700Z",
+         utc(2024, 6, 12, 8, 47)},
+        {"Not in UTC", "", "ACKNOWLEDGED;TZID=Europe/Berlin:20240612T104600", std::nullopt},
+        {"A day", "X-MOZ-LASTACK;VALUE=DATE:20240612", "", std::nullopt},
+        {"No moment", "X-MOZ-LASTACK:yesterday", "", std::nullopt},
+        {"None", "", "", std::nullopt},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:caf\xE9-" + QByteArray::number(++n) +
+                          "\r\nSUMMARY:" + c.title + "\r\nDTSTART:20240612T090000Z\r\n";
+        if (!c.itemLine.isEmpty())
+            text += c.itemLine + "\r\n";
+        text += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT15M\r\n";
+        if (!c.alarmLine.isEmpty())
+            text += c.alarmLine + "\r\n";
+        text += "END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        vdir.write(QStringLiteral("personal/ack-%1.ics").arg(n), text);
+    }
+    VdirEventStore store(privacy, vdir.root);
+    const auto events = june(store);
+    n = 0;
+    for (const Case& c : cases) {
+        const PlatformEvent event = find(events, QString::fromLatin1(c.title), utc(2024, 6, 12, 9));
+        ASSERT_EQ(event.alarms.size(), 1u) << c.title;
+        EXPECT_EQ(event.alarms[0].acknowledged, c.acknowledged) << c.title;
+        EXPECT_EQ(event.externalIdentifierBytes, "caf\xE9-" + QByteArray::number(++n)) << c.title;
+    }
 }

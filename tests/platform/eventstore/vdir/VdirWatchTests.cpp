@@ -118,6 +118,21 @@ TEST_F(VdirWatchTest, NewCollectionIsWatchedToo) {
     EXPECT_EQ(titles().size(), 3);
 }
 
+// A sync tool makes an empty folder for each new collection of an account, and fills it at a later sync.
+TEST_F(VdirWatchTest, AnEmptyFolderInAnAccountIsWatchedForWhatASyncBringsIntoIt) {
+    EXPECT_EQ(changesAfter([&] {
+                  vdir.writeIcs(QStringLiteral("acme/team/a.ics"), event(QStringLiteral("a"), QStringLiteral("Team")));
+                  QDir().mkpath(vdir.path(QStringLiteral("acme/fresh")));
+              }),
+              1);
+    EXPECT_EQ(changesAfter([&] {
+                  vdir.syncWrite(QStringLiteral("acme/fresh/b.ics"),
+                                 ics(event(QStringLiteral("b"), QStringLiteral("Fresh"))));
+              }),
+              1);
+    EXPECT_EQ(titles(), (QStringList{QStringLiteral("Fresh"), QStringLiteral("One"), QStringLiteral("Team")}));
+}
+
 // Until the calendars' folder is made, its nearest folder that is there is watched: in a new home that may be the
 // home itself, and the first folder made on the way, ~/.local, is hidden.
 TEST(VdirWatchOfAMissingRoot, CalendarsSyncedInBelowAHiddenFolderThatWasNotThereAreRead) {
