@@ -182,6 +182,14 @@ bool showsItContinues(QStringView link, QStringView piece) {
     return digits && !letters && isAsciiDigit(link.back());
 }
 
+// A word of a sentence: a word joining one, a time or a date, or a word of three
+// letters and more in small letters or capitalised, as random letters seldom are.
+bool readsAsProse(QStringView piece) {
+    const QStringView word = withoutSentencePunctuation(piece);
+    return isJoiningWord(word) || isTimeOrDate(word) ||
+           (word.size() >= 3 && (isLowerCaseWord(word) || isCapitalisedWord(word)));
+}
+
 // A link cut in the middle of a word, which no address ends with.
 bool endsMidWord(QStringView link) {
     return QStringView(u"-_/=&%~").contains(link.back());
@@ -603,6 +611,12 @@ QString joined(const QString& text, const std::vector<platform::LetterReading>& 
                 if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && showsItContinues(word, piece) &&
                     !isTimeOrDate(piece) &&
                     (endsInQueryValue(word) || (endsInPathWord(word) && std::any_of(piece.cbegin(), piece.cend(), isAsciiLetter))))
+                    doubtful = true;
+                // Beside a query's value on its row, a word no sentence holds ("?p=vK
+                // JEGXMC", "?pwd=…UXU 1 Tw=="): a space read inside the value, which then
+                // ends past it, or the value's own end cannot be told apart.
+                if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && endsInQueryValue(word) &&
+                    !readsAsProse(piece))
                     doubtful = true;
                 // A query read apart from its link ("…/87654321098 ? pwd=…"): where the
                 // link ends cannot be told.

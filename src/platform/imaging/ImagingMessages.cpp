@@ -23,9 +23,12 @@ enum class Kind : quint8 {
 
 // A piece's box, the length of its text and the count of its letters.
 constexpr qsizetype kPieceFieldBytes = 4 * 8 + 4 + 4;
-// Whether a letter was read off a glyph, its confidence, second reading, the character
+// How a letter was read (off a glyph, told by its ink), its confidence, second reading, the character
 // the second reading holds instead (two bytes) and the count of its alternatives.
 constexpr qsizetype kLetterFieldBytes = 6;
+// The bits of a letter's first byte.
+constexpr quint8 kFromGlyph = 0x01;
+constexpr quint8 kToldByInk = 0x02;
 
 // Writes the fields of a body; the length goes in front when the frame is made.
 class Writer {
@@ -196,7 +199,7 @@ std::optional<Frame> recognizedFrame(const RecognitionResult& result) {
         for (const LetterReading& letter : piece.letters) {
             if (letter.confidence > 100 || letter.alternatives.size() > kMaxAlternatives)
                 return std::nullopt;
-            writer.byte(letter.fromGlyph ? 1 : 0);
+            writer.byte(static_cast<quint8>((letter.fromGlyph ? kFromGlyph : 0) | (letter.toldByInk ? kToldByInk : 0)));
             writer.byte(letter.confidence);
             writer.byte(static_cast<quint8>(letter.second));
             writer.u16(letter.secondCharacter.unicode());
@@ -211,13 +214,14 @@ std::optional<Frame> recognizedFrame(const RecognitionResult& result) {
 // One letter's reading, or nothing when its fields are not those of one.
 std::optional<LetterReading> takeLetter(Reader& reader) {
     LetterReading letter;
-    const quint8 fromGlyph = reader.byte();
-    letter.fromGlyph = fromGlyph == 1;
+    const quint8 how = reader.byte();
+    letter.fromGlyph = (how & kFromGlyph) != 0;
+    letter.toldByInk = (how & kToldByInk) != 0;
     letter.confidence = reader.byte();
     const quint8 second = reader.byte();
     letter.secondCharacter = QChar(reader.u16());
     const quint8 alternatives = reader.byte();
-    if (!reader.ok() || fromGlyph > 1 || letter.confidence > 100 ||
+    if (!reader.ok() || (how & ~(kFromGlyph | kToldByInk)) != 0 || letter.confidence > 100 ||
         second > static_cast<quint8>(LetterReading::SecondReading::differs) ||
         alternatives > kMaxAlternatives)
         return std::nullopt;

@@ -15,6 +15,10 @@ struct ReadGlyph {
     QRect box;
     float confidence = 100.0f;
     QString alternatives;
+    // Whether the glyph's ink told which of the characters of its shape it is (its
+    // height a capital's or a small letter's, its width an "O"'s or a zero's, a dot over
+    // its stroke), whatever the engine read.
+    bool toldByInk = false;
 };
 
 // The engine at times reads one glyph of a link twice, as its small letter and as its

@@ -643,6 +643,7 @@ std::vector<LetterReading> lettersOf(const std::vector<recognition::ReadGlyph>& 
         letter.fromGlyph = true;
         letter.confidence = static_cast<quint8>(std::clamp(std::lround(glyph.confidence), 0L, 100L));
         letter.alternatives = glyph.alternatives;
+        letter.toldByInk = glyph.toldByInk;
         letters.insert(letters.end(), static_cast<size_t>(glyph.text.size()), letter);
     }
     return letters;

@@ -33,6 +33,10 @@ struct LetterReading {
     // Where the second reading differs, the one character it holds here instead; none
     // where it holds more or less.
     QChar secondCharacter;
+    // Whether the glyph's ink told which of the characters of its shape it is ("o" from
+    // "O" and "0" by its height, "O" from "0" by its width, a dotted "i"), whatever the
+    // engine read.
+    bool toldByInk = false;
 
     // Read surely and not read otherwise the second time, or read alike both times.
     bool certain() const {

@@ -112,6 +112,8 @@ RecognizedLine engineRow(QString row) {
             if (inside.startsWith(u'=')) {
                 letter.second = LetterReading::SecondReading::differs;
                 letter.secondCharacter = inside.at(1);
+            } else if (inside == u"!") {
+                letter.toldByInk = true;
             } else {
                 letter.confidence = 40;
                 letter.alternatives = inside;
@@ -178,9 +180,15 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         // A fixed word's letter read unsurely: the service writes it alike in every link.
         {kTeams + kThread + u"%40thread.v2/0?context=%7b%22T1\u27e8i\u27e9d%22%3a%22c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          kTeams + kThread + kContext},
-        // Twins the form admits both ways: a passcode's "X" and "x", a room's "O" and "0".
-        {u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s, QString()},
+        // Twins the form admits both ways: of one shape ("O", "0" and "o"; "i" and "l"), told
+        // only by their ink; of another height ("X" and "x") or shape ("Q" and "O"), by the
+        // engine where it is sure of them and weighed no other.
         {u"https://us05web.zoom.us/j/84561237890?pwd=AznOmpqiYfrWzJTUKfPGnBWPNo070y2z.1"_s, QString()},
+        {u"https://us05web.zoom.us/j/84561237890?pwd=AznO\u27e8!\u27e9mpqi\u27e8!\u27e9YfrWzJTUKfPGnBWPNo\u27e8!\u27e9"
+         u"0\u27e8!\u27e970\u27e8!\u27e9y2z.1"_s,
+         u"https://us05web.zoom.us/j/84561237890?pwd=AznOmpqiYfrWzJTUKfPGnBWPNo070y2z.1"_s},
+        {u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s, u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
+        {u"https://teams.microsoft.com/meet/28419035116?p=X\u27e8x\u27e9k4Rt8mQ"_s, QString()},
         // An "F" read surely, not weighed as an "f", is another glyph.
         {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fFee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          QString()},

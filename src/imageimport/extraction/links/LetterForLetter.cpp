@@ -106,15 +106,45 @@ std::optional<std::vector<Move>> alignment(const QString& read, const std::vecto
 // Whether a letter of an open part may stand as it was read: read alike by both
 // readings, or read surely where the second reading did not differ, or differed only by
 // a character the form does not admit there.
-bool heldAsRead(const platform::LetterReading& letter, const LinkParts& parts, qsizetype place) {
+bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkParts& parts, qsizetype place) {
     using Second = platform::LetterReading::SecondReading;
     if (letter.certain() || parts.isFixed(place))
         return true;
     // No form weighs what a second reading holds otherwise: the engine's own sureness.
     if (!parts.isFormed())
         return letter.confidence >= platform::LetterReading::kSure;
+    // Where either case is the same letter, a second reading in the other case is alike.
+    if (letter.second == Second::differs && parts.isCaseless(place) &&
+        letter.secondCharacter.toLower() == asRead.toLower())
+        return true;
     return letter.second == Second::differs && letter.confidence >= platform::LetterReading::kSure &&
            !letter.secondCharacter.isNull() && !parts.admits(place, letter.secondCharacter);
+}
+
+// Glyphs of one shape in most faces, told apart by their size or not at all: a ring, a
+// stroke.
+bool ofOneShape(QChar a, QChar b) {
+    static constexpr QStringView rings = u"0Oo";
+    static constexpr QStringView strokes = u"lI1i|";
+    return (rings.contains(a) && rings.contains(b)) || (strokes.contains(a) && strokes.contains(b));
+}
+
+// Whether a letter read as `asRead` stands though the form admits another of what it may
+// have been (`readings`): read surely or told by its ink, and not otherwise a second
+// time; none of those others weighed by the engine, and none of the letter's own shape
+// unless its ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of
+// another height ("c" and "C"), the engine tells by the glyph where it is sure of it.
+bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, const QString& readings,
+                       const LinkParts& parts, qsizetype place) {
+    if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk) ||
+        letter.second == platform::LetterReading::SecondReading::differs)
+        return false;
+    const QString twins = glyphTwins(asRead);
+    return std::none_of(readings.cbegin(), readings.cend(), [&](QChar other) {
+        if (other == asRead || !parts.admits(place, other) || (letter.toldByInk && twins.contains(other)))
+            return false;
+        return letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead);
+    });
 }
 
 // How many different characters of `readings` the form admits at `place`; in either
@@ -200,9 +230,9 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 if (asRead == word[move.word]) {
                     if (!parts.admits(place, asRead))
                         return false;
-                    if (!heldAsRead(letter, parts, place))
+                    if (!heldAsRead(letter, asRead, parts, place))
                         return false;
-                    if (admitted > 1)
+                    if (admitted > 1 && !toldFromTheOthers(letter, asRead, readings, parts, place))
                         return false;
                     break;
                 }
