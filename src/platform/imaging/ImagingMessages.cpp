@@ -23,12 +23,13 @@ enum class Kind : quint8 {
 
 // A piece's box, the length of its text and the count of its letters.
 constexpr qsizetype kPieceFieldBytes = 4 * 8 + 4 + 4;
-// How a letter was read (off a glyph, told by its ink), its confidence, second reading, the character
+// How a letter was read (off a glyph, told by its ink, against it), its confidence, second reading, the character
 // the second reading holds instead (two bytes) and the count of its alternatives.
 constexpr qsizetype kLetterFieldBytes = 6;
 // The bits of a letter's first byte.
 constexpr quint8 kFromGlyph = 0x01;
 constexpr quint8 kToldByInk = 0x02;
+constexpr quint8 kAgainstItsInk = 0x04;
 
 // Writes the fields of a body; the length goes in front when the frame is made.
 class Writer {
@@ -199,7 +200,8 @@ std::optional<Frame> recognizedFrame(const RecognitionResult& result) {
         for (const LetterReading& letter : piece.letters) {
             if (letter.confidence > 100 || letter.alternatives.size() > kMaxAlternatives)
                 return std::nullopt;
-            writer.byte(static_cast<quint8>((letter.fromGlyph ? kFromGlyph : 0) | (letter.toldByInk ? kToldByInk : 0)));
+            writer.byte(static_cast<quint8>((letter.fromGlyph ? kFromGlyph : 0) | (letter.toldByInk ? kToldByInk : 0) |
+                                             (letter.againstItsInk ? kAgainstItsInk : 0)));
             writer.byte(letter.confidence);
             writer.byte(static_cast<quint8>(letter.second));
             writer.u16(letter.secondCharacter.unicode());
@@ -217,11 +219,12 @@ std::optional<LetterReading> takeLetter(Reader& reader) {
     const quint8 how = reader.byte();
     letter.fromGlyph = (how & kFromGlyph) != 0;
     letter.toldByInk = (how & kToldByInk) != 0;
+    letter.againstItsInk = (how & kAgainstItsInk) != 0;
     letter.confidence = reader.byte();
     const quint8 second = reader.byte();
     letter.secondCharacter = QChar(reader.u16());
     const quint8 alternatives = reader.byte();
-    if (!reader.ok() || (how & ~(kFromGlyph | kToldByInk)) != 0 || letter.confidence > 100 ||
+    if (!reader.ok() || (how & ~(kFromGlyph | kToldByInk | kAgainstItsInk)) != 0 || letter.confidence > 100 ||
         second > static_cast<quint8>(LetterReading::SecondReading::differs) ||
         alternatives > kMaxAlternatives)
         return std::nullopt;

@@ -691,6 +691,8 @@ std::vector<LetterReading> lettersWeighedByInk(const std::vector<recognition::Re
         letters[i].second = LetterReading::SecondReading::differs;
         letters[i].secondCharacter = QChar();
     }
+    for (const size_t i : descents)
+        letters[i].againstItsInk = true;
     return letters;
 }
 

@@ -37,6 +37,9 @@ struct LetterReading {
     // "O" and "0" by its height, "O" from "0" by its width, a dotted "i"), whatever the
     // engine read.
     bool toldByInk = false;
+    // Whether the glyph's ink hangs below the line where its character has no descender,
+    // or does not where it has one: the engine read it for another glyph, however surely.
+    bool againstItsInk = false;
 
     // Read surely and not read otherwise the second time, or read alike both times.
     bool certain() const {

@@ -114,6 +114,10 @@ RecognizedLine engineRow(QString row) {
                 letter.secondCharacter = inside.at(1);
             } else if (inside == u"!") {
                 letter.toldByInk = true;
+            } else if (inside == u"~" || inside == u"\u2193") {
+                // Read otherwise as a glyph lost beside it does; or against its ink's descent.
+                letter.second = LetterReading::SecondReading::differs;
+                letter.againstItsInk = inside != u"~";
             } else {
                 letter.confidence = 40;
                 letter.alternatives = inside;
@@ -202,6 +206,11 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         // glyph alike to it: as read. A "G" is a "6"'s twin.
         {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8=h\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, kWebex},
         {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8=G\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, QString()},
+        // A glyph lost beside a letter read surely: none where the part it stands in is of
+        // the length the form fixes; a glyph of another descent was read for another.
+        {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8~\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, kWebex},
+        {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8\u2193\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, QString()},
+        {u"https://teams.microsoft.com/meet/28419035116?p=Xk4R\u27e8~\u27e9t8mQ"_s, QString()},
         // A site's name is words, read as words are: only what the engine weighed doubts it.
         {u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
          u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s},

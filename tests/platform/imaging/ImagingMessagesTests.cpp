@@ -60,7 +60,7 @@ TEST(ImagingMessages, EachRequestAndReplyArrivesAsItWasSent) {
     // How each letter was read travels with it.
     const std::vector<LetterReading> letters{
         {true, 97, LetterReading::SecondReading::agrees, u"0Q"_s, QChar(), true},
-        {true, 40, LetterReading::SecondReading::differs, QString(), u'l'},
+        {true, 40, LetterReading::SecondReading::differs, QString(), u'l', false, true},
         {false, 100, LetterReading::SecondReading::notMade, QString(), QChar()}};
     const std::vector<TextPiece> pieces{{u"Team offsite"_s, QRectF(0.1, 0.8, 0.5, 0.05)},
                                         {u"Zoë 14:00 – 15:30 ✓"_s, QRectF(-0.01, 0, 1.01, 1)},
@@ -147,7 +147,7 @@ TEST(ImagingMessages, ABodyThatIsNotWellFormedIsRefused) {
     ASSERT_TRUE(decodeReply(read));
     const qsizetype letters = 5 + 32 + 4 + 2;
     for (const auto& [at, value, what] : std::vector<std::tuple<qsizetype, quint8, const char*>>{
-             {letters, 3, "letters for some of the text"}, {letters + 4, 4, "read in no way a letter is"},
+             {letters, 3, "letters for some of the text"}, {letters + 4, 8, "read in no way a letter is"},
              {letters + 5, 101, "confidence over 100"}, {letters + 6, 3, "no such second reading"},
              {letters + 9, kMaxAlternatives + 1, "more alternatives than a letter has"}}) {
         QByteArray bad = read;

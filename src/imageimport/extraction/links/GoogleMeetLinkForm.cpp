@@ -58,7 +58,7 @@ public:
         static const QRegularExpression page(linkPatternStart(model::MeetingProvider::googleMeet) +
                                              u"/(?![a-z]{3}-[a-z]{4}-[a-z]{3}(?:$|[?#]))(?<page>\\S+)$"_s);
         static constexpr std::array<OpenPart, 3> kOpen{
-            {{u"code", meetingCode}, {u"rest", anyLinkCharacter}, {u"page", anyLinkCharacter, OpenPart::Kind::name}}};
+            {{u"code", meetingCode, OpenPart::Kind::random, true}, {u"rest", anyLinkCharacter}, {u"page", anyLinkCharacter, OpenPart::Kind::name}}};
         if (auto parts = LinkParts::matched(link, meeting, kOpen))
             return parts;
         return LinkParts::matched(link, page, kOpen);

@@ -113,6 +113,12 @@ bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkP
     // No form weighs what a second reading holds otherwise: the engine's own sureness.
     if (!parts.isFormed())
         return letter.confidence >= platform::LetterReading::kSure;
+    // A glyph lost beside a letter read surely would have cut a part whose length the form
+    // fixes, and the part is whole; a glyph of another descent than its letter's was read
+    // for another.
+    if (letter.second == Second::differs && letter.secondCharacter.isNull() && !letter.againstItsInk &&
+        letter.confidence >= platform::LetterReading::kSure && parts.isOfFixedLength(place))
+        return true;
     // Where either case is the same letter, a second reading in the other case is alike.
     if (letter.second == Second::differs && parts.isCaseless(place) &&
         letter.secondCharacter.toLower() == asRead.toLower())

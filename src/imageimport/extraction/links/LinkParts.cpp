@@ -56,7 +56,7 @@ std::optional<LinkParts> LinkParts::matched(const QString& link, const QRegularE
         if (start < 0 || length <= 0)
             continue;
         const int span = static_cast<int>(parts.m_spans.size());
-        parts.m_spans.push_back({start, length, part.admits, part.kind});
+        parts.m_spans.push_back({start, length, part.admits, part.kind, part.ofFixedLength});
         std::fill(parts.m_spanAt.begin() + start, parts.m_spanAt.begin() + start + length, span);
     }
     return parts;
@@ -67,6 +67,11 @@ bool LinkParts::isFixed(qsizetype at) const { return m_spanAt[static_cast<size_t
 bool LinkParts::isRandom(qsizetype at) const {
     const int span = m_spanAt[static_cast<size_t>(at)];
     return span >= 0 && m_spans[static_cast<size_t>(span)].kind == OpenPart::Kind::random;
+}
+
+bool LinkParts::isOfFixedLength(qsizetype at) const {
+    const int span = m_spanAt[static_cast<size_t>(at)];
+    return span >= 0 && m_spans[static_cast<size_t>(span)].ofFixedLength;
 }
 
 bool LinkParts::admits(qsizetype at, QChar c) const {

@@ -37,6 +37,9 @@ struct OpenPart {
     QStringView group;
     Admits admits;
     Kind kind = Kind::random;
+    // Whether the form fixes how many characters the part holds (a GUID, a Webex
+    // meeting's 32 hexadecimal digits), so that it is whole wherever it matched.
+    bool ofFixedLength = false;
 };
 
 // What a link holds where: each character belongs to a fixed part, which its service
@@ -60,6 +63,8 @@ public:
     // "O", "l" for "I") is as likely as the glyph read; not in a name, nor in a link no
     // form knows.
     bool isRandom(qsizetype at) const;
+    // Whether the character at `at` is one of an open part whose length the form fixes.
+    bool isOfFixedLength(qsizetype at) const;
     // Whether a service's form tells the link's parts; a link no form knows is weighed by
     // how surely the engine read it alone.
     bool isFormed() const { return m_formed; }
@@ -76,6 +81,7 @@ private:
         qsizetype length = 0;
         Admits admits = nullptr;
         OpenPart::Kind kind = OpenPart::Kind::random;
+        bool ofFixedLength = false;
     };
     QString m_link;
     // Per character, the open span it stands in, or -1 for a fixed one.

@@ -166,7 +166,7 @@ public:
         static constexpr std::array<OpenPart, 4> kOpen{
             {{u"label", hostLabel, OpenPart::Kind::name},
              {u"site", anyLinkCharacter, OpenPart::Kind::name},
-             {u"number", smallHexDigit},
+             {u"number", smallHexDigit, OpenPart::Kind::random, true},
              {u"page", anyLinkCharacter, OpenPart::Kind::name}}};
         if (auto parts = LinkParts::matched(link, meeting, kOpen))
             return parts;
