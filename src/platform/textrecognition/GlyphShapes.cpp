@@ -291,7 +291,8 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     };
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
-        if (glyph.text == u"I" || glyph.text == u"l") {
+        // A dotted "i", read as one or as "I" or "l", is told by its dot.
+        if (glyph.text == u"I" || glyph.text == u"l" || glyph.text == u"i") {
             // A stroke fills little of its box, so its own ink is the stroke alone; a
             // neighbour whose box's middle falls on it was boxed over it.
             const std::optional<QRect> stroke = ink.strokeOf(glyph.box);
@@ -307,13 +308,6 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
             }
             if (glyph.text != u"i")
                 tell(glyph, dottedAmongNeighbours(glyphs, i, ink, *capitals));
-            continue;
-        }
-        // A dotted "i" the engine read as one: told by its dot as the one read as "I" is.
-        if (glyph.text == u"i") {
-            const std::optional<QRect> stroke = ink.strokeOf(glyph.box);
-            if (stroke && owns[i] && inStep(i) && dottedSmallI(*stroke, ink, *capitals))
-                glyph.toldByInk = true;
             continue;
         }
         if (glyph.text.size() != 1 || !owns[i] || (i > 0 && shared(i, i - 1)) || shared(i, i + 1) || !inStep(i))
