@@ -70,13 +70,12 @@ struct DatePatterns {
                                               patterns::kCaseInsensitive);
     // What a dash, a dot or a colon may join to the end of a date whose parts touch: a time
     // ("-17:00", "-1700", "-7pm") or the next day of a range ("-9FEB", "-SUN8FEB").
+    // Case is ignored in the names only: a letter class ignoring case costs far more to build.
     core::Regex joinedAfter = patterns::compile(
-        QStringLiteral(u"^(?:\\d{1,4}(?:[:.h]\\d{2})?(?:\\s*+[ap]\\.?m\\.?)?|(?:" ORBITDAY_WEEKDAY
-                       u"\\.?)?\\d{1,2}" ORBITDAY_MONTH u")(?![\\p{L}\\p{N}])"),
-        patterns::kCaseInsensitive);
+        QStringLiteral(u"^(?i:\\d{1,4}(?:[:.h]\\d{2})?(?:\\s*+[ap]\\.?m\\.?)?|(?:" ORBITDAY_WEEKDAY
+                       u"\\.?)?\\d{1,2}" ORBITDAY_MONTH u")(?![\\p{L}\\p{N}])"));
     // A range's first day before the dash ("7FEB-9FEB").
-    core::Regex monthBefore =
-        patterns::compile(QStringLiteral(u"(?<!\\p{L})" ORBITDAY_MONTH u"\\.?$"), patterns::kCaseInsensitive);
+    core::Regex monthBefore = patterns::compile(QStringLiteral(u"(?<!\\p{L})(?i:" ORBITDAY_MONTH u")\\.?$"));
     // Four digits a dash or a dot joins to a date ("SUN7FEB-2027"), and nothing after them.
     core::Regex joinedYear = patterns::compile(uR"(^[-–—.·](\d{4})(?![\p{L}\p{N}]|[.,:/\-–—]\p{N}))"_s);
 };
