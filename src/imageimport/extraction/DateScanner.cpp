@@ -143,6 +143,8 @@ bool partsTouch(const QString& text, const core::RegexMatch& m) {
 // "7-9MAR", "7FEB-9FEB"); never inside a longer run of letters and digits ("AB7FEB12"),
 // a link or a code.
 bool standsApart(const QString& text, core::TextRange range) {
+    // Brackets, quotes and the marks that part a sentence's or a listing's words.
+    static constexpr QStringView kApartMarks = u"()[]{}\"'“”‘’«»‹›„,;!?·•|";
     if (range.location > 0) {
         const qsizetype at = range.location - 1;
         const QChar before = text[at];
@@ -152,13 +154,12 @@ bool standsApart(const QString& text, core::TextRange range) {
                                    shared().monthBefore.matches(text.mid(from, at - from));
             if (!afterADay)
                 return false;
-        } else if (!before.isSpace() && !QStringView(u"([{\"'“‘«‹„,;:").contains(before)) {
+        } else if (!before.isSpace() && before != u':' && !kApartMarks.contains(before)) {
             return false;
         }
     }
-    static constexpr QStringView kClosers = u")]}\"'”’»›,;!?·•|";
     qsizetype next = range.end();
-    if (next < text.size() && !text[next].isSpace() && !kClosers.contains(text[next])) {
+    if (next < text.size() && !text[next].isSpace() && !kApartMarks.contains(text[next])) {
         // Marks the engine reads for a dot or a dash between the stamp's parts ("-", "-:", ":").
         while (next < text.size() && (isDash(text[next]) || text[next] == u'.' || text[next] == u':'))
             ++next;

@@ -264,6 +264,7 @@ TEST(DatePatterns, AStampWhosePartsTouchIsADateOnlyWhereItStandsApart) {
         {u"FRI 6MAR"_s, {day(2026, 3, 6)}},
         {u"Sun8Feb?"_s, {day(2026, 2, 8)}},
         {u"(SAT5JUL)"_s, {day(2025, 7, 5)}, {1, 7}},
+        {u"Recital·SAT14MAR|Fair»5JUL«"_s, {day(2026, 3, 14), day(2025, 7, 5)}},
         {u"Tickets: SAT19JUL 19:00"_s, {day(2025, 7, 19)}},
         {u"7FEB2026"_s, {day(2026, 2, 7)}, {0, 8}},
         {u"SUN8FEB-2026"_s, {day(2026, 2, 8)}, {0, 12}},
