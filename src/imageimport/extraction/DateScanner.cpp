@@ -126,8 +126,8 @@ std::optional<int> weekdayOf(const std::optional<QString>& name) {
 
 bool isDash(QChar c) { return c == u'-' || c == u'–' || c == u'—'; }
 
-// Whether no white space stands somewhere between a day-and-month match's weekday (group 1),
-// day (2) and month (3), or its year touches the month (5).
+// Whether two neighbouring parts of a day-and-month match, its weekday (group 1), day (2)
+// and month (3), have no white space between them, or its year touches the month (5).
 bool partsTouch(const QString& text, const core::RegexMatch& m) {
     const auto touch = [&text](core::TextRange a, core::TextRange b) {
         if (!a.isValid() || !b.isValid())
