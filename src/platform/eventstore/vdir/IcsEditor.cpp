@@ -33,27 +33,7 @@ bool isUtcId(const QString& id) {
     return id == u"UTC" || id == u"Etc/UTC" || id == u"GMT" || id == u"Etc/GMT" || id == u"Z";
 }
 
-// The wall fields as if they were UTC, in seconds.
-qint64 fieldSeconds(icaltimetype wall) {
-    wall.zone = nullptr;
-    wall.is_date = 0;
-    return static_cast<qint64>(icaltime_as_timet(wall));
-}
-
-icaltimetype fieldsOf(qint64 seconds) {
-    icaltimetype wall = icaltime_from_timet_with_zone(static_cast<time_t>(seconds), 0, nullptr);
-    wall.zone = nullptr;
-    return wall;
-}
-
-// Through the reader's conversion, so that both agree on every moment.
-qint64 wallToInstant(icaltimetype wall, const core::TimeZone& zone) {
-    const WallTime fields{wall.year, wall.month, wall.day, wall.hour, wall.minute, wall.second};
-    return static_cast<qint64>(std::floor(wallToDate(fields, zone).secondsSince1970()));
-}
-
-icaltimetype instantToWall(qint64 instant, const core::TimeZone& zone) {
-    const WallTime fields = dateToWall(core::Date(static_cast<double>(instant)), zone);
+icaltimetype icalWall(const WallTime& fields) {
     icaltimetype wall = icaltime_null_time();
     wall.year = fields.year;
     wall.month = fields.month;
@@ -62,6 +42,29 @@ icaltimetype instantToWall(qint64 instant, const core::TimeZone& zone) {
     wall.minute = fields.minute;
     wall.second = fields.second;
     return wall;
+}
+
+WallTime wallFields(const icaltimetype& wall) {
+    return WallTime{wall.year, wall.month, wall.day, wall.hour, wall.minute, wall.second};
+}
+
+// The wall fields as if they were UTC, in seconds. Not through libical's own conversion, which gives -1 for any year
+// before 1902: a series moved there had its exceptions written as 1969-12-31 23:59:59.
+qint64 fieldSeconds(const icaltimetype& wall) {
+    return wallSeconds(wallFields(wall));
+}
+
+icaltimetype fieldsOf(qint64 seconds) {
+    return icalWall(wallFromSeconds(seconds));
+}
+
+// Through the reader's conversion, so that both agree on every moment.
+qint64 wallToInstant(const icaltimetype& wall, const core::TimeZone& zone) {
+    return static_cast<qint64>(std::floor(wallToDate(wallFields(wall), zone).secondsSince1970()));
+}
+
+icaltimetype instantToWall(qint64 instant, const core::TimeZone& zone) {
+    return icalWall(dateToWall(core::Date(static_cast<double>(instant)), zone));
 }
 
 QByteArray tzidOf(icalproperty* property) {
