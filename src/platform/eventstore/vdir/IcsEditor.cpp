@@ -434,12 +434,15 @@ QList<icalcomponent*> IcsEditor::overridesOf(const QByteArray& uid) const {
 }
 
 icalcomponent* IcsEditor::findOverride(const QByteArray& uid, qint64 recurrenceId) const {
-    for (icalcomponent* c : overridesOf(uid)) {
-        if (instantOf(icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) == recurrenceId) {
-            return c;
-        }
-    }
-    return nullptr;
+    return overridesAt(uid, recurrenceId).value(0);
+}
+
+QList<icalcomponent*> IcsEditor::overridesAt(const QByteArray& uid, qint64 recurrenceId) const {
+    QList<icalcomponent*> result = overridesOf(uid);
+    result.removeIf([&](icalcomponent* c) {
+        return instantOf(icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) != recurrenceId;
+    });
+    return result;
 }
 
 bool IcsEditor::isRecurring(const QByteArray& uid) const {
@@ -567,6 +570,10 @@ void IcsEditor::removeOverride(const QByteArray& uid, qint64 recurrenceId) {
     while (icalcomponent* occurrence = findOverride(uid, recurrenceId)) {
         removeComponent(m_calendar, occurrence);
     }
+}
+
+void IcsEditor::removeCopy(icalcomponent* override) {
+    removeComponent(m_calendar, override);
 }
 
 void IcsEditor::excludeOccurrence(const QByteArray& uid, qint64 recurrenceId, qint64 now) {
