@@ -71,6 +71,14 @@ Files filesUnder(const QString& root) {
     return all;
 }
 
+// The files, one after another under their names, to be read where they differ.
+std::string textOf(const Files& files) {
+    QByteArray text;
+    for (auto [path, content] : files.asKeyValueRange())
+        text += "=== " + path.toUtf8() + "\n" + content;
+    return text.toStdString();
+}
+
 // What the days of the fifth and sixth occurrences show: title, start and calendar of each event, in order.
 struct Shown {
     QString title;
@@ -117,9 +125,6 @@ struct Change {
     // What the days of the copies show afterwards, of the second copy (16:00) changed.
     std::vector<Shown> expected;
 };
-
-const QString kWork = u"caldav/work"_s;
-const QString kPersonal = u"personal"_s;
 
 // Made when the tests run, in the zone they pin.
 std::vector<Change> changes() {
@@ -187,8 +192,7 @@ TEST_F(OccurrenceGivenTwice, aChangeGoesToTheCopyShownAndLeavesTheOtherAsItWas) 
 
         change.make(store, copyAt(store, 16));
         EXPECT_EQ(aroundTheCopies(store), change.expected);
-        const Files after = filesUnder(folder.vdir.root);
-        const QByteArray written = QByteArrayList(after.values()).join();
+        const QByteArray written = QByteArrayList(filesUnder(folder.vdir.root).values()).join();
         EXPECT_FALSE(written.contains("1969")) << written.toStdString();
         // The first copy's lines stay as they were (a split gives them the new series' UID).
         for (const QString& line : kFirstCopy) {
@@ -221,7 +225,7 @@ TEST_F(OccurrenceGivenTwice, copiesAlikeInAllThatIsShownAreNotChanged) {
         const Files before = filesUnder(folder.vdir.root);
         EXPECT_EQ(errorText([&] { change.make(store, copyAt(store, 14)); }),
                   u"This occurrence cannot be changed: its file holds it twice."_s);
-        EXPECT_EQ(filesUnder(folder.vdir.root), before);
+        EXPECT_EQ(textOf(filesUnder(folder.vdir.root)), textOf(before));
         EXPECT_TRUE(store.undoStack().empty());
     }
 }
