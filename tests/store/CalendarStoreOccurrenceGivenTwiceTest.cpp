@@ -9,9 +9,6 @@
 #include "platform/privacy/FakePrivacy.h"
 #include "store/CalendarStore.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QMap>
 
 #include <algorithm>
@@ -28,6 +25,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Files = QMap<QString, QByteArray>;
+using vdirtest::icsFilesUnder;
 
 const QStringList kSeries{u"BEGIN:VEVENT"_s,
                           u"UID:planning-31"_s,
@@ -58,18 +56,6 @@ const QStringList kSecondCopy{u"BEGIN:VEVENT"_s,
                               u"DTSTART;TZID=Europe/Berlin:20260401T160000"_s,
                               u"DTEND;TZID=Europe/Berlin:20260401T163000"_s,
                               u"END:VEVENT"_s};
-
-Files filesUnder(const QString& root) {
-    Files all;
-    QDirIterator it(root, {u"*.ics"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            all.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return all;
-}
 
 // The files, one after another under their names, to be read where they differ.
 std::string textOf(const Files& files) {
@@ -187,12 +173,12 @@ TEST_F(OccurrenceGivenTwice, aChangeGoesToTheCopyShownAndLeavesTheOtherAsItWas) 
         SCOPED_TRACE(change.name);
         Folder folder(kFirstCopy + kSecondCopy);
         CalendarStore& store = *folder.store;
-        const Files before = filesUnder(folder.vdir.root);
+        const Files before = icsFilesUnder(folder.vdir.root);
         ASSERT_EQ(aroundTheCopies(store).size(), 3u);
 
         change.make(store, copyAt(store, 16));
         EXPECT_EQ(aroundTheCopies(store), change.expected);
-        const QByteArray written = QByteArrayList(filesUnder(folder.vdir.root).values()).join();
+        const QByteArray written = QByteArrayList(icsFilesUnder(folder.vdir.root).values()).join();
         EXPECT_FALSE(written.contains("1969")) << written.toStdString();
         // The first copy's lines stay as they were (a split gives them the new series' UID).
         for (const QString& line : kFirstCopy) {
@@ -203,7 +189,7 @@ TEST_F(OccurrenceGivenTwice, aChangeGoesToTheCopyShownAndLeavesTheOtherAsItWas) 
 
         clock.advance(60);
         EXPECT_EQ(store.undo(), std::nullopt);
-        EXPECT_TRUE(vdirtest::undoneTo(filesUnder(folder.vdir.root), before));
+        EXPECT_TRUE(vdirtest::undoneTo(icsFilesUnder(folder.vdir.root), before));
         EXPECT_EQ(aroundTheCopies(store).size(), 3u);
     }
     // The copy the file gives first, shown first, is the one changed when the screen showed it.
@@ -222,10 +208,10 @@ TEST_F(OccurrenceGivenTwice, copiesAlikeInAllThatIsShownAreNotChanged) {
         SCOPED_TRACE(change.name);
         Folder folder(kFirstCopy + kFirstCopy);
         CalendarStore& store = *folder.store;
-        const Files before = filesUnder(folder.vdir.root);
+        const Files before = icsFilesUnder(folder.vdir.root);
         EXPECT_EQ(errorText([&] { change.make(store, copyAt(store, 14)); }),
                   u"This occurrence cannot be changed: its file holds it twice."_s);
-        EXPECT_EQ(textOf(filesUnder(folder.vdir.root)), textOf(before));
+        EXPECT_EQ(textOf(icsFilesUnder(folder.vdir.root)), textOf(before));
         EXPECT_TRUE(store.undoStack().empty());
     }
 }
