@@ -374,6 +374,8 @@ void AlarmDelivery::saveLedger(core::Date now) {
             const bool former = m_ledger.keepsFormerLines();
             const auto note = [&](const model::SparseList<model::AlarmMoment>& moments, const QString& id) {
                 open->insert(moments.front().item);
+                if (moments.front().series != 0)
+                    open->insert(moments.front().series);
                 if (former)
                     open->insert(AlarmLedger::keyOf(id));
             };
@@ -470,7 +472,8 @@ void AlarmDelivery::onEventReplaced(const model::ODEvent& before, const model::O
     const quint64 to = after.alarmMoments.front().item;
     if (from == to)
         return;
-    if (const std::optional<core::Date> shown = m_ledger.shownUntil(from, before.id)) {
+    if (const std::optional<core::Date> shown =
+            m_ledger.lineOf(from, {before.id, before.alarmMoments.front().series})) {
         m_ledger.markShown(to, *shown);
         saveLedger(core::Date::now());
     }

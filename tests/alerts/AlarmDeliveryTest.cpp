@@ -1,9 +1,11 @@
+#include "../platform/eventstore/vdir/VdirFixture.h"
 #include "ScreenEnvironment.h"
 #include "StoreTestSupport.h"
 #include "alerts/AlarmDelivery.h"
 #include "alerts/AlarmLedger.h"
 #include "model/Drafts.h"
 #include "platform/notifications/FakeNotifications.h"
+#include "platform/privacy/FakePrivacy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -752,6 +754,57 @@ TEST_F(Alarms, WithTheAlertSoundSetToNoneNoticesComeSilent) {
     ASSERT_EQ(titles(), QStringList{u"Quiet"_s});
     EXPECT_TRUE(notices.shown[0].notice.soundName.isEmpty());
     EXPECT_TRUE(notices.shown[0].notice.silent);
+}
+
+// Each occurrence of a series given by dates alone (RDATE, as khal and other programs write one) is an item of its own:
+// each of its alarms shows, in a notice of its own. The version before kept all of them under their UID alone, and what
+// it kept there still keeps those alarms from coming again.
+TEST(AlarmsOfCalendarFiles, EachOccurrenceOfASeriesOfAddedDatesHasItsOwnNotice) {
+    core::ScopedTestClock clock(storetest::local(2026, 3, 10, 9));
+    vdirtest::TempVdir vdir;
+    vdir.write(u"work/displayname"_s, "Work");
+    // At 9:10, 9:40 and 10:10, each with an alarm 15 minutes before.
+    vdir.writeIcs(
+        u"work/planning.ics"_s,
+        {u"BEGIN:VEVENT"_s, u"UID:planning@example.org"_s, u"SUMMARY:Planning"_s,
+         u"DTSTART;TZID=Europe/Berlin:20260310T091000"_s, u"DTEND;TZID=Europe/Berlin:20260310T093000"_s,
+         u"RDATE;TZID=Europe/Berlin:20260310T094000,20260310T101000"_s, u"BEGIN:VALARM"_s, u"ACTION:DISPLAY"_s,
+         u"DESCRIPTION:Planning"_s, u"TRIGGER:-PT15M"_s, u"END:VALARM"_s, u"END:VEVENT"_s});
+    const QString ledgerPath = QFileInfo(vdir.root).path() + u"/alarms-shown"_s;
+    QFile file(ledgerPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "ORBITDAY-ALARMS-SHOWN 2\n" +
+        QByteArray::number(model::alarmItemKey("planning@example.org", std::nullopt), 16).rightJustified(16, '0') +
+        ' ' + QByteArray::number(static_cast<qint64>(storetest::local(2026, 3, 10, 8, 55).secondsSince1970())) + '\n');
+    file.close();
+    platform::FakePrivacy privacy;
+    platform::vdir::VdirEventStore ek(privacy, vdir.root);
+    store::CalendarStore store(ek);
+    ASSERT_EQ(store.events().size(), 3u);
+    platform::FakeNotifications notices;
+    std::unique_ptr<AlarmLedger> ledger;
+    std::unique_ptr<AlarmDelivery> delivery;
+    const auto start = [&] {
+        delivery.reset();
+        ledger = std::make_unique<AlarmLedger>(ledgerPath);
+        delivery = std::make_unique<AlarmDelivery>(store, notices, nullptr, *ledger, alerts::AlarmActions{});
+        delivery->start();
+        QCoreApplication::processEvents();
+    };
+
+    start();
+    EXPECT_TRUE(notices.shown.empty()) << "the first occurrence's alarm was shown before";
+    clock.advance(25 * kMinute);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.titles(), QStringList{u"Planning"_s});
+    clock.advance(30 * kMinute);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.titles(), QStringList(2, u"Planning"_s));
+    EXPECT_EQ(notices.shown[1].replacing, 0u);
+    EXPECT_EQ(notices.onScreen.size(), 2);
+    start();
+    EXPECT_EQ(notices.shown.size(), 2u);
 }
 
 TEST(AlarmLedgerFile, TrimmingLetsGoWhatCanNeverComeAgainFirstAndShowsNothingTwice) {

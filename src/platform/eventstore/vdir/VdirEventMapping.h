@@ -10,6 +10,7 @@ struct PlatformItemValues {
     QString revision;
     QByteArray uidBytes;
     QList<PlatformRecurrenceRule> recurrenceRules;
+    bool repeats = false;
 };
 
 // Makes the values of items read one after another, the items of a file together. What one item shares with the
