@@ -615,6 +615,55 @@ TEST_F(Alarms, AnAlarmFollowsItsItemToAnotherCalendarAndIntoASeriesSplitOff) {
     EXPECT_EQ(notices.shown.size(), 3u);
 }
 
+// An edit of the following events gives every following occurrence a new key too: each whose alarm was shown keeps its
+// record and its notice, put right in place without a sound, and so does each after the edit is undone, one whose
+// alarm fell between the two among them.
+TEST_F(Alarms, AnEditOfTheFollowingEventsAndItsUndoCarryEveryOccurrencesAlarmsOver) {
+    // Daily at 9:30 for a week now, each with an alarm the day before.
+    platform::PlatformEvent daily =
+        storetest::timedEvent(work, u"Standup"_s, now() - 7 * 24 * 60 * kMinute + 30 * kMinute, 30);
+    daily.recurrenceRules = {platform::PlatformRecurrenceRule{}};
+    daily.alarms = {before(24 * 60)};
+    ek.addEvent(daily);
+    load();
+    start();
+    clock.advance(31 * kMinute);
+    // Today's (its alarm fell yesterday) and tomorrow's.
+    ASSERT_EQ(sounded(), QStringList(2, u"Standup"_s));
+    QList<quint64> shownBefore = notices.onScreen.keys();
+    std::sort(shownBefore.begin(), shownBefore.end());
+
+    const auto occurrenceAt = [&](core::Date start) {
+        return *std::find_if(store.events().begin(), store.events().end(),
+                             [&](const model::ODEvent& event) { return event.start == start; });
+    };
+    const model::ODEvent today = occurrenceAt(now() - kMinute);
+    model::EventDraft renamed = model::EventDraft::fromEvent(today);
+    renamed.title = u"Daily standup"_s;
+    store.update(today.id, renamed, model::EditSpan::futureEvents);
+    load();
+    EXPECT_EQ(sounded().size(), 2);
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList(2, u"Daily standup"_s));
+    QList<quint64> replaced;
+    for (const auto& shown : notices.shown)
+        if (shown.notice.title == u"Daily standup"_s)
+            replaced << shown.replacing;
+    std::sort(replaced.begin(), replaced.end());
+    EXPECT_EQ(replaced, shownBefore) << "put right in place";
+
+    // A day on, the alarm of the day after tomorrow comes; then the edit is undone.
+    clock.advance(24 * 60 * kMinute);
+    ASSERT_EQ(sounded().size(), 3);
+    store.undo();
+    load();
+    clock.advance(AlarmDelivery::kSettling);
+    EXPECT_EQ(sounded().size(), 3);
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList(3, u"Standup"_s));
+    EXPECT_TRUE(notices.withdrawn.empty());
+    restart();
+    EXPECT_EQ(sounded().size(), 3);
+}
+
 // A notice for more stands for every alarm it rolled up until the user dismisses it: the next batch's count grows in
 // it, where a notice of their own would have taken its place and hidden the first ones.
 TEST_F(Alarms, TheNoticeForMoreCountsEveryBatchUntilTheUserDismissesIt) {
