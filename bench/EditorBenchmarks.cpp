@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -143,9 +145,9 @@ struct Turns {
         return turns;
     }
 
-    void report(benchmark::State& state) const {
-        state.counters["longest_gap_cpu_ms"] = longestCpu;
-        state.counters["longest_gap_ms"] = longestWall;
+    void report(benchmark::State& state, const std::string& prefix = {}) const {
+        state.counters[prefix + "longest_gap_cpu_ms"] = longestCpu;
+        state.counters[prefix + "longest_gap_ms"] = longestWall;
     }
 };
 
@@ -170,7 +172,7 @@ void BM_EditorOpenedOnABusyDay(benchmark::State& state) {
 BENCHMARK(BM_EditorOpenedOnABusyDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A new title saved through the editor, back to the agenda of 300 rows, until every row is made: of today's next
-// timed event (0), and of an all-day one (1).
+// timed event (0), and of an all-day one (1); then the save undone (`undo_…`), as the agenda's Ctrl+Z undoes it.
 void BM_EditorSavedOnABusyDay(benchmark::State& state) {
     SyncedCalendars& c = calendars();
     const bool allDay = state.range(0) == 1;
@@ -196,6 +198,13 @@ void BM_EditorSavedOnABusyDay(benchmark::State& state) {
             return;
         }
         turns.report(state);
+        std::optional<QString> told;
+        const Turns undone = Turns::after([&] { told = c.screen->store.undo(); });
+        if (told) {
+            state.SkipWithError(told->toUtf8().constData());
+            return;
+        }
+        undone.report(state, "undo_");
         state.ResumeTiming();
     }
     state.counters["rows"] = c.rows();

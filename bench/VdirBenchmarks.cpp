@@ -368,12 +368,18 @@ struct SyncedStore {
     SyncedStore() {
         const QString root = dir.path() + QStringLiteral("/calendars");
         bench::generateVdir(root, core::Date::now(), bench::syncedShape(50000));
-        // A list of reminders, as a server's task list syncs to.
+        // A list of reminders, as a server's task list syncs to, holding one: a reminder added and undone each round
+        // neither fills an empty list nor empties it.
         QDir(root).mkpath(QStringLiteral("tasks"));
         QFile components(root + QStringLiteral("/tasks/components"));
         if (components.open(QIODevice::WriteOnly))
             components.write("VTODO\n");
         components.close();
+        QFile task(root + QStringLiteral("/tasks/passport.ics"));
+        if (task.open(QIODevice::WriteOnly))
+            task.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\nBEGIN:VTODO\r\nUID:passport\r\n"
+                       "DTSTAMP:20250101T000000Z\r\nSUMMARY:Renew passport\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        task.close();
         ek = std::make_unique<platform::vdir::VdirEventStore>(privacy, root);
         calendarStore = std::make_unique<store::CalendarStore>(*ek);
     }
@@ -498,9 +504,10 @@ std::function<void()> prepareSave(SaveKind kind, store::CalendarStore& calendarS
 }
 
 // One change of each kind through the store in a folder of 50,000 files as a server syncs them, as the editor makes
-// it: the main thread's own processor time in the change (`main_cpu_ms`, the time is the wall clock), and the
-// processor time of every thread in the two seconds after it, while the folder watch reports the write
-// (`after_cpu_ms`: a rescan of the folders, or a read of the whole window, would show there).
+// it, and its undo: the main thread's own processor time in the change (`main_cpu_ms`, the time is the wall clock) and
+// in its undo (`undo_main_cpu_ms`, and `undo_to_save`, the one over the other), and the processor time of every
+// thread in the two seconds after each, while the folder watch reports the write (`after_cpu_ms`,
+// `undo_after_cpu_ms`: a rescan of the folders, or a read of the whole window, would show there).
 void BM_SaveAmong50000SyncedFiles(benchmark::State& state) {
     const auto kind = static_cast<SaveKind>(state.range(0));
     state.SetLabel(nameOf(kind));
@@ -508,6 +515,16 @@ void BM_SaveAmong50000SyncedFiles(benchmark::State& state) {
     store::CalendarStore& calendarStore = *synced.calendarStore;
     std::vector<double> mainCpu;
     std::vector<double> afterCpu;
+    std::vector<double> undoCpu;
+    std::vector<double> undoAfterCpu;
+    // The processor time of every thread while the watch reports what was just written.
+    const auto settle = [] {
+        const double processBefore = processCpuSeconds();
+        QEventLoop after;
+        QTimer::singleShot(2000, &after, &QEventLoop::quit);
+        after.exec();
+        return (processCpuSeconds() - processBefore) * 1e3;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         const std::function<void()> save = prepareSave(kind, calendarStore, ++synced.round);
@@ -525,11 +542,21 @@ void BM_SaveAmong50000SyncedFiles(benchmark::State& state) {
         }
         mainCpu.push_back(threadCpuMs() - before);
         state.PauseTiming();
-        const double processBefore = processCpuSeconds();
-        QEventLoop after;
-        QTimer::singleShot(2000, &after, &QEventLoop::quit);
-        after.exec();
-        afterCpu.push_back((processCpuSeconds() - processBefore) * 1e3);
+        afterCpu.push_back(settle());
+        const double beforeUndo = threadCpuMs();
+        std::optional<QString> told;
+        try {
+            told = calendarStore.undo();
+        } catch (const std::exception& error) {
+            state.SkipWithError(error.what());
+            return;
+        }
+        undoCpu.push_back(threadCpuMs() - beforeUndo);
+        if (told) {
+            state.SkipWithError(told->toUtf8().constData());
+            return;
+        }
+        undoAfterCpu.push_back(settle());
         state.ResumeTiming();
     }
     const auto median = [](std::vector<double> values) {
@@ -538,6 +565,9 @@ void BM_SaveAmong50000SyncedFiles(benchmark::State& state) {
     };
     state.counters["main_cpu_ms"] = median(mainCpu);
     state.counters["after_cpu_ms"] = median(afterCpu);
+    state.counters["undo_main_cpu_ms"] = median(undoCpu);
+    state.counters["undo_after_cpu_ms"] = median(undoAfterCpu);
+    state.counters["undo_to_save"] = median(undoCpu) / std::max(median(mainCpu), 1e-3);
     state.counters["events"] = static_cast<double>(calendarStore.events().size());
 }
 BENCHMARK(BM_SaveAmong50000SyncedFiles)

@@ -118,8 +118,16 @@ bool QuickCreateModel::isBlank() const {
 NLParser QuickCreateModel::parser(bool withCalendars) const {
     std::vector<NLParser::CalendarRef> calendars;
     if (withCalendars) {
-        for (const model::ODCalendar& calendar : m_store.writableCalendars())
-            calendars.push_back({calendar.id, calendar.title});
+        const std::vector<model::ODCalendar> writable = m_store.writableCalendars();
+        // The calendar a failed add was for stays one the line names, though the store has learnt since that it
+        // cannot be written: the line reads as it did, and the next add goes there or says again why not.
+        for (const model::ODCalendar& calendar : m_failedCalendarID ? m_store.calendars() : writable) {
+            const bool named = calendar.id == m_failedCalendarID ||
+                               std::any_of(writable.begin(), writable.end(),
+                                           [&](const model::ODCalendar& other) { return other.id == calendar.id; });
+            if (named)
+                calendars.push_back({calendar.id, calendar.title});
+        }
     }
     return NLParser{.now = core::Clock::current().now(),
                     .calendar = m_calendar,
@@ -353,8 +361,12 @@ model::EventDraft QuickCreateModel::computeDraft() const {
         draft.start = day;
         draft.end = addingDays(m_calendar, extraDays + 1, day) - 1;
     }
-    draft.calendarID =
-        m_calendarOverride ? m_calendarOverride : (parsed.calendarID ? parsed.calendarID : defaultCalendarID());
+    // The store's default moves on from a calendar it learnt it cannot write: the event does not follow it unasked.
+    const bool failedCalendarKnown = m_failedCalendarID && m_store.calendar(*m_failedCalendarID);
+    draft.calendarID = m_calendarOverride    ? m_calendarOverride
+                       : parsed.calendarID   ? parsed.calendarID
+                       : failedCalendarKnown ? m_failedCalendarID
+                                             : defaultCalendarID();
     return draft;
 }
 
@@ -495,6 +507,11 @@ void QuickCreateModel::add() {
     try {
         m_store.create(draft);
     } catch (const platform::LocalizedError& error) {
+        if (draft.calendarID && draft.calendarID != m_failedCalendarID) {
+            m_failedCalendarID = draft.calendarID;
+            reparse();
+            updateDraft();
+        }
         setErrorText(error.errorDescription());
         return;
     }

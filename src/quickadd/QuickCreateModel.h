@@ -248,6 +248,8 @@ private:
     std::optional<bool> m_allDayOverride;
     std::optional<double> m_durationOverride;
     std::optional<QString> m_calendarOverride;
+    // The calendar the last failed add was for: where the event goes when neither a card nor the line names one.
+    std::optional<QString> m_failedCalendarID;
     std::optional<Card> m_openCard;
     model::EventDraft m_draft;
 

@@ -18,10 +18,12 @@ constexpr int kDaysBeforeToday = 42;
 constexpr int kDaysAfterToday = 49;
 constexpr double kSecondsPerDay = 86400;
 
-// The events of a read as they are published, and what the duplicate rule left out of them.
+// The events of a read as they are published, what the duplicate rule left out of them, and where the series among
+// them start.
 struct ArrangedEvents {
     std::vector<model::ODEvent> events;
     ordering::LeftOut leftOut;
+    SeriesStarts::Read starts;
 };
 
 model::ODCalendar toCalendar(const platform::PlatformCalendar& c) {
@@ -72,6 +74,11 @@ bool isReadFor(const platform::PlatformEvent& event, const core::DateInterval& i
 // copies of its own and had its texts searched for a link again.
 class EventMaker {
 public:
+    struct Made {
+        std::vector<model::ODEvent> events;
+        SeriesStarts::Read starts;
+    };
+
     explicit EventMaker(size_t expected = 0) { m_events.reserve(expected); }
 
     void expect(size_t count) { m_events.reserve(count); }
@@ -92,21 +99,24 @@ public:
         m_events.push_back(model::ODEvent::fromPlatform(source, earlier));
         // A copy: the events of a read may be handed over one at a time, each gone once it is made. Its texts are
         // shared with the event made of it.
-        m_lastOfSeries.insert(series, Made{source, m_events.size() - 1});
+        m_lastOfSeries.insert(series, Sibling{source, m_events.size() - 1});
+        if (source.seriesStart)
+            m_starts.insert(series, SeriesStarts::Start{*source.seriesStart, source.recurrenceRules});
     }
 
-    std::vector<model::ODEvent> take() {
+    Made take() {
         m_lastOfSeries.clear();
-        return std::move(m_events);
+        return Made{std::move(m_events), std::move(m_starts)};
     }
 
 private:
-    struct Made {
+    struct Sibling {
         platform::PlatformEvent source;
         size_t index = 0;
     };
     std::vector<model::ODEvent> m_events;
-    QHash<QString, Made> m_lastOfSeries;
+    QHash<QString, Sibling> m_lastOfSeries;
+    SeriesStarts::Read m_starts;
 };
 
 // Makes each event of a read as the calendar database hands it over, so that its platform event is gone before the
@@ -115,7 +125,7 @@ template <typename Out>
 class MadeEvents final : public platform::EventSink {
 public:
     using Wanted = std::function<bool(const platform::PlatformEvent&)>;
-    using Finish = std::function<Out(std::vector<model::ODEvent>)>;
+    using Finish = std::function<Out(EventMaker::Made)>;
 
     MadeEvents(std::shared_ptr<Handoff<Out>> result, Finish finish, Wanted wanted = nullptr)
         : m_result(std::move(result)), m_finish(std::move(finish)), m_wanted(std::move(wanted)) {}
@@ -164,6 +174,7 @@ struct CalendarStore::RangeJob {
         // Null when no events were added.
         std::shared_ptr<std::vector<model::ODEvent>> events;
         ordering::LeftOut leftOut;
+        SeriesStarts::Read starts;
     };
     std::shared_ptr<Handoff<Merged>> merged = std::make_shared<Handoff<Merged>>();
     std::unique_ptr<QFutureWatcher<void>> watcher = std::make_unique<QFutureWatcher<void>>();
@@ -316,14 +327,17 @@ void CalendarStore::reloadLists() {
     if (m_eventAccess == model::AccessStatus::fullAccess) {
         readCalendars();
         ordering::LeftOut leftOut;
-        replaceEvents(
-            std::make_shared<std::vector<model::ODEvent>>(readEvents(m_loadedRange, *m_events, nullptr, &leftOut)));
+        SeriesStarts::Read starts;
+        replaceEvents(std::make_shared<std::vector<model::ODEvent>>(
+            readEvents(m_loadedRange, *m_events, nullptr, &leftOut, &starts)));
         m_leftOut = std::move(leftOut);
+        m_seriesStarts.publish(starts);
     } else {
         m_calendars.clear();
         emit calendarsChanged();
         replaceEvents(std::make_shared<std::vector<model::ODEvent>>());
         m_leftOut.clear();
+        m_seriesStarts.publish({});
     }
     emit eventsChanged();
     readReminderLists();
@@ -356,9 +370,10 @@ void CalendarStore::dropBackgroundRead() {
 
 namespace {
 
-ArrangedEvents arranged(std::vector<model::ODEvent> events) {
+ArrangedEvents arranged(EventMaker::Made made) {
     ArrangedEvents result;
-    result.events = ordering::arrangeFetchedEvents(std::move(events), core::Calendar(), &result.leftOut);
+    result.events = ordering::arrangeFetchedEvents(std::move(made.events), core::Calendar(), &result.leftOut);
+    result.starts = std::move(made.starts);
     return result;
 }
 
@@ -439,6 +454,7 @@ void CalendarStore::finishBackgroundRead() {
     ++m_eventsGeneration;
     replaceEvents(std::make_shared<std::vector<model::ODEvent>>(std::move(events->events)));
     m_leftOut = std::move(events->leftOut);
+    m_seriesStarts.publish(events->starts);
     m_loadedFrom = source;
     emit eventsChanged();
     readWantedRange();
@@ -479,7 +495,9 @@ CalendarStore::ChangesRead CalendarStore::reloadChangedEvents(const LoadSource& 
         if (isChanged(e))
             earlier.push_back(e);
     ordering::LeftOut addedLeftOut;
-    std::vector<model::ODEvent> added = readEvents(m_loadedRange, earlier, &identifiers, &addedLeftOut);
+    SeriesStarts::Read starts;
+    std::vector<model::ODEvent> added = readEvents(m_loadedRange, earlier, &identifiers, &addedLeftOut, &starts);
+    m_seriesStarts.publish(starts, &identifiers);
     // Whether an all-day event of a read-only calendar is shown depends on the other events of its day and title.
     const ordering::DuplicatesAfterChange duplicates =
         ordering::applyDuplicateRule(*m_events, isChanged, added, addedLeftOut, m_leftOut, core::Calendar());
@@ -542,7 +560,7 @@ void CalendarStore::readWantedRange() {
     const RangeRead read{m_eventsGeneration, currentLoadSource(), m_loadedRange, m_wantedRange};
     const std::optional<QStringList> calendarIDs = enabledPlatformCalendarIDs();
     if (m_eventAccess != model::AccessStatus::fullAccess || (calendarIDs && calendarIDs->isEmpty())) {
-        finishRangeRead(read, nullptr, {});
+        finishRangeRead(read, nullptr, {}, {});
         return;
     }
     // Only the days added at either end are read; when both ends grow, the whole window is, and the
@@ -560,17 +578,17 @@ void CalendarStore::readWantedRange() {
         // From inside its own signal.
         job->watcher.release()->deleteLater();
         RangeJob::Merged merged = job->merged->take().value_or(RangeJob::Merged());
-        finishRangeRead(read, std::move(merged.events), std::move(merged.leftOut));
+        finishRangeRead(read, std::move(merged.events), std::move(merged.leftOut), merged.starts);
     });
     using Merged = RangeJob::Merged;
-    const auto merge = [published = std::shared_ptr<const std::vector<model::ODEvent>>(m_events)](
-                           std::vector<model::ODEvent> events) {
-        if (events.empty())
+    const auto merge = [published =
+                            std::shared_ptr<const std::vector<model::ODEvent>>(m_events)](EventMaker::Made made) {
+        if (made.events.empty())
             return Merged();
-        ArrangedEvents added = arranged(std::move(events));
+        ArrangedEvents added = arranged(std::move(made));
         return Merged{std::make_shared<std::vector<model::ODEvent>>(
                           ordering::mergeArrangedCopying(*published, std::move(added.events))),
-                      std::move(added.leftOut)};
+                      std::move(added.leftOut), std::move(added.starts)};
     };
     const auto added = [from = read.from](const platform::PlatformEvent& e) { return !isReadFor(e, from); };
     if (std::optional<QFuture<void>> made = m_ek.fetchEventsInto(
@@ -591,7 +609,7 @@ void CalendarStore::readWantedRange() {
 }
 
 void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged,
-                                    ordering::LeftOut leftOut) {
+                                    ordering::LeftOut leftOut, const SeriesStarts::Read& starts) {
     const auto dataOf = [](std::optional<LoadSource> source) {
         if (source)
             source->range = {};
@@ -608,6 +626,7 @@ void CalendarStore::finishRangeRead(const RangeRead& read, std::shared_ptr<std::
     if (merged)
         replaceEvents(std::move(merged));
     m_leftOut.unite(leftOut);
+    m_seriesStarts.add(starts);
     m_loadedRange = read.to;
     if (m_loadedFrom)
         m_loadedFrom->range = read.to;
@@ -663,8 +682,8 @@ std::vector<model::ODEvent> CalendarStore::fetchEvents(const core::DateInterval&
 
 std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& interval,
                                                       const std::vector<model::ODEvent>& earlier,
-                                                      const QSet<QString>* onlyEvents,
-                                                      ordering::LeftOut* leftOut) const {
+                                                      const QSet<QString>* onlyEvents, ordering::LeftOut* leftOut,
+                                                      SeriesStarts::Read* starts) const {
     if (m_eventAccess != model::AccessStatus::fullAccess)
         return {};
     const std::optional<QStringList> calendarIDs = enabledPlatformCalendarIDs();
@@ -682,10 +701,12 @@ std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& 
         void take(platform::PlatformEvent&& event) override {
             m_made.add(event, m_earlier.isEmpty() ? nullptr : m_earlier.value(model::ODEvent::idOf(event)));
         }
-        std::vector<model::ODEvent> made(ordering::LeftOut* leftOut) {
+        std::vector<model::ODEvent> made(ordering::LeftOut* leftOut, SeriesStarts::Read* starts) {
             ArrangedEvents made = arranged(m_made.take());
             if (leftOut)
                 leftOut->unite(made.leftOut);
+            if (starts)
+                *starts = std::move(made.starts);
             return std::move(made.events);
         }
 
@@ -703,7 +724,7 @@ std::vector<model::ODEvent> CalendarStore::readEvents(const core::DateInterval& 
     } else {
         m_ek.eventsInto(interval.start, interval.end(), calendarIDs, reading);
     }
-    return reading.made(leftOut);
+    return reading.made(leftOut, starts);
 }
 
 void CalendarStore::loadReminders() {

@@ -16,6 +16,7 @@
 #include "store/EventOrdering.h"
 #include "store/EventUndo.h"
 #include "store/OffThread.h"
+#include "store/SeriesStarts.h"
 #include "store/WindowDays.h"
 
 #include <QFutureWatcher>
@@ -210,7 +211,7 @@ private:
     void readWantedRange();
     struct RangeRead;
     void finishRangeRead(const RangeRead& read, std::shared_ptr<std::vector<model::ODEvent>> merged,
-                         ordering::LeftOut leftOut);
+                         ordering::LeftOut leftOut, const SeriesStarts::Read& starts);
     // The published events, for a changed list to be made from: taken over, unless a read of added days may still
     // be reading them on a worker, where they are copied.
     std::vector<model::ODEvent> takeEvents();
@@ -223,11 +224,13 @@ private:
     void setReminders(std::vector<model::ODReminder> reminders);
     static core::DateInterval windowAround(core::Date now);
     // fetchEvents() (of these events alone, when given), taking over from `earlier` what was found in the same
-    // texts before; what the duplicate rule left out of them is added to `leftOut` when given.
+    // texts before; what the duplicate rule left out of them is added to `leftOut`, and where the series among them
+    // start put into `starts`, when given.
     std::vector<model::ODEvent> readEvents(const core::DateInterval& interval,
                                            const std::vector<model::ODEvent>& earlier,
                                            const QSet<QString>* onlyEvents = nullptr,
-                                           ordering::LeftOut* leftOut = nullptr) const;
+                                           ordering::LeftOut* leftOut = nullptr,
+                                           SeriesStarts::Read* starts = nullptr) const;
 
     // What the published lists were read from. A reload that finds it unchanged
     // reads nothing again: the popover reloads on every opening.
@@ -259,6 +262,9 @@ private:
     platform::PlatformEvent createPlatformEvent(const model::EventDraft& draft);
     // The occurrence behind an ODEvent id, followed through earlier replacements.
     platform::PlatformEvent platformEvent(const QString& id) const;
+    // The occurrence that the one at `seconds` of the series whose first occurrence is `first` has become, where
+    // another program moved the whole series since the screens were shown it; nullopt where it did not.
+    std::optional<platform::PlatformEvent> movedOccurrence(const platform::PlatformEvent& first, double seconds) const;
     // Writes those fields of the draft onto the event.
     void apply(const model::EventDraft& draft, platform::PlatformEvent& event,
                model::DraftFields fields = model::kAllDraftFields) const;
@@ -303,6 +309,7 @@ private:
     quint64 m_reminderFetchGeneration = 0;
     std::vector<UndoEntry> m_undoStack;
     EventUndoReferences m_undoReferences;
+    SeriesStarts m_seriesStarts;
     std::optional<LoadSource> m_loadedFrom;
 };
 

@@ -79,23 +79,33 @@ platform::PlatformEvent CalendarStore::platformEvent(const QString& id) const {
     const std::optional<platform::PlatformEvent> first = m_ek.event(parsed.identifier);
     if (first && !first->hasRecurrenceRules() && !first->isDetached)
         return *first;
-    // An occurrence of a series another program moved, every occurrence with its start, is the series' one occurrence
-    // of that day now.
-    if (first) {
-        const core::Calendar calendar;
-        const core::Date named(seconds);
-        const core::Date day = calendar.startOfDay(named);
-        std::vector<platform::PlatformEvent> ofTheDay =
-            m_ek.eventsOfItems(day, calendar.dateByAdding(core::CalendarUnit::Day, 1, day).value_or(day + 86400.0),
-                               std::nullopt, {parsed.identifier});
-        std::erase_if(ofTheDay, [&](const platform::PlatformEvent& e) {
-            return e.eventIdentifier != parsed.identifier || !e.occurrenceDate ||
-                   !calendar.isDateInSameDay(*e.occurrenceDate, named);
-        });
-        if (ofTheDay.size() == 1)
-            return ofTheDay.front();
-    }
+    if (first && first->seriesStart)
+        if (std::optional<platform::PlatformEvent> moved = movedOccurrence(*first, seconds))
+            return *moved;
     throw model::CalendarStoreError::notFound();
+}
+
+std::optional<platform::PlatformEvent> CalendarStore::movedOccurrence(const platform::PlatformEvent& first,
+                                                                      double seconds) const {
+    // Another program that moved a whole series (the same rules, another start) moved every occurrence by as much:
+    // the series' start as the screens were shown it tells by how much. Gone any other way (excluded, moved on its
+    // own, the rules changed), an occurrence is no longer there, and no other one is taken for it.
+    const SeriesStarts::Start now{*first.seriesStart, first.recurrenceRules};
+    const auto wholeSeconds = [](core::Date date) { return std::trunc(date.secondsSince1970()); };
+    std::optional<platform::PlatformEvent> found;
+    for (const core::Date earlier : m_seriesStarts.earlierStarts(first.eventIdentifier, now)) {
+        const core::Date moved(seconds + (now.start - earlier));
+        std::optional<platform::PlatformEvent> candidate = m_ek.event(first.eventIdentifier, moved);
+        if (!candidate || !candidate->occurrenceDate || !candidate->startDate ||
+            wholeSeconds(*candidate->occurrenceDate) != wholeSeconds(moved) ||
+            wholeSeconds(*candidate->startDate) != wholeSeconds(moved))
+            continue;
+        // Shown at more than one start, the series leaves two occurrences the id could name: neither is sure.
+        if (found && found->occurrenceDate != candidate->occurrenceDate)
+            return std::nullopt;
+        found = std::move(candidate);
+    }
+    return found;
 }
 
 std::optional<model::ODEvent> CalendarStore::currentEvent(const QString& id) const {

@@ -37,9 +37,9 @@ std::optional<QString> CalendarStore::undo() {
     platform::UndoneChange done;
     if (copied) {
         try {
-            done = m_ek.undoChange(action.items, false);
-            if (done.undone)
-                m_ek.commit();
+            // Written at once, as a save is: staged, it was shown from a rebuilt index until the commit, after which
+            // every published list was read anew.
+            done = m_ek.undoChange(action.items, true);
         } catch (const platform::EventStoreError& error) {
             m_ek.reset();
             if (!neverSucceeds(error.code())) {
@@ -65,6 +65,13 @@ std::optional<QString> CalendarStore::undo() {
     }
     if (!replacedID.isEmpty())
         m_undoReferences.rememberReplacement(replacingID, replacedID);
+    // The undo of an earlier change of an item put back elsewhere finds it there, not in what took its place.
+    for (const platform::UndoneChange::Moved& moved : done.moved)
+        for (UndoEntry& entry : m_undoStack)
+            for (platform::ItemChange& change : entry.action.items)
+                for (std::optional<platform::StoredItem>* copy : {&change.before, &change.written})
+                    if (*copy && (*copy)->place == moved.from && (*copy)->key == moved.key)
+                        (*copy)->place = moved.to;
     reload();
     if (done.kept)
         return model::partlyUndoneMessage(done.kept, entity);

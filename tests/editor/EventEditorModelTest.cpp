@@ -345,6 +345,33 @@ TEST_F(EventEditor, AStoreFailureKeepsTheEditorOpenWithItsText) {
     EXPECT_TRUE(leftEditor());
 }
 
+// The calendar's folder was made read-only: the save fails, the store learns it, and its default moves on to another
+// calendar, which the chip does not follow.
+TEST_F(EventEditor, AfterAFailedSaveTheChipKeepsItsCalendarAndTheNextSaveGoesThereOrSaysWhyNot) {
+    settings.setDefaultCalendarID(home.calendarIdentifier);
+    const auto editor = open(std::nullopt, local(2026, 3, 14, 10));
+    editor->setTitle(u"Concert"_s);
+    ASSERT_EQ(editor->calendarTitle(), u"Home"_s);
+    ek.failNext(platform::FakeEventStore::Operation::SaveEvent,
+                platform::EventStoreError::withDefaultMessage(platform::EventStoreError::Code::WriteFailed));
+    editor->save();
+    ek.setCalendarAllowsModifications(home.calendarIdentifier, false);
+    store->reload();
+    EXPECT_EQ(editor->errorText(), u"The calendar data could not be written."_s);
+    EXPECT_EQ(editor->calendarTitle(), u"Home"_s);
+    EXPECT_EQ(editor->draft().calendarID, home.calendarIdentifier);
+
+    editor->save();
+    EXPECT_TRUE(ek.committedEvents().empty()) << "never into another calendar";
+    EXPECT_EQ(editor->errorText(), u"This calendar cannot be changed."_s);
+
+    ek.setCalendarAllowsModifications(home.calendarIdentifier, true);
+    store->reload();
+    editor->save();
+    ASSERT_EQ(ek.committedEvents().size(), 1u);
+    EXPECT_EQ(ek.committedEvents()[0].calendar->calendarIdentifier, home.calendarIdentifier);
+}
+
 TEST_F(EventEditor, ALoadedLinkSurvivesAnUnrelatedEditByteForByte) {
     // A link with its own scheme, and one written without any (as calendar files
     // hold them), which a fresh reading of its text would turn into "https://...".

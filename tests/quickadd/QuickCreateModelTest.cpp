@@ -391,8 +391,62 @@ TEST_F(QuickCreate, AFailedAddShowsTheStoresWordsAndKeepsEverything) {
     ek.setCalendarAllowsModifications(personal.calendarIdentifier, false);
     ek.setCalendarAllowsModifications(work.calendarIdentifier, false);
     store.reload();
+    const auto another = open(u"Dentist fri 2pm"_s);
+    another->add();
+    EXPECT_EQ(another->errorText(), u"No calendar available that can be edited."_s);
+}
+
+// The calendar's folder was made read-only: the save fails, the store learns it, and its default moves on to another
+// calendar. The event does not follow it there unasked, whether the line named the calendar or the setting did.
+TEST_F(QuickCreate, AfterAFailedAddTheCalendarStaysAndTheNextReturnGoesThereOrSaysWhyNot) {
+    settings.setDefaultCalendarID(personal.calendarIdentifier);
+    for (const QString& line : {u"Dentist fri 2pm"_s, u"Dentist fri 2pm /pers"_s}) {
+        SCOPED_TRACE(line.toStdString());
+        ek.setCalendarAllowsModifications(personal.calendarIdentifier, true);
+        store.reload();
+        const auto quick = open(line);
+        const QuickCreateModel::CardFace shown = quick->calendarFace();
+        const EventDraft drafted = quick->draft();
+        const QStringList previewed = titles(quick->preview().rows);
+        ASSERT_EQ(shown.value, u"Personal"_s);
+        const size_t saved = ek.committedEvents().size();
+        ek.failNext(platform::FakeEventStore::Operation::SaveEvent,
+                    platform::EventStoreError::withDefaultMessage(platform::EventStoreError::Code::WriteFailed));
+        quick->add();
+        ek.setCalendarAllowsModifications(personal.calendarIdentifier, false);
+        store.reload();
+        EXPECT_EQ(quick->errorText(), u"The calendar data could not be written."_s);
+        EXPECT_EQ(quick->calendarFace(), shown);
+        EXPECT_EQ(quick->draft(), drafted) << "the line reads as it did";
+        EXPECT_EQ(titles(quick->preview().rows), previewed);
+
+        quick->add();
+        EXPECT_EQ(ek.committedEvents().size(), saved) << "never into another calendar";
+        EXPECT_EQ(quick->errorText(), u"This calendar cannot be changed."_s);
+
+        ek.setCalendarAllowsModifications(personal.calendarIdentifier, true);
+        store.reload();
+        quick->add();
+        ASSERT_EQ(ek.committedEvents().size(), saved + 1);
+        EXPECT_EQ(ek.committedEvents().back().calendar->calendarIdentifier, personal.calendarIdentifier);
+        EXPECT_EQ(ek.committedEvents().back().title, u"Dentist"_s);
+    }
+
+    // The user may still choose another: on the card, or in the line.
+    ek.setCalendarAllowsModifications(personal.calendarIdentifier, true);
+    store.reload();
+    const auto quick = open(u"Dentist fri 2pm"_s);
+    ek.failNext(platform::FakeEventStore::Operation::SaveEvent,
+                platform::EventStoreError::withDefaultMessage(platform::EventStoreError::Code::WriteFailed));
     quick->add();
-    EXPECT_EQ(quick->errorText(), u"No calendar available that can be edited."_s);
+    ek.setCalendarAllowsModifications(personal.calendarIdentifier, false);
+    store.reload();
+    quick->setText(u"Dentist fri 2pm /work"_s);
+    EXPECT_EQ(quick->draft().calendarID, work.calendarIdentifier);
+    quick->setText(u"Dentist fri 2pm"_s);
+    quick->setCalendarOverride(work.calendarIdentifier);
+    quick->add();
+    EXPECT_EQ(ek.committedEvents().back().calendar->calendarIdentifier, work.calendarIdentifier);
 }
 
 TEST_F(QuickCreate, ALineOfOnlySpacesOrLineBreaksAddsNothing) {

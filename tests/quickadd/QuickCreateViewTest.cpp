@@ -3,6 +3,7 @@
 #include "ScreenEnvironment.h"
 #include "StoreTestSupport.h"
 #include "design/values/Theme.h"
+#include "design/widgets/FieldCard.h"
 #include "design/widgets/KeycapButton.h"
 #include "platform/eventstore/EventStoreError.h"
 #include "quickadd/QuickCreateModel.h"
@@ -157,14 +158,29 @@ TEST_F(QuickCreateScreen, AnExampleReplacesTheLineAndTheHandedOverTextStartsIt) 
     EXPECT_EQ(view().field()->cursorPosition(), view().field()->text().size());
 }
 
-TEST_F(QuickCreateScreen, AFailedAddShowsTheErrorLineUnderThePreviewAndKeepsTheLine) {
+// The calendar's folder was made read-only: the save fails, the store learns it, and its default moves on to another
+// calendar, which the calendar card does not follow.
+TEST_F(QuickCreateScreen, AFailedAddShowsTheErrorLineUnderThePreviewAndKeepsTheLineAndTheCalendar) {
+    const QString personal =
+        ek.addCalendar(EntityType::Event, u"Personal"_s, core::Color::rgb(52, 168, 83)).calendarIdentifier;
+    settings.setDefaultCalendarID(personal);
+    store.reload();
     type(u"Dentist fri 2pm"_s);
+    ASSERT_EQ(view().calendarCard()->value(), u"Personal"_s);
     ek.failNext(platform::FakeEventStore::Operation::SaveEvent,
-                platform::EventStoreError(platform::EventStoreError::Code::WriteFailed, u"The disk is full."_s));
+                platform::EventStoreError::withDefaultMessage(platform::EventStoreError::Code::WriteFailed));
     QTest::mouseClick(view().addButton(), Qt::LeftButton);
-    EXPECT_EQ(view().errorLine(), u"The disk is full."_s);
+    ek.setCalendarAllowsModifications(personal, false);
+    store.reload();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view().errorLine(), u"The calendar data could not be written."_s);
     EXPECT_EQ(view().field()->text(), u"Dentist fri 2pm"_s);
+    EXPECT_EQ(view().calendarCard()->value(), u"Personal"_s);
     EXPECT_EQ(appState.route(), app::PopoverRoute::quickCreate());
+    // A blinking caret is no part of the look.
+    view().field()->clearFocus();
+    for (const bool dark : {false, true})
+        EXPECT_TRUE(testsupport::rendersAsReference(view(), 364, dark, u"quick-create-failed-add"_s));
 }
 
 TEST_F(QuickCreateScreen, TheCloseKeyAndMoreDetailsLeaveTheScreen) {

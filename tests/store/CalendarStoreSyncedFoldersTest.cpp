@@ -74,6 +74,15 @@ protected:
         });
     }
 
+    // Changes the one event of that title as the editor saves it, from what it shows now.
+    void edit(const QString& title, const std::function<void(EventDraft&)>& change) {
+        const model::ODEvent event = named(title).front();
+        const EventDraft read = EventDraft::fromEvent(event);
+        EventDraft edited = read;
+        change(edited);
+        store->update(event.id, edited, EditSpan::thisEvent, read);
+    }
+
     std::vector<model::ODEvent> named(const QString& title) const {
         std::vector<model::ODEvent> found;
         for (const auto& e : store->events())
@@ -268,7 +277,9 @@ TEST_F(SyncedFolders, AnOccurrenceASyncMovedIsFoundByItsRecurrenceId) {
     EXPECT_EQ(named(u"Standup"_s).size(), 7u);
 }
 
-TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFoundOnItsDay) {
+// A series another program moved whole (another start, the same rules) moved every occurrence by as much: a save or a
+// delete of one the user chose before lands where that one went, across midnight too, not on another of its day.
+TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFollowedByAsMuch) {
     const QString path = u"caldav/work/0c4f2b1d.ics"_s;
     const model::ODEvent third = named(u"Standup"_s)[2];
     const model::ODEvent fifth = named(u"Standup"_s)[4];
@@ -290,6 +301,84 @@ TEST_F(SyncedFolders, AnOccurrenceOfASeriesASyncMovedWholeIsFoundOnItsDay) {
     EXPECT_EQ(named(u"Standup"_s).size(), 6u);
     for (const model::ODEvent& standup : named(u"Standup"_s))
         EXPECT_NE(standup.start, local(2026, 3, 31, 9));
+
+    // Nightly at two, moved eight hours earlier: each occurrence is on the evening before now.
+    const QString nightly = u"personal/nightly-4.ics"_s;
+    const auto nightlyFile = [](const QString& start, const QString& end) {
+        return ics({u"BEGIN:VEVENT"_s, u"UID:nightly-4"_s, u"SUMMARY:Backup"_s,
+                    u"DTSTART;TZID=Europe/Berlin:"_s + start, u"DTEND;TZID=Europe/Berlin:"_s + end,
+                    u"RRULE:FREQ=DAILY;COUNT=10"_s, u"END:VEVENT"_s});
+    };
+    syncWrite(nightly, nightlyFile(u"20260309T020000"_s, u"20260309T030000"_s));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Backup"_s).size() == 10; }));
+    const auto onDay = [&](int day) {
+        const auto all = named(u"Backup"_s);
+        return *std::find_if(all.begin(), all.end(), [&](const auto& e) { return e.start == local(2026, 3, day, 2); });
+    };
+    const model::ODEvent wednesday = onDay(11);
+    const model::ODEvent thursday = onDay(12);
+    syncWrite(nightly, nightlyFile(u"20260308T180000"_s, u"20260308T190000"_s));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Backup"_s).front().start == local(2026, 3, 8, 18); }));
+    const EventDraft wednesdayRead = EventDraft::fromEvent(wednesday);
+    EventDraft checked = wednesdayRead;
+    checked.title = u"Backup, checked"_s;
+    store->update(wednesday.id, checked, EditSpan::thisEvent, wednesdayRead);
+    ASSERT_EQ(named(u"Backup, checked"_s).size(), 1u);
+    EXPECT_EQ(named(u"Backup, checked"_s).front().start, local(2026, 3, 10, 18));
+    store->deleteEvent(thursday.id, EditSpan::thisEvent);
+    EXPECT_EQ(named(u"Backup"_s).size(), 8u);
+    for (const model::ODEvent& backup : named(u"Backup"_s))
+        EXPECT_NE(backup.start, local(2026, 3, 11, 18));
+}
+
+// An occurrence gone otherwise than with its whole series (another program took it out, changed the repetition, or
+// moved the series onto a moment taken out) is no longer there: a save or a delete of it changes nothing, and says so,
+// whichever occurrence of its day is left.
+TEST_F(SyncedFolders, AnOccurrenceGoneOtherwiseThanWithItsWholeSeriesIsNoLongerThere) {
+    const QString path = u"personal/twice-daily.ics"_s;
+    const auto medicine = [](const QString& at, const QStringList& more) {
+        return ics(QStringList{u"BEGIN:VEVENT"_s, u"UID:twice-daily"_s, u"SUMMARY:Medicine"_s,
+                               u"DTSTART;TZID=Europe/Berlin:20260311T"_s + at + u"00"_s,
+                               u"DTEND;TZID=Europe/Berlin:20260311T"_s + at.left(2) + u"1500"_s}
+                   << more << u"END:VEVENT"_s);
+    };
+    const QString twice = u"RRULE:FREQ=DAILY;BYHOUR=8,20;COUNT=10"_s;
+    const QString daily = u"RRULE:FREQ=DAILY;COUNT=10"_s;
+    const struct {
+        const char* what;
+        QString rule;  // before
+        QString at;    // since
+        QStringList more;
+    } cases[] = {
+        {"taken out", twice, u"0800"_s, {twice, u"EXDATE;TZID=Europe/Berlin:20260312T080000"_s}},
+        {"the repetition changed", twice, u"0800"_s, {u"RRULE:FREQ=DAILY;BYHOUR=9,20;COUNT=10"_s}},
+        {"moved with the repetition changed", daily, u"0700"_s, {u"RRULE:FREQ=DAILY;COUNT=12"_s}},
+        {"moved onto a moment taken out", daily, u"0900"_s, {daily, u"EXDATE;TZID=Europe/Berlin:20260312T090000"_s}},
+    };
+    for (const auto& [what, rule, at, more] : cases) {
+        SCOPED_TRACE(what);
+        syncWrite(path, medicine(u"0800"_s, {rule}));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Medicine"_s).size() == 10; }));
+        const auto all = named(u"Medicine"_s);
+        const model::ODEvent thursdayMorning =
+            *std::find_if(all.begin(), all.end(), [](const auto& e) { return e.start == local(2026, 3, 12, 8); });
+        syncWrite(path, medicine(at, more));
+        ASSERT_TRUE(showsSoon([&] {
+            const auto now = named(u"Medicine"_s);
+            return std::none_of(now.begin(), now.end(), [](const auto& e) { return e.start == local(2026, 3, 12, 8); });
+        }));
+        const auto onDisk = files();
+        const size_t undoable = store->undoStack().size();
+        const EventDraft read = EventDraft::fromEvent(thursdayMorning);
+        EventDraft renamed = read;
+        renamed.title = u"Medicine, taken"_s;
+        EXPECT_EQ(errorText([&] { store->update(thursdayMorning.id, renamed, EditSpan::thisEvent, read); }),
+                  u"That event no longer exists."_s);
+        EXPECT_EQ(errorText([&] { store->deleteEvent(thursdayMorning.id, EditSpan::thisEvent); }),
+                  u"That event no longer exists."_s);
+        EXPECT_EQ(files(), onDisk);
+        EXPECT_EQ(store->undoStack().size(), undoable);
+    }
 }
 
 // --- Undo -----------------------------------------------------------------------------------------
@@ -369,6 +458,55 @@ TEST_F(SyncedFolders, UndoingAnEditLeavesAFieldASyncChangedAgainAndSaysWhich) {
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).empty(); }));
     }
+}
+
+// An edit of the title and the time raised SEQUENCE, which a sync may have sent on; another program moved the event
+// again without raising it. The undo, which leaves that program's time, never writes a SEQUENCE below the file's.
+TEST_F(SyncedFolders, AnUndoThatLeavesTheTimeKeepsTheSequenceTheFileHas) {
+    const QString path = u"caldav/work/a81c0e.ics"_s;
+    syncWrite(path, retroFile({u"SEQUENCE:5"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; }));
+    edit(u"Retro"_s, [](EventDraft& d) {
+        d.title = u"Sprint retro"_s;
+        d.start = d.start.addingTimeInterval(3600);
+        d.end = d.end.addingTimeInterval(3600);
+    });
+    ASSERT_TRUE(file(path).contains("SEQUENCE:6\r\n")) << file(path).toStdString();
+
+    syncWrite(path,
+              ics({u"BEGIN:VEVENT"_s, u"UID:retro-5e1d@example.com"_s, u"SUMMARY:Sprint retro"_s,
+                   u"DTSTART:20260313T150000Z"_s, u"DTEND:20260313T160000Z"_s, u"SEQUENCE:6"_s, u"END:VEVENT"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Sprint retro"_s).front().start == vdirtest::utc(2026, 3, 13, 15); }));
+    EXPECT_EQ(store->undo(), u"Undone, except the time: another program changed it since."_s);
+    const QByteArray undone = file(path);
+    EXPECT_TRUE(undone.contains("SUMMARY:Retro\r\n")) << undone.toStdString();
+    EXPECT_TRUE(undone.contains("DTSTART:20260313T150000Z\r\n"));
+    EXPECT_TRUE(undone.contains("SEQUENCE:6\r\n"));
+}
+
+// The undo of a delete puts the event into a file of its own when another program has taken its file's name since;
+// the undo of the change before it follows the event there.
+TEST_F(SyncedFolders, AnEarlierChangeIsUndoneWhereTheUndoOfADeletePutTheEvent) {
+    const QString path = u"personal/retro-5e1d@example.com.ics"_s;
+    syncWrite(path, retroFile({u"DTSTAMP:20260301T080000Z"_s}));
+    ASSERT_TRUE(showsSoon([&] { return named(u"Retro"_s).size() == 1; }));
+    edit(u"Retro"_s, [](EventDraft& d) { d.title = u"Sprint retro"_s; });
+    store->deleteEvent(named(u"Sprint retro"_s).front().id, EditSpan::thisEvent);
+    const QByteArray others = ics({u"BEGIN:VEVENT"_s, u"UID:other-9"_s, u"SUMMARY:Someone else's"_s,
+                                   u"DTSTART:20260314T150000Z"_s, u"DTEND:20260314T160000Z"_s, u"END:VEVENT"_s});
+    syncWrite(path, others);
+    ASSERT_TRUE(showsSoon([&] { return named(u"Someone else's"_s).size() == 1; }));
+
+    EXPECT_EQ(store->undo(), std::nullopt);
+    ASSERT_EQ(named(u"Sprint retro"_s).size(), 1u);
+    EXPECT_EQ(store->undo(), std::nullopt);
+    ASSERT_EQ(named(u"Retro"_s).size(), 1u);
+    EXPECT_TRUE(named(u"Sprint retro"_s).empty());
+    EXPECT_EQ(file(path), others);
+    const auto all = files();
+    EXPECT_EQ(
+        std::count_if(all.begin(), all.end(), [](const QByteArray& text) { return text.contains("SUMMARY:Retro"); }),
+        1);
 }
 
 // A completion writes STATUS, COMPLETED and PERCENT-COMPLETE; another program that reopens the to-do its own way
@@ -496,20 +634,20 @@ TEST_F(SyncedFolders, AnItemWhoseUidIsNoUtf8IsChangedAndUndoneByItsOwnBytes) {
         store->update(cafeEvent().id, renamed, EditSpan::thisEvent, EventDraft::fromEvent(cafeEvent()));
         EXPECT_TRUE(file(u"personal/cafe.ics"_s).contains("UID:caf\xE9-1\r\nSUMMARY:Café au lait\r\n"));
         EXPECT_EQ(store->undo(), std::nullopt);
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
         EventDraft moved = EventDraft::fromEvent(cafeEvent());
         moved.calendarID = u"caldav/work"_s;
         store->update(cafeEvent().id, moved, EditSpan::thisEvent, EventDraft::fromEvent(cafeEvent()));
         EXPECT_EQ(cafeEvent().calendarID, u"caldav/work"_s);
         EXPECT_EQ(store->undo(), std::nullopt);
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
         store->deleteEvent(cafeEvent().id, EditSpan::thisEvent);
         EXPECT_TRUE(named(u"Café"_s).empty());
         EXPECT_FALSE(file(u"personal/cafe.ics"_s).contains("UID:caf\xE9-1"));
         EXPECT_EQ(store->undo(), std::nullopt);
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
         QFile::remove(vdir.path(u"personal/cafe.ics"_s));
         ASSERT_TRUE(showsSoon([&] { return named(u"Café"_s).empty(); }));
@@ -524,7 +662,7 @@ TEST_F(SyncedFolders, AnItemWhoseUidIsNoUtf8IsChangedAndUndoneByItsOwnBytes) {
     store->completeReminder(store->reminders().front().id);
     EXPECT_TRUE(file(u"caldav/tasks/cafe.ics"_s).contains("STATUS:COMPLETED"));
     EXPECT_EQ(store->undo(), std::nullopt);
-    EXPECT_EQ(files(), before);
+    EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 }
 
 // --- Notes and place -----------------------------------------------------------------------------
@@ -610,11 +748,12 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
         EXPECT_TRUE(deleted->content.contains("UID:export-57\r\n"));
         EXPECT_FALSE(deleted->content.contains("UID:export-58\r\n"));
 
-        // Two deletions from the file, both undone: the file is again what it was, byte for byte.
+        // Two deletions from the file, both undone: the file is again what it was, but for the stamps of the events
+        // put back.
         deleteNamed(u"Exported 0"_s);
         store->undo();
         store->undo();
-        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
         EXPECT_EQ(named(u"Exported 57"_s).size(), 1u);
 
         // An edit of another of its events in between, undone first, leaves the file otherwise as the undo found it.
@@ -640,7 +779,7 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
         EXPECT_EQ(store->undo(), std::nullopt);
         QByteArray expected = beforeTwelve;
         expected.replace("SUMMARY:Exported 13\r\n", "SUMMARY:Exported thirteen\r\n");
-        EXPECT_EQ(file(path), expected);
+        EXPECT_TRUE(vdirtest::undoneTo(file(path), expected));
 
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Exported 299"_s).empty(); }));
@@ -649,7 +788,7 @@ TEST_F(SyncedFolders, AnUndoOfADeleteKeepsOnlyTheEventsOwnLinesOfACalendarOfMany
 
 // Bytes another program left around a file's calendar belong to no item and say nothing libical reads, yet they are
 // that program's: a change of any item of the file, the split of a series included, writes them back where they
-// stood, and its undo gives the file back byte for byte.
+// stood, and its undo gives the file back as it was but for the stamps of the item it wrote.
 TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndItsUndo) {
     const QStringList series{u"BEGIN:VEVENT"_s,
                              u"UID:planning-31"_s,
@@ -703,7 +842,7 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
         EXPECT_TRUE(keptAround()) << file(path).toStdString();
         EXPECT_EQ(store->undo(), std::nullopt);
         // Its repetition taken back, the series is stamped anew.
-        EXPECT_EQ(vdirtest::withoutStamps(files()), vdirtest::withoutStamps(before));
+        EXPECT_TRUE(vdirtest::undoneTo(files(), before));
         EXPECT_TRUE(keptAround()) << file(path).toStdString();
         before = files();
 
@@ -717,12 +856,12 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
             renameRetro();
             EXPECT_TRUE(keptAround()) << file(path).toStdString();
             EXPECT_EQ(store->undo(), std::nullopt);
-            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
             store->deleteEvent(named(u"Retro"_s).front().id, EditSpan::thisEvent);
             EXPECT_TRUE(keptAround()) << file(path).toStdString();
             EXPECT_EQ(store->undo(), std::nullopt);
-            EXPECT_EQ(files(), before);
+            EXPECT_TRUE(vdirtest::undoneTo(files(), before));
 
             // Another program's change to the other item in between: the undo keeps it, and the bytes where they
             // were.
@@ -734,11 +873,166 @@ TEST_F(SyncedFolders, WhatAFileHoldsAroundItsCalendarStaysThroughEveryChangeAndI
             EXPECT_EQ(store->undo(), std::nullopt);
             QByteArray expected = before.value(path);
             expected.replace("SUMMARY:Planning moved\r\n", "SUMMARY:Planning moved again\r\n");
-            EXPECT_EQ(file(path), expected);
+            EXPECT_TRUE(vdirtest::undoneTo(file(path), expected));
         }
 
         QFile::remove(vdir.path(path));
         ASSERT_TRUE(showsSoon([&] { return named(u"Planning"_s).empty() && named(u"Retro"_s).empty(); }));
+    }
+}
+
+// --- Names in any case ----------------------------------------------------------------------------
+
+// A content line with its name, its parameters' names and a component's name respelled: RFC 5545 names are
+// case-insensitive, and other programs write them "begin:vevent", "Summary;Language=en".
+QByteArray respelled(const QByteArray& line, const std::function<QByteArray(const QByteArray&)>& spell) {
+    const qsizetype colon = line.indexOf(':');
+    QByteArrayList head = line.left(colon).split(';');
+    for (QByteArray& part : head) {
+        const qsizetype equals = part.contains('=') ? part.indexOf('=') : part.size();
+        part = spell(part.left(equals)) + part.mid(equals);
+    }
+    const QByteArray value = line.mid(colon + 1);
+    return head.join(';') + ':' + (line.startsWith("BEGIN:") || line.startsWith("END:") ? spell(value) : value);
+}
+
+// Read, every spelling is the same event; written, a line no change touched is the file's own, byte for byte, a
+// component's BEGIN and END lines too (libical writes every name upper-cased), and an X- name or parameter in lower
+// case is its upper-case self: a new place takes the structured location of the old one with it, and keeps the
+// place's own parameters. An undo gives the file back, but for its stamps.
+TEST_F(SyncedFolders, AFileSpellingNamesInAnyCaseKeepsEveryLineNoChangeTouched) {
+    const QByteArrayList lines = QByteArray(R"(BEGIN:VCALENDAR
+VERSION:2.0
+PRODID:-//Acme//Calendar 3//EN
+BEGIN:VTIMEZONE
+TZID:Europe/Berlin
+BEGIN:STANDARD
+DTSTART:19701025T030000
+TZOFFSETFROM:+0200
+TZOFFSETTO:+0100
+END:STANDARD
+END:VTIMEZONE
+BEGIN:VEVENT
+UID:lunch-4@acme.example
+DTSTAMP:20260301T080000Z
+SEQUENCE:3
+SUMMARY;LANGUAGE=en:Lunch
+DTSTART;TZID=Europe/Berlin:20260312T120000
+DTEND;TZID=Europe/Berlin:20260312T130000
+RRULE:FREQ=WEEKLY;COUNT=3
+LOCATION;X-ACME-ID=42:Old Hall
+X-ACME-STRUCTURED-LOCATION;VALUE=URI;X-TITLE=Old Hall:geo:52.52,13.40
+DESCRIPTION:Bring the plans
+CATEGORIES:Team,Food
+ATTENDEE;CN=Ann;PARTSTAT=ACCEPTED;X-NUM-GUESTS=0:mailto:ann@acme.example
+BEGIN:VALARM
+ACTION:DISPLAY
+DESCRIPTION:Reminder
+TRIGGER:-PT15M
+END:VALARM
+END:VEVENT
+BEGIN:VEVENT
+UID:coffee-8@acme.example
+SUMMARY:Coffee
+DTSTART:20260313T090000Z
+DTEND:20260313T093000Z
+END:VEVENT
+END:VCALENDAR)")
+                                     .split('\n');
+    using Spelling = std::function<QByteArray(const QByteArray&)>;
+    const Spelling upper = [](const QByteArray& name) { return name; };
+    const Spelling lower = [](const QByteArray& name) { return name.toLower(); };
+    const Spelling capitalised = [](const QByteArray& name) {  // "X-Acme-Structured-Location"
+        QByteArrayList words = name.toLower().split('-');
+        for (QByteArray& word : words)
+            word = word.left(1).toUpper() + word.mid(1);
+        return words.join('-');
+    };
+    const auto edit = [&](int occurrence, EditSpan span, const std::function<void(EventDraft&)>& change) {
+        const model::ODEvent event = named(u"Lunch"_s).at(static_cast<size_t>(occurrence));
+        EventDraft changed = EventDraft::fromEvent(event);
+        change(changed);
+        store->update(event.id, changed, span, EventDraft::fromEvent(event));
+    };
+    const std::vector<model::ODCalendar> calendars = store->writableCalendars();
+    const QString personal =
+        std::find_if(calendars.begin(), calendars.end(), [](const auto& c) { return c.title != u"Work"_s; })->id;
+    const struct {
+        const char* what;
+        QByteArrayList touched;  // the lines it writes anew, beside the stamps
+        std::function<void()> make;
+    } changes[] = {
+        {"the title", {lines[15]}, [&] { edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.title = u"Tea"_s; }); }},
+        {"the place",
+         {lines[19], lines[20]},
+         [&] { edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.location = u"New Hall"_s; }); }},
+        {"the times",
+         {lines[16], lines[17]},
+         [&] { edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.start += 3600, d.end += 3600; }); }},
+        {"one occurrence", {}, [&] { edit(1, EditSpan::thisEvent, [](EventDraft& d) { d.title = u"Tea"_s; }); }},
+        {"one occurrence deleted", {}, [&] { store->deleteEvent(named(u"Lunch"_s).at(1).id, EditSpan::thisEvent); }},
+        {"the calendar", {}, [&] { edit(0, EditSpan::futureEvents, [&](EventDraft& d) { d.calendarID = personal; }); }},
+    };
+    const QString path = u"caldav/work/7e1c.ics"_s;
+    const auto others = files();
+    // The lines of the files the event's changes wrote, and those without the stamps.
+    const auto ours = [&] {
+        QByteArrayList written;
+        for (const auto& [name, text] : files().asKeyValueRange())
+            if (!others.contains(name))
+                written += text.chopped(text.endsWith('\n') ? 1 : 0).split('\n');
+        for (QByteArray& line : written)
+            line.chop(line.endsWith('\r') ? 1 : 0);
+        return written;
+    };
+    const auto unstamped = [](QByteArrayList written) {
+        written.removeIf([](const QByteArray& line) {
+            const QByteArray name = line.left(line.indexOf(':')).toUpper();
+            return name == "DTSTAMP" || name == "LAST-MODIFIED" || name == "SEQUENCE";
+        });
+        return written;
+    };
+    std::vector<model::ODEvent> read;
+    // The event's own lines cut out of the file and put back, and the whole file written.
+    for (const auto& [spell, cut] : {std::pair{upper, true}, {lower, true}, {capitalised, true}, {lower, false}}) {
+        SCOPED_TRACE(respelled("BEGIN:VEVENT", spell).toStdString() + (cut ? "" : ", whole"));
+        platform::vdir::setItemCutsForTesting(cut);
+        const auto cutsBack = qScopeGuard([] { platform::vdir::setItemCutsForTesting(true); });
+        QByteArrayList text;
+        for (const QByteArray& line : lines)
+            text << respelled(line, spell);
+        syncWrite(path, text.join("\r\n") + "\r\n");
+        ASSERT_TRUE(showsSoon([&] { return named(u"Lunch"_s).size() == 3; }));
+        if (read.empty())
+            read = named(u"Lunch"_s);
+        EXPECT_EQ(named(u"Lunch"_s), read);
+
+        for (const auto& change : changes) {
+            SCOPED_TRACE(change.what);
+            change.make();
+            const QByteArrayList written = ours();
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if (change.touched.contains(lines[i]) || lines[i].startsWith("DTSTAMP") || lines[i].startsWith("SEQ"))
+                    continue;
+                EXPECT_TRUE(written.contains(text[i])) << text[i].toStdString();
+                for (const QByteArray& other : written)
+                    EXPECT_FALSE(other != text[i] && other.toUpper() == text[i].toUpper()) << other.toStdString();
+            }
+            if (QByteArrayView(change.what) == "the place") {
+                EXPECT_TRUE(written.join('\n').toUpper().contains("LOCATION;X-ACME-ID=42:NEW HALL\n"));
+                EXPECT_FALSE(written.join('\n').toUpper().contains("STRUCTURED-LOCATION"));
+            }
+            EXPECT_EQ(store->undo(), std::nullopt);
+            EXPECT_EQ(unstamped(ours()), unstamped(text));
+        }
+
+        // Undone after another program retitled the event, a new place gives back the old one beside the new title.
+        edit(0, EditSpan::futureEvents, [](EventDraft& d) { d.location = u"New Hall"_s; });
+        text[15] = respelled("SUMMARY;LANGUAGE=en:Lunch at noon", spell);
+        syncWrite(path, file(path).replace(respelled(lines[15], spell), text[15]));
+        ASSERT_TRUE(showsSoon([&] { return named(u"Lunch at noon"_s).size() == 3; }));
+        EXPECT_EQ(store->undo(), std::nullopt);
+        EXPECT_EQ(unstamped(ours()), unstamped(text));
     }
 }
 

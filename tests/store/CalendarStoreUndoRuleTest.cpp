@@ -12,12 +12,10 @@
 #include "platform/privacy/FakePrivacy.h"
 #include "store/CalendarStore.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <functional>
@@ -192,7 +190,7 @@ struct Kind {
     // The calendar the item would be moved into by another program.
     QString otherFolder;
     std::function<void(CalendarStore&)> change;
-    // Its undo takes times or the repetition back, which it must tell whoever goes by SEQUENCE.
+    // Its undo takes times or the repetition back, which it must tell whoever goes by SEQUENCE by raising it.
     bool retimes = false;
     bool reminder = false;
 };
@@ -333,6 +331,8 @@ protected:
         ASSERT_EQ(store.undoStack().size(), 2u);
         const Files left = filesUnder(vdir.root);
         ASSERT_NE(left, before);
+        // The undo comes later than the change: what it writes carries its own time.
+        clock.advance(3600);
 
         // Another program's part, and what the undo is expected to leave.
         Files expected = before;
@@ -394,39 +394,32 @@ protected:
         } else {
             if (cell.seen == Seen::undoneBeside) {
                 for (auto [path, text] : after.asKeyValueRange())
-                    if (!expected.contains(path) && text == putBeside)
+                    if (!expected.contains(path) && !beforeUndo.contains(path))
                         expected[path] = putBeside;
             }
-            if (cell.kind.retimes) {
-                expectFiles(vdirtest::withoutStamps(after), vdirtest::withoutStamps(expected));
-                const QByteArray stamp =
-                    QDateTime::fromSecsSinceEpoch(static_cast<qint64>(core::Date::now().secondsSince1970()),
-                                                  QTimeZone::utc())
-                        .toString(u"yyyyMMdd'T'HHmmss'Z'"_s)
-                        .toLatin1();
-                // Whoever goes by SEQUENCE takes the undone copy for the newer one.
-                for (auto [path, text] : after.asKeyValueRange()) {
-                    if (!beforeUndo.contains(path) || beforeUndo.value(path) == text)
-                        continue;
-                    EXPECT_EQ(sequenceOf(text), sequenceOf(beforeUndo.value(path)) + 1) << path.toStdString();
-                    EXPECT_TRUE(text.contains(QByteArray("DTSTAMP:" + stamp)));
-                    EXPECT_TRUE(text.contains(QByteArray("LAST-MODIFIED:" + stamp)));
-                }
-            } else {
-                expectFiles(after, expected);
+            expectFiles(vdirtest::withoutStamps(after), vdirtest::withoutStamps(expected));
+            // An undo is a revision: whoever goes by the stamps or by SEQUENCE takes the undone copy for the newer one.
+            const QByteArray stamp = vdirtest::stampAt(core::Date::now());
+            for (auto [path, text] : after.asKeyValueRange()) {
+                if (beforeUndo.value(path) == text)
+                    continue;
+                SCOPED_TRACE(path.toStdString());
+                EXPECT_TRUE(text.contains(QByteArray("DTSTAMP:" + stamp))) << text.toStdString();
+                EXPECT_TRUE(text.contains(QByteArray("LAST-MODIFIED:" + stamp)));
+                if (!beforeUndo.contains(path))
+                    continue;
+                if (cell.kind.retimes)
+                    EXPECT_EQ(sequenceOf(text), sequenceOf(beforeUndo.value(path)) + 1);
+                else
+                    EXPECT_GE(sequenceOf(text), sequenceOf(beforeUndo.value(path)));
             }
         }
 
         // The next undo reaches the older change as if nothing had stood in its way.
         EXPECT_EQ(store.undo(), std::nullopt);
         EXPECT_TRUE(named(store, u"Older"_s).empty());
-        if (&cell.outside == &kNothing) {
-            after = filesUnder(vdir.root);
-            if (cell.kind.retimes)
-                expectFiles(vdirtest::withoutStamps(after), vdirtest::withoutStamps(original));
-            else
-                expectFiles(after, original);
-        }
+        if (&cell.outside == &kNothing)
+            expectFiles(vdirtest::withoutStamps(filesUnder(vdir.root)), vdirtest::withoutStamps(original));
     }
 };
 

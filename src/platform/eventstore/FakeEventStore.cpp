@@ -418,9 +418,10 @@ bool FakeEventStore::isOccurrence(const Series& series, core::Date occurrenceDat
 
 PlatformEvent FakeEventStore::occurrence(const Series& series, core::Date occurrenceDate) const {
     if (auto it = series.overrides.find(wholeSeconds(occurrenceDate)); it != series.overrides.end()) {
-        return withCurrentCalendar(it->second);
+        return detachedOccurrence(series, it->second);
     }
     PlatformEvent event = series.master;
+    event.seriesStart = event.hasRecurrenceRules() ? event.startDate : std::nullopt;
     const core::Date start = event.startDate.value_or(occurrenceDate);
     const double duration = event.endDate.value_or(start) - start;
     event.startDate = occurrenceDate;
@@ -428,6 +429,11 @@ PlatformEvent FakeEventStore::occurrence(const Series& series, core::Date occurr
     event.occurrenceDate = occurrenceDate;
     event.isDetached = false;
     return withCurrentCalendar(event);
+}
+
+PlatformEvent FakeEventStore::detachedOccurrence(const Series& series, PlatformEvent detached) const {
+    detached.seriesStart = series.master.hasRecurrenceRules() ? series.master.startDate : std::nullopt;
+    return withCurrentCalendar(std::move(detached));
 }
 
 PlatformEvent FakeEventStore::withCurrentCalendar(PlatformEvent event) const {
@@ -489,7 +495,7 @@ std::vector<PlatformEvent> FakeEventStore::events(core::Date start, core::Date e
         }
         for (const auto& [key, detached] : series.overrides) {
             if (overlaps(detached, start, end)) {
-                result.push_back(withCurrentCalendar(detached));
+                result.push_back(detachedOccurrence(series, detached));
             }
         }
     }
@@ -520,7 +526,7 @@ std::optional<PlatformEvent> FakeEventStore::event(const QString& eventIdentifie
     }
     const double key = wholeSeconds(occurrenceDate);
     if (auto it = series->overrides.find(key); it != series->overrides.end()) {
-        return withCurrentCalendar(it->second);
+        return detachedOccurrence(*series, it->second);
     }
     for (core::Date start : occurrenceStarts(*series, core::Date(key), core::Date(key + 1))) {
         if (wholeSeconds(start) == key) {

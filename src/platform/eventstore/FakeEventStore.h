@@ -148,6 +148,8 @@ private:
     std::vector<core::Date> occurrenceStarts(const Series& series, core::Date from, core::Date until) const;
     bool isOccurrence(const Series& series, core::Date occurrenceDate) const;
     PlatformEvent occurrence(const Series& series, core::Date occurrenceDate) const;
+    // An override as an occurrence of its series, which it tells the start of.
+    PlatformEvent detachedOccurrence(const Series& series, PlatformEvent detached) const;
     PlatformEvent withCurrentCalendar(PlatformEvent event) const;
     PlatformReminder withCurrentCalendar(PlatformReminder reminder) const;
     const Copy& copyOf(const StoredItem& item) const;

@@ -139,6 +139,9 @@ struct PlatformEvent {
     std::vector<PlatformAlarm> alarms;
     // Every occurrence of a series carries the series' rules, a detached one too; its copies share them.
     QList<PlatformRecurrenceRule> recurrenceRules;
+    // And where the rules count from: the start the series gives its first occurrence, excluded or not. nullopt for
+    // an event that does not repeat.
+    std::optional<core::Date> seriesStart;
     bool isDetached = false;  // an occurrence changed apart from its series
     // Its item repeats, by a rule or by dates added to it (RDATE, which no field here carries, as recurrenceRules
     // leaves out a rule it cannot express): this is one occurrence of several, named by its occurrenceDate. A store
@@ -222,6 +225,14 @@ struct UndoneChange {
     // Fields the change wrote that another program has changed again since: they stay as it left them. Not undone,
     // the fields that left the undo nothing to do; empty when something else stood in its way.
     ItemFields kept;
+    // An item put back elsewhere than where its copies were taken (its file had become another program's): the
+    // copies of earlier changes of it follow it there.
+    struct Moved {
+        QString from;  // StoredItem::place
+        QString to;
+        QByteArray key;  // StoredItem::key
+    };
+    std::vector<Moved> moved;
 };
 
 }  // namespace platform

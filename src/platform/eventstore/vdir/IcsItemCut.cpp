@@ -112,7 +112,9 @@ std::optional<IcsItemCut> IcsItemCut::of(const QByteArray& file, const QByteArra
     bool othersRemain = false;
     bool zonesAtKnown = false;
     int masters = 0;
+    qsizetype others = 0;
     for (const IcsOutline::Part& part : outline->components) {
+        ++others;
         const QByteArrayView text(file.constData() + part.begin, part.end - part.begin);
         const bool zone = isNamed(part.name, "VTIMEZONE");
         // A calendar within the calendar may be read as a calendar of its own.
@@ -143,14 +145,19 @@ std::optional<IcsItemCut> IcsItemCut::of(const QByteArray& file, const QByteArra
         // Two of them: the editor would change the first and leave the other as it is.
         if ((!own.recurrenceId && ++masters > 1) || isNamed(part.name, "VJOURNAL"))
             return std::nullopt;
-        cut.m_item.push_back({part.begin, part.end});
+        cut.m_item.push_back({part.begin, part.end, --others});
     }
     if (cut.m_item.empty() || !othersRemain)
         return std::nullopt;
+    cut.m_others = others;
     cut.m_calendar = outline->frame + zones;
     for (const Range& range : cut.m_item)
         cut.m_calendar.append(file.constData() + range.begin, range.end - range.begin);
-    cut.m_calendar.append("END:VCALENDAR\r\n");
+    // The calendar's END line as the file spells it, like its BEGIN line in the frame: an item moved to a file of its
+    // own is written in the spelling of the file it came from.
+    cut.m_calendar.append(file.constData() + outline->endLine, outline->end - outline->endLine);
+    if (!cut.m_calendar.endsWith('\n'))
+        cut.m_calendar.append("\r\n");
     return cut;
 }
 
@@ -198,8 +205,71 @@ std::optional<IcsItemCut::Put> IcsItemCut::putBack(const QByteArray& edited) con
 QByteArray IcsItemCut::place() const {
     QByteArrayList ranges;
     for (const Range& range : m_item)
-        ranges << QByteArray::number(range.begin) + '+' + QByteArray::number(range.end - range.begin);
+        ranges << placeOfComponent(range.begin, range.end - range.begin, range.othersBefore, m_others);
     return ranges.join(',');
+}
+
+QByteArray placeOfComponent(qsizetype begin, qsizetype size, qsizetype othersBefore, qsizetype others) {
+    return QByteArray::number(begin) + '+' + QByteArray::number(size) + '@' + QByteArray::number(othersBefore) + '/' +
+           QByteArray::number(others);
+}
+
+std::optional<std::vector<qsizetype>> IcsItemCut::placeIn(const QByteArray& file, const IcsOutline& outline,
+                                                           const std::vector<QByteArrayView>& pieces,
+                                                           const QByteArray& place) {
+    // Where each component goes in the file without them: where it stood, less what stood before it. The sizes are
+    // those the components had there: the copy's may differ by the stamps an undo writes anew.
+    std::vector<qsizetype> at;
+    // And after how many of the file's other components, of how many: where the file's bytes have moved since (an
+    // earlier undo stamped an item before it anew) while its components are as many as they were.
+    std::vector<qsizetype> after;
+    qsizetype others = -1;
+    qsizetype before = 0;
+    for (const QByteArray& range : place.split(',')) {
+        const qsizetype plus = range.indexOf('+');
+        const qsizetype ordinal = range.indexOf('@');
+        const qsizetype slash = range.indexOf('/');
+        bool begins = false;
+        bool sized = false;
+        bool counted = false;
+        bool totalled = false;
+        const qsizetype begin = range.left(plus).toLongLong(&begins);
+        const qsizetype size = range.mid(plus + 1, ordinal - plus - 1).toLongLong(&sized);
+        const qsizetype othersBefore = range.mid(ordinal + 1, slash - ordinal - 1).toLongLong(&counted);
+        const qsizetype total = range.mid(slash + 1).toLongLong(&totalled);
+        if (plus < 0 || ordinal < plus || slash < ordinal || !begins || !sized || !counted || !totalled ||
+            at.size() >= pieces.size() || size <= 0 || begin - before < 0 || othersBefore < 0 || othersBefore > total ||
+            (others >= 0 && total != others))
+            return std::nullopt;
+        at.push_back(begin - before);
+        after.push_back(othersBefore);
+        others = total;
+        before += size;
+    }
+    if (at.size() != pieces.size() || outline.components.empty())
+        return std::nullopt;
+    // Between components, and between the calendar's own lines outside them, which another program may have
+    // written after a component: the item goes back after them where it stood so.
+    QSet<qsizetype> seams;
+    qsizetype gap = outline.bodyBegin;
+    for (const IcsOutline::Part& part : outline.components) {
+        for (qsizetype pos = gap; pos < part.begin; pos = nextLine(file, pos, part.begin))
+            seams << pos;
+        seams << part.begin << part.end;
+        gap = part.end;
+    }
+    // Not past the calendar's END line: what follows it is no part of the calendar.
+    for (qsizetype pos = gap; pos < outline.endLine; pos = nextLine(file, pos, outline.endLine))
+        seams << pos;
+    seams << outline.endLine;
+    if (std::all_of(at.begin(), at.end(), [&](qsizetype offset) { return seams.contains(offset); }))
+        return at;
+    if (others != static_cast<qsizetype>(outline.components.size()))
+        return std::nullopt;
+    for (size_t i = 0; i < at.size(); ++i)
+        at[i] = after[i] == 0 ? outline.components.front().begin
+                              : outline.components[static_cast<size_t>(after[i] - 1)].end;
+    return at;
 }
 
 std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByteArray& copy, const QByteArray& place) {
@@ -221,49 +291,28 @@ std::optional<QByteArray> IcsItemCut::restore(const QByteArray& file, const QByt
     const bool present = std::any_of(outline->components.begin(), outline->components.end(), [&](const auto& part) {
         return isItem(part.name) && readOwnLines(file, part.begin, part.end).uid == uid;
     });
-    // Part of a series was deleted: the copy takes the place of what is left of it.
+    // Part of a series was deleted or changed: the copy takes the place of what is left of it, each of its components
+    // where it stood when the rest of the file is as it was, else all where the first of them is now.
     if (present) {
         const std::optional<IcsItemCut> cut = of(file, *uid);
         const std::optional<Put> put = cut ? cut->putBack(copy) : std::nullopt;
-        return put ? std::optional(put->file) : std::nullopt;
+        if (!put)
+            return std::nullopt;
+        if (put->addsZones)
+            return put->file;
+        const std::optional<Put> without = cut->putBack(QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+        const std::optional<IcsOutline> rest = without ? outlineCalendar(without->file) : std::nullopt;
+        const std::optional<std::vector<qsizetype>> at =
+            rest && rest->namesMatch ? placeIn(without->file, *rest, pieces, place) : std::nullopt;
+        return at ? placed(without->file, pieces, *at) : put->file;
     }
+    const std::optional<std::vector<qsizetype>> at = placeIn(file, *outline, pieces, place);
+    return placed(file, pieces, at.value_or(std::vector<qsizetype>(pieces.size(), outline->components.back().end)));
+}
 
-    // Where each component goes in the file without them: where it stood, less what stood before it.
-    std::vector<qsizetype> at;
-    qsizetype before = 0;
-    for (const QByteArray& range : place.split(',')) {
-        const qsizetype plus = range.indexOf('+');
-        bool begins = false;
-        bool sized = false;
-        const qsizetype begin = range.left(plus).toLongLong(&begins);
-        const qsizetype size = range.mid(plus + 1).toLongLong(&sized);
-        if (plus < 0 || !begins || !sized || at.size() >= pieces.size() || size != pieces[at.size()].size() ||
-            begin - before < 0)
-            break;
-        at.push_back(begin - before);
-        before += size;
-    }
-    // Between components, and between the calendar's own lines outside them, which another program may have
-    // written after a component: the item goes back after them where it stood so.
-    QSet<qsizetype> seams;
-    qsizetype gap = outline->bodyBegin;
-    for (const IcsOutline::Part& part : outline->components) {
-        for (qsizetype pos = gap; pos < part.begin; pos = nextLine(file, pos, part.begin))
-            seams << pos;
-        seams << part.begin << part.end;
-        gap = part.end;
-    }
-    // Not past the calendar's END line: what follows it is no part of the calendar.
-    for (qsizetype pos = gap; pos < outline->endLine; pos = nextLine(file, pos, outline->endLine))
-        seams << pos;
-    seams << outline->endLine;
-    const bool inPlace = at.size() == pieces.size() &&
-                         std::all_of(at.begin(), at.end(), [&](qsizetype offset) { return seams.contains(offset); });
-    if (!inPlace)
-        at.assign(pieces.size(), outline->components.back().end);
-
+QByteArray IcsItemCut::placed(const QByteArray& file, const std::vector<QByteArrayView>& pieces,
+                              const std::vector<qsizetype>& at) {
     QByteArray out;
-    out.reserve(file.size() + before);
     qsizetype from = 0;
     for (size_t i = 0; i < pieces.size(); ++i) {
         out.append(file.constData() + from, at[i] - from);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 
 #include <optional>
 #include <vector>
 
 namespace platform::vdir {
+
+struct IcsOutline;
 
 // The components of one UID (an item and its overrides) cut out of a calendar file that holds other items, to be
 // edited on their own and put back in their place. Every other byte of the file stays as it was (the other items,
@@ -36,27 +39,43 @@ public:
     // before the file's first component that is not one. Nullopt when `edited` is not one plain calendar.
     std::optional<Put> putBack(const QByteArray& edited) const;
 
-    // Where the item's components stood in the file: kept with a copy of calendar(), to put them back by.
+    // Where the item's components stood in the file, by their bytes and among the file's other components: kept with
+    // a copy of calendar(), to put them back by.
     QByteArray place() const;
-    // `file` with the item of `copy` (a calendar() taken before) back in it: in place of what of the item the file
-    // still holds; else, gone from it, where `place` says its components stood, when the components around them
-    // are where they were (the file is then again what it was, byte for byte), or else after its last component.
+    // `file` with the item of `copy` (a calendar() taken before) back in it, each component where `place` says it
+    // stood when the file's other components are where they were (the file is then again what it was, byte for byte)
+    // or, moved, as many as they were; else in place of what of the item the file still holds, or, gone from it,
+    // after the file's last component.
     // Nullopt when either is not one plain calendar, or the file holds what is left of the item alone.
     static std::optional<QByteArray> restore(const QByteArray& file, const QByteArray& copy, const QByteArray& place);
 
 private:
+    // Where each of `pieces` goes back into `file` (outlined as `outline`, without them) by `place`; nullopt when the
+    // file's other components are neither where they were nor as many.
+    static std::optional<std::vector<qsizetype>> placeIn(const QByteArray& file, const IcsOutline& outline,
+                                                         const std::vector<QByteArrayView>& pieces,
+                                                         const QByteArray& place);
+    static QByteArray placed(const QByteArray& file, const std::vector<QByteArrayView>& pieces,
+                             const std::vector<qsizetype>& at);
+
     struct Range {
         qsizetype begin = 0;
         qsizetype end = 0;
+        qsizetype othersBefore = 0;  // components of the file before it that are not the item's
     };
 
     QByteArray m_file;
     QByteArray m_uid;
     QByteArray m_calendar;
     std::vector<Range> m_item;  // in the order of the file
+    qsizetype m_others = 0;     // the file's components that are not the item's
     qsizetype m_zonesAt = 0;
     QSet<QByteArray> m_zoneIds;  // the TZIDs the file defines
 };
+
+// One component's entry of a place: where it began and how long it was, and how many of the file's `others`
+// components that are not the item's stood before it.
+QByteArray placeOfComponent(qsizetype begin, qsizetype size, qsizetype othersBefore, qsizetype others);
 
 // Off, every change reads and writes its whole file: what cutting is tested against.
 void setItemCutsForTesting(bool on);

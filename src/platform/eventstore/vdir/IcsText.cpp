@@ -12,12 +12,13 @@
 #include <utility>
 
 namespace platform::vdir {
-namespace {
 
 struct ContentLine {
     QByteArray logical;   // unfolded
     QByteArray physical;  // as it appeared, folds and line break included
 };
+
+namespace {
 
 // Where the line that starts at `pos` ends: at its LF, or, where CR alone breaks lines, at a CR that no LF follows.
 // Returns the end of its content and where the next line starts.
@@ -149,6 +150,34 @@ QByteArray readableRest(const QByteArray& name, const QByteArray& rest) {
     return rest.left(colon) + ';' + kKeptUntil + '=' + rule->until + ':' + rule->withoutUntil;
 }
 
+// libical reads every name but one of its own case-insensitively, as RFC 5545 asks: an X- name or parameter it
+// knows only by an upper-case "X-", and drops a lower-case one ("x-acme-id=42") from the line, or takes the line for
+// one it does not know. The name and parameters of a line as libical is to read them.
+QByteArray readableName(const QByteArray& name) {
+    return name.startsWith("x-") ? 'X' + name.mid(1) : name;
+}
+
+QByteArray readableParameters(QByteArray rest) {
+    const qsizetype colon = valueStart(rest);
+    bool quoted = false;
+    for (qsizetype i = 0; i + 2 < colon; ++i) {
+        if (rest[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && rest[i] == ';' && rest[i + 1] == 'x' && rest[i + 2] == '-')
+            rest[i + 1] = 'X';
+    }
+    return rest;
+}
+
+// How libical begins the lines that begin and end a component.
+constexpr QByteArrayView kWrittenBegin = "BEGIN:";
+constexpr QByteArrayView kWrittenEnd = "END:";
+
+// Whether a component's BEGIN or END line of the file says what libical wrote, but for the case of its letters.
+bool sameBoundary(const QByteArray& file, const QByteArray& written) {
+    return file.compare(written, Qt::CaseInsensitive) == 0;
+}
+
 // The lines where the text's calendar begins and ends: its first BEGIN:VCALENDAR line, and the END line that closes
 // it; {-1, -1} where there is no such pair, or where a line outside them begins or ends a component: libical reads
 // such a file otherwise (an END of another name closes the calendar early for it), and what it reads is written.
@@ -264,6 +293,8 @@ IcsKeptLines::IcsKeptLines(const QByteArray& original) {
         }
     }
     m_physical.reserve(static_cast<size_t>(lines.size()));
+    m_componentOf.reserve(static_cast<size_t>(lines.size()));
+    std::vector<qsizetype> open;
     for (const ContentLine& line : lines) {
         const auto number = static_cast<qsizetype>(m_physical.size());
         QByteArray physical = line.physical;
@@ -275,24 +306,35 @@ IcsKeptLines::IcsKeptLines(const QByteArray& original) {
         const QByteArray& logical = line.logical;
         const qsizetype nameEnd = propertyNameEnd(logical);
         const QByteArray name = logical.left(nameEnd);
+        const QByteArray upperName = name.toUpper();
+        if (upperName == "BEGIN") {
+            m_components.insert(number, Component{logical, {}, open.empty() ? -1 : open.back()});
+            open.push_back(number);
+        }
+        m_componentOf.push_back(open.empty() ? -1 : open.back());
+        if (upperName == "END" && !open.empty()) {
+            m_components[open.back()].end = logical;
+            open.pop_back();
+        }
         // Outside the calendar libical reads nothing but the start of another component (which makes the file no
         // one calendar, and refused); those lines are written back as they are.
         const bool outside = calendarEnds >= 0 && (number < calendarBegins || number > calendarEnds);
-        if (outside || nameEnd == 0 || valueStart(logical) < 0 || isComponentBoundary(name.toUpper())) {
+        if (outside || nameEnd == 0 || valueStart(logical) < 0 || isComponentBoundary(upperName)) {
             m_marked += foldContentLine(logical);
             continue;
         }
         const QByteArray mark = kLineMark.toByteArray() + QByteArray::number(number);
         m_markedLines.push_back(number);
         const qsizetype at = m_marked.size();
+        const QByteArray readable = readableName(name);
         // Folded: libical's time grows with the square of the length of one physical line.
-        if (!known(name)) {
+        if (!known(readable)) {
             m_marked += foldContentLine(kUnknownProperty.toByteArray() + mark + ":-");
         } else if (valueStart(logical) + 1 == logical.size()) {
             m_marked += foldContentLine(kEmptyProperty.toByteArray() + mark + ":-");
-            m_emptyNames.insert(number, name.toUpper());
+            m_emptyNames.insert(number, upperName);
         } else {
-            m_marked += foldContentLine(name + mark + readableRest(name, logical.mid(nameEnd)));
+            m_marked += foldContentLine(readable + mark + readableRest(name, readableParameters(logical.mid(nameEnd))));
         }
         m_markedSpans.emplace_back(at, m_marked.size() - at);
     }
@@ -370,6 +412,46 @@ QByteArray IcsKeptLines::writeFile(icalcomponent* root) const {
     return out;
 }
 
+std::vector<qsizetype> IcsKeptLines::componentOrigins(const QList<ContentLine>& lines) const {
+    std::vector<qsizetype> origins(static_cast<size_t>(lines.size()), -1);
+    // The components written that are open at a line: where each begins, and whether one of its own lines told yet
+    // which of the file's it stands for.
+    struct Open {
+        qsizetype begins = 0;
+        bool told = false;
+        qsizetype child = -1;  // the file's component that its first told child stands for
+    };
+    std::vector<Open> open;
+    const auto standsFor = [&](qsizetype begins, qsizetype candidate) {
+        const auto component = m_components.constFind(candidate);
+        if (component != m_components.constEnd() && sameBoundary(component->begin, lines[begins].logical))
+            origins[static_cast<size_t>(begins)] = candidate;
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].logical.startsWith(kWrittenBegin)) {
+            open.push_back({i});
+        } else if (lines[i].logical.startsWith(kWrittenEnd)) {
+            if (open.empty())
+                continue;
+            const Open closed = open.back();
+            open.pop_back();
+            // A component of none but components (a calendar of copied items) stands for the one around them.
+            if (!closed.told && closed.child >= 0)
+                standsFor(closed.begins, m_components.value(closed.child).parent);
+            const qsizetype origin = origins[static_cast<size_t>(closed.begins)];
+            if (!open.empty() && open.back().child < 0 && origin >= 0)
+                open.back().child = origin;
+        } else if (!open.empty() && !open.back().told) {
+            const qsizetype line = unmarked(lines[i].logical).line;
+            if (line < 0 || line >= static_cast<qsizetype>(m_componentOf.size()))
+                continue;
+            open.back().told = true;
+            standsFor(open.back().begins, m_componentOf[static_cast<size_t>(line)]);
+        }
+    }
+    return origins;
+}
+
 QByteArray IcsKeptLines::body(icalcomponent* root) const {
     const QList<ContentLine> lines = writtenLines(root);
     // Each line's component (by the order it begins in), and the names an edit wrote a line of in each: an empty
@@ -393,11 +475,31 @@ QByteArray IcsKeptLines::body(icalcomponent* root) const {
             }
         }
     }
+    const std::vector<qsizetype> origins = componentOrigins(lines);
+    // The file's components that the components open at each line stand for (-1: none).
+    std::vector<qsizetype> open;
     QByteArray out;
     for (qsizetype i = 0; i < lines.size();) {
         const MarkedLine first = unmarked(lines[i].logical);
         if (first.line >= 0 && m_emptyNames.contains(first.line) && propertyName(first.logical) == kEmptyProperty &&
             valued.contains({componentOf[static_cast<size_t>(i)], m_emptyNames.value(first.line)})) {
+            ++i;
+            continue;
+        }
+        // A component's BEGIN and END lines as the file spells them, where they say the same: libical writes every
+        // name upper-cased. Ended as the lines written are: a BEGIN or END line stands on a line of its own.
+        const bool begins = first.logical.startsWith(kWrittenBegin);
+        if (begins || (first.logical.startsWith(kWrittenEnd) && !open.empty())) {
+            const qsizetype origin = begins ? origins[static_cast<size_t>(i)] : open.back();
+            const auto component = m_components.constFind(origin);
+            const QByteArray& spelled = component == m_components.constEnd() ? first.logical
+                                        : begins                             ? component->begin
+                                                                             : component->end;
+            out += newLine(sameBoundary(spelled, first.logical) ? spelled : first.logical);
+            if (begins)
+                open.push_back(origin);
+            else
+                open.pop_back();
             ++i;
             continue;
         }

@@ -11,6 +11,9 @@
 
 namespace platform::vdir {
 
+// One content line of a text: unfolded, and as the text has it.
+struct ContentLine;
+
 // A file's text as libical is to read it, with every property line marked with where it stood in the file, and
 // what libical writes for each of those lines unchanged. Written back, a line that no edit touched is the file's
 // own, byte for byte: libical splits list values ("CATEGORIES:Work,Fun" into two lines, which other programs read
@@ -37,7 +40,19 @@ public:
     QByteArray writeFile(icalcomponent* root) const;
 
 private:
+    // A component of the file: its BEGIN and END lines (unfolded), and where the component around it begins (-1:
+    // none).
+    struct Component {
+        QByteArray begin;
+        QByteArray end;
+        qsizetype parent = -1;
+    };
+
     QByteArray body(icalcomponent* root) const;
+    // For each line written that begins a component: the line of the file that began the one it stands for, the
+    // component its first line of the file's stood in (or, holding only components, the one around the first of
+    // them that stands for one), else -1.
+    std::vector<qsizetype> componentOrigins(const QList<ContentLine>& lines) const;
     QByteArray newLine(const QByteArray& logical) const;
     // What libical writes of the line in a copy of its component, made when first asked.
     const QByteArray& copiedForm(qsizetype line) const;
@@ -47,6 +62,8 @@ private:
     QByteArray m_marked;
     std::vector<qsizetype> m_markedLines;                        // the numbers of the lines marked, ascending
     std::vector<std::pair<qsizetype, qsizetype>> m_markedSpans;  // of each, where it stands in m_marked and its size
+    std::vector<qsizetype> m_componentOf;       // by line number: where the innermost component holding it begins
+    QHash<qsizetype, Component> m_components;   // by the line each begins on
     QHash<qsizetype, QByteArray> m_emptyNames;  // of them, those without a value: their names, upper-cased
     mutable QHash<qsizetype, QByteArray> m_copied;
     QByteArray m_beforeCalendar;  // the file's bytes before its BEGIN:VCALENDAR line

@@ -1,5 +1,6 @@
 #include "platform/eventstore/vdir/IcsUndoMerge.h"
 
+#include "platform/eventstore/vdir/IcsItemCut.h"
 #include "platform/eventstore/vdir/IcsPreflight.h"
 
 #include <QByteArrayList>
@@ -368,10 +369,17 @@ QByteArray placeOf(const QByteArray& text, const QByteArray& uid) {
     const std::optional<Node> calendar = parseCalendar(text);
     if (!calendar)
         return {};
+    const auto own = [&](const Node& child) { return isItem(child.name) && propertyValue(child, "UID") == uid; };
+    const auto others = static_cast<qsizetype>(std::count_if(calendar->children.begin(), calendar->children.end(),
+                                                             [&](const Node& child) { return !own(child); }));
     QByteArrayList ranges;
-    for (const Node& child : calendar->children)
-        if (isItem(child.name) && propertyValue(child, "UID") == uid)
-            ranges << QByteArray::number(child.begin) + '+' + QByteArray::number(child.end - child.begin);
+    qsizetype before = 0;
+    for (const Node& child : calendar->children) {
+        if (!own(child))
+            ++before;
+        else
+            ranges << placeOfComponent(child.begin, child.end - child.begin, before, others);
+    }
     return ranges.join(',');
 }
 
@@ -498,13 +506,14 @@ IcsUndoMerge mergeUndo(const std::optional<QByteArray>& before, const QByteArray
     return merge;
 }
 
-QByteArray restamped(const QByteArray& result, const QByteArray& now, const QByteArray& uid, qint64 stamp) {
+QByteArray restamped(const QByteArray& result, const std::optional<QByteArray>& now, const QByteArray& uid,
+                     qint64 stamp) {
     const std::optional<Node> rCalendar = parseCalendar(result);
-    const std::optional<Node> nCalendar = parseCalendar(now);
-    if (!rCalendar || !nCalendar)
+    const std::optional<Node> nCalendar = now ? parseCalendar(*now) : std::nullopt;
+    if (!rCalendar || (now && !nCalendar))
         return result;
     const View r = viewOf(*rCalendar, uid);
-    const View n = viewOf(*nCalendar, uid);
+    const View n = nCalendar ? viewOf(*nCalendar, uid) : View{};
     if (r.duplicate || n.duplicate)
         return result;
     static const QByteArrayList timing{"TIMES", "RRULE", "RDATE", "EXDATE", "EXRULE"};
@@ -529,22 +538,30 @@ QByteArray restamped(const QByteArray& result, const QByteArray& now, const QByt
         const std::optional<QByteArray> start = propertyValue(node, "DTSTART");
         return !isSeriesKey(keyOf(node)) && start != propertyValue(node, "RECURRENCE-ID");
     };
-    std::map<QByteArray, const Node*> raised;
-    for (const auto& [key, node] : r.items) {
-        const Node* current = nowOf(key, *node);
-        if (current == nullptr)
-            continue;
-        if (n.items.contains(key) ? timingOf(*node) != timingOf(*current) : moves(*node))
-            raised.emplace(key, node);
-    }
-    // An occurrence moved on its own that the undo takes back to where the series has it.
+    // The components the undo writes anew, and whether it takes their times back: SEQUENCE goes above the one of now.
+    std::map<QByteArray, bool> revised;
+    // A changed occurrence the undo takes away is a revision of its series; one moved on its own is taken back to
+    // where the series has it.
     for (const auto& [key, node] : n.items) {
         const auto series = r.items.find(node->name + '\n');
-        if (!r.items.contains(key) && series != r.items.end() && moves(*node))
-            raised.emplace(series->first, series->second);
+        if (!r.items.contains(key) && series != r.items.end())
+            revised[series->first] |= moves(*node);
     }
-    if (raised.empty())
-        return result;
+    std::vector<Edit> edits;
+    for (const auto& [key, node] : r.items) {
+        const auto same = n.items.find(key);
+        if (same != n.items.end() && !revised.contains(key) && contentOf(*node) == contentOf(*same->second)) {
+            // Saying what it says now, a component is left as it is now: its stamps never go back.
+            edits.push_back(
+                {node->begin, node->end, now->mid(same->second->begin, same->second->end - same->second->begin)});
+            continue;
+        }
+        const Node* current = nowOf(key, *node);
+        revised[key] |=
+            current != nullptr && (same != n.items.end() ? timingOf(*node) != timingOf(*current) : moves(*node));
+    }
+    if (revised.empty())
+        return applied(result, std::move(edits));
 
     const QByteArray lineBreak = result.contains("\r\n")     ? QByteArrayLiteral("\r\n")
                                  : breaksLinesWithCr(result) ? QByteArrayLiteral("\r")
@@ -552,14 +569,15 @@ QByteArray restamped(const QByteArray& result, const QByteArray& now, const QByt
     const QByteArray at = QDateTime::fromSecsSinceEpoch(stamp, QTimeZone::utc())
                               .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
                               .toLatin1();
-    std::vector<Edit> edits;
-    for (const auto& [key, node] : raised) {
-        const qint64 sequence = std::max(sequenceOf(nowOf(key, *node)), sequenceOf(node));
-        const std::pair<const char*, QByteArray> lines[] = {
-            {"SEQUENCE", QByteArray::number(std::min<qint64>(sequence + 1, std::numeric_limits<int>::max()))},
-            {"DTSTAMP", at},
-            {"LAST-MODIFIED", at},
-        };
+    for (const auto& [key, raise] : revised) {
+        const Node* node = r.items.at(key);
+        // Never below what the file holds now, which a sync may have sent already.
+        const qint64 held = std::max(sequenceOf(nowOf(key, *node)), sequenceOf(node));
+        // One no program could raise further is left as high as it is.
+        const qint64 sequence = held + (raise && held < std::numeric_limits<int>::max() ? 1 : 0);
+        std::vector<std::pair<const char*, QByteArray>> lines{{"DTSTAMP", at}, {"LAST-MODIFIED", at}};
+        if (sequence != sequenceOf(node))
+            lines.emplace_back("SEQUENCE", QByteArray::number(sequence));
         const qsizetype end = node->children.empty() ? node->endLine : node->children.front().begin;
         for (const auto& [name, value] : lines) {
             const QByteArray line = QByteArray(name) + ':' + value + lineBreak;

@@ -55,10 +55,14 @@ struct IcsUndoMerge {
 IcsUndoMerge mergeUndo(const std::optional<QByteArray>& before, const QByteArray& written, const QByteArray& now,
                        const QByteArray& uid);
 
-// `result` (the item an undo writes, alone or in its file) with SEQUENCE one above the one of `now`, and DTSTAMP and
-// LAST-MODIFIED at `stamp`, in each component of the item whose times or repetition differ from those `now` has:
-// a calendar server or an invited guest takes a copy of a lower SEQUENCE than one it has had for older, and keeps
-// the times the undo took back. Every other byte stays; `result` as it is where either is not one calendar.
-QByteArray restamped(const QByteArray& result, const QByteArray& now, const QByteArray& uid, qint64 stamp);
+// `result` (the item an undo writes, alone or in its file) as a revision of the item `now` holds (nullopt: none
+// there now): each component that says something else than its counterpart in `now`, or none is there, gets DTSTAMP
+// and LAST-MODIFIED at `stamp` and a SEQUENCE never below the one of `now`, one above it where its times or repetition
+// differ from those `now` has (a calendar server or an invited guest takes a copy of a lower SEQUENCE, or of an older
+// stamp, than one it has had for older, and keeps the times the undo took back); each one that says what its
+// counterpart says is written as `now` has it. Every other byte stays; `result` as it is where either is not one
+// calendar.
+QByteArray restamped(const QByteArray& result, const std::optional<QByteArray>& now, const QByteArray& uid,
+                     qint64 stamp);
 
 }  // namespace platform::vdir

@@ -67,8 +67,11 @@ PlatformItemValues PlatformItemValuesMaker::valuesOf(const VdirItem& item) {
     if (const IcsComponent* master = item.series.master) {
         values.repeats = !master->repeats().rrules.empty() || !master->repeats().rdates.empty();
         // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
-        if (master->start && !master->repeats().rrules.empty())
+        if (master->start && !master->repeats().rrules.empty()) {
             values.recurrenceRules = rulesOf(*master);
+            if (const std::optional<IcsOccurrence> first = singleOccurrence(*master, m_floating))
+                values.seriesStart = first->start;
+        }
     }
     return values;
 }
@@ -119,6 +122,8 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     event.alarms = alarms(c);
     event.recurrenceRules = values.recurrenceRules;
     event.repeats = values.repeats;
+    if (!event.recurrenceRules.empty())
+        event.seriesStart = values.seriesStart;
     const QStringList& owners = collection.folder.ownerAddresses;
     if (const IcsParticipant* organizer = c.organizer())
         event.organizer = participant(*organizer, owners);

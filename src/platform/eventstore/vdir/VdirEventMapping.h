@@ -11,6 +11,7 @@ struct PlatformItemValues {
     QByteArray uidBytes;
     QList<PlatformRecurrenceRule> recurrenceRules;
     bool repeats = false;
+    std::optional<core::Date> seriesStart;
 };
 
 // Makes the values of items read one after another, the items of a file together. What one item shares with the

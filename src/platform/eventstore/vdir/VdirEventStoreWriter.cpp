@@ -26,8 +26,11 @@ std::optional<StoredItem> VdirEventStore::storedItem(const QString& identifier) 
 UndoneChange VdirEventStore::undoChange(const std::vector<ItemChange>& items, bool commit) {
     finishBackgroundReads();
     // Whether the item stands anywhere else is told by the folders as they are now, which the watch may not have
-    // reported yet.
-    reloadNow();
+    // reported yet: what it has seen is read first, at the cost of the files it names, as the watch's own report
+    // would read them. Without a complete watch every read rescans anyway.
+    m_watcher.readEvents();
+    readFolderChanges(true);
+    ensureLoaded();
     return m_writer.undoChange(*this, items, commit);
 }
 

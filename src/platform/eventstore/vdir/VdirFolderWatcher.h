@@ -31,13 +31,14 @@ public:
     // The files that changed in the watched folders since the last call; nullopt when only a rescan can tell what
     // changed (a folder came, went or was moved, or changes were lost).
     std::optional<QStringList> takeChangedFiles();
+    // Takes in what the kernel has reported so far, without waiting for the event loop to hand it over: the changes
+    // takeChangedFiles() gives then include every one made before this call.
+    void readEvents();
 
 signals:
     void changed();
 
 private:
-    void readEvents();
-
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QHash<int, QString> m_watches;

@@ -718,7 +718,9 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
                 return changedElsewhere;
             }
             plan.put = change.before.has_value();
-            plan.result = change.before ? std::optional(change.before->content) : std::nullopt;
+            plan.result = change.before
+                              ? std::optional(restamped(change.before->content, std::nullopt, plan.uid, stamp))
+                              : std::nullopt;
             // The file it had to itself holds another program's item under its name now: not ours to write into.
             if (change.before && change.before->placement.isEmpty() && plan.presence.otherItems) {
                 const IcsItemPresence was = itemPresence(change.before->content, plan.uid);
@@ -816,7 +818,9 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
         std::optional<QByteArray> text;
         if (plan.newName) {
             text = *plan.result;
-            plan.path = m_files.stageCreate(plan.collection->folder.path, QString::fromUtf8(plan.uid), *text);
+            const QString taken = std::exchange(
+                plan.path, m_files.stageCreate(plan.collection->folder.path, QString::fromUtf8(plan.uid), *text));
+            outcome.moved.push_back({taken, plan.path, plan.uid});
         } else if (plan.whole) {
             text = *plan.result;
             m_files.stageReplace(plan.path, *text, plan.now->etag);
@@ -844,13 +848,18 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
                 m_files.stageRemove(plan.path, plan.now->etag);
             }
         } else if (plan.cut) {
-            const std::optional<IcsItemCut::Put> put =
-                plan.cut->putBack(plan.result ? itemOnly(*plan.result, plan.uid)
-                                              : QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
-            if (!put) {
+            // Its components each where it stood, as far as the rest of the file tells.
+            text = plan.result ? IcsItemCut::restore(plan.now->content, itemOnly(*plan.result, plan.uid), plan.placement)
+                               : std::nullopt;
+            if (!plan.result) {
+                const std::optional<IcsItemCut::Put> put =
+                    plan.cut->putBack(QByteArrayLiteral("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n"));
+                if (put)
+                    text = put->file;
+            }
+            if (!text) {
                 fail(Code::Other);
             }
-            text = put->file;
             m_files.stageReplace(plan.path, *text, plan.now->etag);
         } else if (!plan.presence.item) {
             if (!plan.result) {
@@ -885,6 +894,17 @@ UndoneChange VdirStoreWriter::undoChange(VdirEventStore& store, const std::vecto
     }
     outcome.undone = true;
     finish(store, commitNow);
+    // A commit takes another name when the one staged was taken meanwhile.
+    for (UndoneChange::Moved& moved : outcome.moved) {
+        QStringList paths;
+        for (const VdirItem* item : store.catalog().itemsWithUid(moved.key))
+            paths << store.catalog().path(*item);
+        if (paths.contains(moved.to))
+            continue;
+        for (const QString& path : std::as_const(paths))
+            if (path != moved.from && splitPath(path).first == splitPath(moved.to).first)
+                moved.to = path;
+    }
     return outcome;
 }
 

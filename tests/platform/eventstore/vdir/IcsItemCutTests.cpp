@@ -72,9 +72,10 @@ TEST(IcsItemCut, theEditedItemTakesThePlaceOfItsComponentsAndBringsOnlyTheZonesT
     EXPECT_FALSE(cut->putBack("not a calendar"));
 }
 
-// A copy of an item put back: where its components stood when the file around them is as it was, byte for byte;
-// after the file's last component when the file changed there since; over what is left of it when the file still
-// holds part of it.
+// A copy of an item put back: where its components stood when the file around them is as it was, byte for byte, or
+// holds as many components as it did, whatever their bytes (an undo stamps what it puts back, moving what follows);
+// else, when components came or went since, over what is left of it when the file still holds part of it, or after
+// the file's last component.
 TEST(IcsItemCut, aCopiedItemGoesBackWhereItStoodOrElseAfterTheLastComponent) {
     const QByteArray berlin = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nEND:VTIMEZONE\r\n";
     const QByteArray overridden = event("a", "RECURRENCE-ID:20240619T090000Z\r\n");
@@ -85,14 +86,24 @@ TEST(IcsItemCut, aCopiedItemGoesBackWhereItStoodOrElseAfterTheLastComponent) {
     const QByteArray without = calendar(berlin + event("b") + event("c") + event("d"));
     EXPECT_EQ(IcsItemCut::restore(without, cut->calendar(), cut->place()), file);
 
-    const QByteArray changed = calendar(berlin + event("b", "SUMMARY:Longer now\r\n") + event("c") + event("d"));
-    EXPECT_EQ(IcsItemCut::restore(changed, cut->calendar(), cut->place()),
-              calendar(berlin + event("b", "SUMMARY:Longer now\r\n") + event("c") + event("d") + series + overridden));
+    const QByteArray longer = event("b", "SUMMARY:Longer now\r\n");
+    EXPECT_EQ(IcsItemCut::restore(calendar(berlin + longer + event("c") + event("d")), cut->calendar(), cut->place()),
+              calendar(berlin + longer + series + event("c") + overridden + event("d")));
+    const QByteArray stamped = series.chopped(12) + "DTSTAMP:20260310T080000Z\r\nEND:VEVENT\r\n";
+    EXPECT_EQ(IcsItemCut::restore(without, calendar(berlin + stamped + overridden), cut->place()),
+              calendar(berlin + event("b") + stamped + event("c") + overridden + event("d")))
+        << "a copy stamped anew";
+    const QByteArray added = calendar(berlin + longer + event("c") + event("d") + event("e"));
+    EXPECT_EQ(IcsItemCut::restore(added, cut->calendar(), cut->place()),
+              calendar(berlin + longer + event("c") + event("d") + event("e") + series + overridden));
 
-    const QByteArray ended =
-        calendar(berlin + event("b") + event("a", "RRULE:FREQ=WEEKLY;COUNT=2\r\n") + event("c") + event("d"));
-    EXPECT_EQ(IcsItemCut::restore(ended, cut->calendar(), cut->place()),
-              calendar(berlin + event("b") + series + overridden + event("c") + event("d")));
+    const QByteArray ended = event("a", "RRULE:FREQ=WEEKLY;COUNT=2\r\n");
+    EXPECT_EQ(IcsItemCut::restore(calendar(berlin + event("b") + ended + event("c") + event("d")), cut->calendar(),
+                                  cut->place()),
+              file);
+    EXPECT_EQ(IcsItemCut::restore(calendar(berlin + longer + ended + event("c") + event("d") + event("e")),
+                                  cut->calendar(), cut->place()),
+              calendar(berlin + longer + series + overridden + event("c") + event("d") + event("e")));
 
     EXPECT_FALSE(IcsItemCut::restore(calendar(berlin + event("a")), cut->calendar(), cut->place()))
         << "what is left of the item alone";
@@ -120,11 +131,11 @@ TEST(IcsItemCut, whatAFileHoldsAroundItsCalendarStaysAroundIt) {
     EXPECT_EQ(IcsItemCut::restore(without, cut->calendar(), cut->place()), file);
     const QByteArray changed = before + calendar(event("b", "SUMMARY:Longer now\r\n") + event("c")) + after;
     EXPECT_EQ(IcsItemCut::restore(changed, cut->calendar(), cut->place()),
-              before + calendar(event("b", "SUMMARY:Longer now\r\n") + event("c") + event("a")) + after);
-    // Where the item stood is in the lines after the calendar now: it goes after the last component instead.
+              before + calendar(event("b", "SUMMARY:Longer now\r\n") + event("a") + event("c")) + after);
+    // Where the item stood is in the lines after the calendar now: it goes after the component it followed instead.
     const QByteArray shorter = before + calendar(event("c")) + "\r\n\r\n\r\n\r\n" + after;
-    const QByteArray place = QByteArray::number(shorter.indexOf("END:VCALENDAR") + 17) + "+" +
-                             QByteArray::number(event("a").size());
+    const QByteArray place =
+        platform::vdir::placeOfComponent(shorter.indexOf("END:VCALENDAR") + 17, event("a").size(), 1, 1);
     EXPECT_EQ(IcsItemCut::restore(shorter, cut->calendar(), place),
               before + calendar(event("c") + event("a")) + "\r\n\r\n\r\n\r\n" + after);
 }

@@ -3,19 +3,25 @@
 #include "EventLoop.h"
 #include "IcsTestSupport.h"
 
+#include "core/Date.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 #include "platform/privacy/ConfigPrivacy.h"
 #include "platform/privacy/FakePrivacy.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace vdirtest {
 
@@ -56,18 +62,63 @@ using testsupport::waitUntil;
 
 inline void spin(int milliseconds) { testsupport::spinEventLoop(milliseconds); }
 
-// Files by path without the lines that say when and how often their items were written, which an undo that takes
-// times or the repetition back writes anew.
+// The properties that say when and how often an item was written.
+inline const QByteArray kStampNames[] = {"DTSTAMP", "LAST-MODIFIED", "SEQUENCE"};
+
+// Files by path without the lines that say when and how often their items were written, which an undo writes anew.
 template <typename Files>
 Files withoutStamps(Files files) {
     for (auto& text : files) {
         QByteArrayList lines = text.split('\n');
         lines.removeIf([](const QByteArray& line) {
-            return line.startsWith("DTSTAMP:") || line.startsWith("LAST-MODIFIED:") || line.startsWith("SEQUENCE:");
+            return std::any_of(std::begin(kStampNames), std::end(kStampNames), [&](const QByteArray& name) {
+                return line.startsWith(name) && (line.mid(name.size(), 1) == ":" || line.mid(name.size(), 1) == ";");
+            });
         });
         text = lines.join('\n');
     }
     return files;
+}
+
+// The value DTSTAMP and LAST-MODIFIED take for a change made at `date`.
+inline QByteArray stampAt(core::Date date) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(date.secondsSince1970()), QTimeZone::utc())
+        .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+        .toLatin1();
+}
+
+// Whether `actual` holds what `expected` holds but for the stamps of the items an undo wrote anew: each DTSTAMP and
+// LAST-MODIFIED line `expected` has not says the undo's own time (within the minute before now), and SEQUENCE may
+// differ.
+template <typename Files>
+::testing::AssertionResult undoneTo(const Files& actual, const Files& expected) {
+    const Files bare = withoutStamps(actual);
+    const Files expectedBare = withoutStamps(expected);
+    if (bare.keys() != expectedBare.keys())
+        return ::testing::AssertionFailure() << "other files";
+    for (auto path = bare.keyBegin(); path != bare.keyEnd(); ++path)
+        if (bare.value(*path) != expectedBare.value(*path))
+            return ::testing::AssertionFailure() << path->toStdString() << " differs in more than its stamps:\n"
+                                                 << actual.value(*path).toStdString() << "\n===== not =====\n"
+                                                 << expected.value(*path).toStdString();
+    const QByteArray earliest = stampAt(core::Date::now().addingTimeInterval(-60));
+    const QByteArray latest = stampAt(core::Date::now());
+    for (auto path = actual.keyBegin(); path != actual.keyEnd(); ++path) {
+        const QByteArrayList was = expected.value(*path).split('\n');
+        for (QByteArray line : actual.value(*path).split('\n')) {
+            if ((!line.startsWith("DTSTAMP") && !line.startsWith("LAST-MODIFIED")) || was.contains(line))
+                continue;
+            const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed();
+            if (value < earliest || value > latest)
+                return ::testing::AssertionFailure() << "a stamp written not of the undo's time: " << line.toStdString()
+                                                     << " in " << path->toStdString();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult undoneTo(const QByteArray& actual, const QByteArray& expected) {
+    return undoneTo(QMap<QString, QByteArray>{{QString(), actual}}, QMap<QString, QByteArray>{{QString(), expected}});
 }
 
 }  // namespace vdirtest

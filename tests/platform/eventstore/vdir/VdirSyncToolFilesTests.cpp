@@ -390,7 +390,7 @@ TEST_F(SyncedCalendar, AZoneWithoutAReadableTzidIsKeptOnceThroughAnEditAndItsUnd
             std::vector<platform::ItemChange> change;
             change.push_back({std::move(before), store.storedItem(identifier)});
             EXPECT_TRUE(store.undoChange(change, true).undone);
-            EXPECT_EQ(written(), file);
+            EXPECT_TRUE(vdirtest::undoneTo(written(), file));
         }
     }
 }
@@ -416,7 +416,7 @@ TEST_F(SyncedCalendar, AnItemDeletedFromAFileCopiedWholeComesBackWhereItStood) {
             std::vector<platform::ItemChange> change;
             change.push_back({std::move(before), store.storedItem(other)});
             EXPECT_TRUE(store.undoChange(change, true).undone);
-            EXPECT_EQ(written(), file);
+            EXPECT_TRUE(vdirtest::undoneTo(written(), file));
         }
     }
 }
