@@ -201,9 +201,18 @@ void AlarmDelivery::letGoOfOldest() {
 void AlarmDelivery::storeChanged() {
     const core::Date now = core::Date::now();
     carryOverFormerLines();
-    carryBack();
-    followItems(now);
-    bringBackGone(now);
+    // One look through what is listed, for every key followed: of a notice, of one taken away, of an edit's carried.
+    QSet<quint64> followed;
+    for (auto it = m_noticeOfItem.cbegin(); it != m_noticeOfItem.cend(); ++it)
+        followed << it.key();
+    for (auto it = m_gone.cbegin(); it != m_gone.cend(); ++it)
+        followed << it.key();
+    for (const auto& [to, from] : m_carried)
+        followed << to << from;
+    const QHash<quint64, Listed> listed = listedOf(followed);
+    carryBack(listed);
+    followItems(now, listed);
+    bringBackGone(now, listed);
     check();
 }
 
@@ -237,9 +246,8 @@ bool AlarmDelivery::listedWithoutAlarms(const Target& target) const {
     return std::any_of(near.begin(), near.end(), [&](size_t i) { return events[i].id == target.itemID; });
 }
 
-void AlarmDelivery::followItems(core::Date now) {
+void AlarmDelivery::followItems(core::Date now, const QHash<quint64, Listed>& listed) {
     const QList<quint64> items = m_noticeOfItem.keys();
-    const QHash<quint64, Listed> listed = listedOf(QSet<quint64>(items.begin(), items.end()));
     std::vector<quint64> gone;
     std::vector<std::pair<quint64, platform::Notice>> changed;
     std::optional<core::Date> settles;
@@ -310,13 +318,12 @@ void AlarmDelivery::withdrawMissing() {
         m_settling.startAt(*settles + kSettling);
 }
 
-void AlarmDelivery::bringBackGone(core::Date now) {
-    if (m_gone.isEmpty())
-        return;
+void AlarmDelivery::bringBackGone(core::Date now, const QHash<quint64, Listed>& listed) {
     const QList<quint64> items = m_gone.keys();
-    const QHash<quint64, Listed> listed = listedOf(QSet<quint64>(items.begin(), items.end()));
-    for (auto found = listed.cbegin(); found != listed.cend(); ++found) {
-        const quint64 item = found.key();
+    for (const quint64 item : items) {
+        const auto found = listed.constFind(item);
+        if (found == listed.cend())
+            continue;
         const core::Date moment = m_gone.value(item);
         const bool isEvent = found->kind == Kind::event;
         const model::ODEvent* event = isEvent ? &m_store.events()[found->index] : nullptr;
@@ -510,13 +517,7 @@ bool AlarmDelivery::carry(quint64 from, AlarmLedger::Former former, quint64 to, 
     return ledgerChanged;
 }
 
-void AlarmDelivery::carryBack() {
-    if (m_carried.empty())
-        return;
-    QSet<quint64> keys;
-    for (const auto& [to, from] : m_carried)
-        keys << to << from;
-    const QHash<quint64, Listed> listed = listedOf(keys);
+void AlarmDelivery::carryBack(const QHash<quint64, Listed>& listed) {
     bool carried = false;
     std::vector<bool> back(m_carried.size(), false);
     // The newest first: an occurrence edited twice goes back a step at each undo.

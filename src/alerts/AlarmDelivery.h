@@ -135,8 +135,9 @@ private:
     QHash<quint64, Listed> listedOf(const QSet<quint64>& keys) const;
     // Whether the item of the notice is listed still, with none of its alarms left (its key goes with them).
     bool listedWithoutAlarms(const Target& target) const;
-    void followItems(core::Date now);
-    void bringBackGone(core::Date now);
+    // `listed`: where listedOf() found the keys followed, of notices, of notices taken away and of what edits carried.
+    void followItems(core::Date now, const QHash<quint64, Listed>& listed);
+    void bringBackGone(core::Date now, const QHash<quint64, Listed>& listed);
     void withdrawMissing();
     void withdraw(quint64 handle);
     void carryOverFormerLines();
@@ -152,7 +153,7 @@ private:
     bool carry(quint64 from, AlarmLedger::Former former, quint64 to, const QString& itemID);
     // What an edit carried over goes back to the occurrences it came from, once those are listed again and the ones it
     // went to are not.
-    void carryBack();
+    void carryBack(const QHash<quint64, Listed>& listed);
     void onEventDeleted(const model::ODEvent& event, model::EditSpan span);
     void onReminderCompleted(const model::ODReminder& reminder);
     void forget(quint64 handle);

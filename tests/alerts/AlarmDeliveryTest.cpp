@@ -39,6 +39,16 @@ PlatformAlarm at(core::Date moment) {
     return PlatformAlarm{0, moment};
 }
 
+// A ledger as a version before wrote it (`version` 1 or 2): one item, by `key`, shown until `moment`.
+void writeEarlierLedger(const QString& path, int version, quint64 key, core::Date moment) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ORBITDAY-ALARMS-SHOWN " + QByteArray::number(version) + '\n' +
+               QByteArray::number(key, 16).rightJustified(16, '0') + ' ' +
+               QByteArray::number(static_cast<qint64>(moment.secondsSince1970())) + '\n');
+}
+
 // Tuesday 10 March 2026, 9:00:00 in Berlin; the ledger in the test's own state folder.
 class Alarms : public ::testing::Test, protected testsupport::ScreenEnvironment {
 protected:
@@ -779,13 +789,7 @@ TEST_F(Alarms, ALedgerOfTheFirstVersionStillKeepsItsAlarmsFromComingAgain) {
     const platform::PlatformEvent shown = add(u"Shown before"_s, -10, {before(15)}, 60);
     add(u"Never shown"_s, -10, {before(15)}, 60);
     const model::ODEvent before = store.events()[0].title == u"Shown before"_s ? store.events()[0] : store.events()[1];
-    QDir().mkpath(QFileInfo(ledgerPath()).path());
-    QFile file(ledgerPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("ORBITDAY-ALARMS-SHOWN 1\n" +
-               QByteArray::number(AlarmLedger::keyOf(before.id), 16).rightJustified(16, '0') + ' ' +
-               QByteArray::number(static_cast<qint64>(before.alarmMoments[0].at.secondsSince1970())) + '\n');
-    file.close();
+    writeEarlierLedger(ledgerPath(), 1, AlarmLedger::keyOf(before.id), before.alarmMoments[0].at);
     start();
     EXPECT_EQ(titles(), QStringList{u"Never shown"_s});
     EXPECT_TRUE(ledger->entries().contains(before.alarmMoments[0].item));
@@ -820,13 +824,8 @@ TEST(AlarmsOfCalendarFiles, EachOccurrenceOfASeriesOfAddedDatesHasItsOwnNotice) 
          u"RDATE;TZID=Europe/Berlin:20260310T094000,20260310T101000"_s, u"BEGIN:VALARM"_s, u"ACTION:DISPLAY"_s,
          u"DESCRIPTION:Planning"_s, u"TRIGGER:-PT15M"_s, u"END:VALARM"_s, u"END:VEVENT"_s});
     const QString ledgerPath = QFileInfo(vdir.root).path() + u"/alarms-shown"_s;
-    QFile file(ledgerPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(
-        "ORBITDAY-ALARMS-SHOWN 2\n" +
-        QByteArray::number(model::alarmItemKey("planning@example.org", std::nullopt), 16).rightJustified(16, '0') +
-        ' ' + QByteArray::number(static_cast<qint64>(storetest::local(2026, 3, 10, 8, 55).secondsSince1970())) + '\n');
-    file.close();
+    writeEarlierLedger(ledgerPath, 2, model::alarmItemKey("planning@example.org", std::nullopt),
+                       storetest::local(2026, 3, 10, 8, 55));
     platform::FakePrivacy privacy;
     platform::vdir::VdirEventStore ek(privacy, vdir.root);
     store::CalendarStore store(ek);
