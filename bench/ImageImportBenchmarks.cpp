@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -260,6 +261,88 @@ QByteArray receiptJpeg() {
     return jpegOf(image);
 }
 
+// A phone's 4000 × 3000 frame of a busy table (`texture` paints it) with a poster lying on
+// it at a slight angle: the table is most of the photo, its grain in every row.
+QByteArray posterOnJpeg(const std::function<void(QImage&)>& texture) {
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    texture(image);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(2000, 1500);
+    p.rotate(2);
+    p.fillRect(-800, -1250, 1600, 2500, QColor(0xf7, 0xf3, 0xea));
+    p.setPen(QColor(0x1d, 0x1d, 0x1d));
+    p.setFont(font(150, true));
+    p.drawText(-650, -800, u"Quartet Recital"_s);
+    p.setFont(font(100, true));
+    p.drawText(-650, -520, u"SUN 7 FEB \u00b7 17:00"_s);
+    p.setFont(font(84));
+    p.drawText(-650, -300, u"Old Library Hall"_s);
+    p.setFont(font(50));
+    p.drawText(-650, 900, u"Tickets at oldlibrary.example.org"_s);
+    p.end();
+    // A camera's sensor adds a little noise to every pixel.
+    quint32 seed = 3;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(seed >> 28) - 8;
+            const auto shifted = [noise](int channel) { return std::clamp(channel + noise, 0, 255); };
+            row[x] = qRgb(shifted(qRed(row[x])), shifted(qGreen(row[x])), shifted(qBlue(row[x])));
+        }
+    }
+    return jpegOf(image);
+}
+
+// Planks: noise drawn out along the rows into streaks of brown.
+void woodTable(QImage& image) {
+    QImage streaks(60, image.height() / 2, QImage::Format_Grayscale8);
+    quint32 seed = 5;
+    for (int y = 0; y < streaks.height(); ++y) {
+        for (int x = 0; x < streaks.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            streaks.scanLine(y)[x] = static_cast<uchar>(seed >> 24);
+        }
+    }
+    streaks = streaks.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* grain = streaks.constScanLine(y);
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgb(0x4a + grain[x] * 0x76 / 255, 0x2c + grain[x] * 0x5c / 255, 0x16 + grain[x] * 0x3a / 255);
+    }
+}
+
+// A stone or terrazzo top: dark chips a few to twenty pixels across strewn thick over a
+// light ground, as many of them as letters on pages of print.
+void chipsTable(QImage& image) {
+    image.fill(QColor(0xd9, 0xd2, 0xc4));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3b, 0x36, 0x32));
+    quint32 seed = 11;
+    for (int i = 0; i < 120000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const int x = static_cast<int>(seed % 4000);
+        const int y = static_cast<int>((seed >> 12) % 3000);
+        const int across = 3 + static_cast<int>((seed >> 4) % 12);
+        p.drawEllipse(x, y, across, 3 + static_cast<int>((seed >> 8) % 12));
+    }
+}
+
+// A checked cloth: red bands across white both ways, darker where they cross.
+void checkedCloth(QImage& image) {
+    image.fill(QColor(0xf4, 0xf1, 0xea));
+    QPainter p(&image);
+    const QColor band(0x9a, 0x10, 0x1a, 0x90);
+    for (int at = 0; at < image.width(); at += 96)
+        p.fillRect(at, 0, 48, image.height(), band);
+    for (int at = 0; at < image.height(); at += 96)
+        p.fillRect(0, at, image.width(), 48, band);
+}
+
 // The photo's decode step alone: bytes to the bitmap recognition reads.
 void BM_DecodePhoto(benchmark::State& state) {
     for (auto _ : state)
@@ -280,7 +363,7 @@ BENCHMARK(BM_PhotoToExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 // The photos the first-import comparison reads: the files ORBITDAY_BENCH_PHOTO names, separated by
 // colons (phones' 4000 × 3000 photos of a sheet on a wall, a poster, a screen, a receipt on a table),
-// else the poster and the receipt above: a light page and a dark one.
+// else the poster and the receipt above, a light page and a dark one, and posters on busy tables.
 std::vector<std::pair<QString, QByteArray>> photos() {
     std::vector<std::pair<QString, QByteArray>> found;
     for (const QString& path : qEnvironmentVariable("ORBITDAY_BENCH_PHOTO").split(u':', Qt::SkipEmptyParts)) {
@@ -290,6 +373,9 @@ std::vector<std::pair<QString, QByteArray>> photos() {
     if (found.empty()) {
         found.emplace_back(u"poster"_s, poster());
         found.emplace_back(u"receipt"_s, receiptJpeg());
+        found.emplace_back(u"poster-on-wood"_s, posterOnJpeg(woodTable));
+        found.emplace_back(u"poster-on-stone-chips"_s, posterOnJpeg(chipsTable));
+        found.emplace_back(u"poster-on-checked-cloth"_s, posterOnJpeg(checkedCloth));
     }
     return found;
 }
@@ -328,7 +414,9 @@ void BM_FirstPhotoThroughTheReaderBesideTheCommandLine(benchmark::State& state, 
                 state.SkipWithError("the reader did not read the photo");
                 return;
             }
-            benchmark::DoNotOptimize(screenshot().extract(*lines));
+            const ImageExtraction found = screenshot().extract(*lines);
+            // What the photo was read as, so that the figures are of a right reading.
+            state.SetLabel(QString(found.title + u", "_s + found.summary()).toStdString());
             imports.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
             state.SetIterationTime(imports.back());
             state.PauseTiming();
@@ -364,7 +452,11 @@ int main(int argc, char** argv) {
         if (file.open(QIODevice::WriteOnly))
             file.write(poster());
     }
+    // The photos as files (ORBITDAY_BENCH_PHOTO_FOLDER), for the tesseract command line and read_pictures.
+    const QString folder = qEnvironmentVariable("ORBITDAY_BENCH_PHOTO_FOLDER");
     for (const auto& [name, bytes] : photos()) {
+        if (QFile file(folder + u'/' + name + u".jpg"_s); !folder.isEmpty() && file.open(QIODevice::WriteOnly))
+            file.write(bytes);
         benchmark::RegisterBenchmark(("BM_FirstPhotoThroughTheReaderBesideTheCommandLine/" + name.toStdString()).c_str(),
                                      BM_FirstPhotoThroughTheReaderBesideTheCommandLine, bytes)
             ->UseManualTime()

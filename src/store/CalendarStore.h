@@ -12,6 +12,7 @@
 #include "model/ODReminder.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/systemevents/SystemEvents.h"
+#include "store/EditReplacements.h"
 #include "store/EventOrdering.h"
 #include "store/EventUndo.h"
 #include "store/OffThread.h"
@@ -186,11 +187,12 @@ signals:
     void lastErrorChanged();
     void loadedRangeChanged();
     void undoStackChanged();
-    // This app's own changes, told before the store reads the calendars anew: an edit made `after` of the occurrence
-    // `before` (the same, changed, perhaps in another calendar or split off into a series of its own); an event was
-    // deleted, that occurrence or it and those that follow (`span`), or a reminder completed: each is gone, not
-    // missing for a moment.
-    void eventReplaced(const model::ODEvent& before, const model::ODEvent& after);
+    // This app's own changes, told before the store reads the calendars anew: an edit replaced occurrences (the one
+    // edited first, then those of the following events it changed too, editReplacements() says which), each with
+    // what it made of it (the same, changed, perhaps in another calendar or split off into a series of its own); an
+    // event was deleted, that occurrence or it and those that follow (`span`), or a reminder completed: each is gone,
+    // not missing for a moment.
+    void eventsReplaced(const std::vector<store::ReplacedEvent>& replaced);
     void eventDeleted(const model::ODEvent& event, model::EditSpan span);
     void reminderCompleted(const model::ODReminder& reminder);
 

@@ -192,7 +192,7 @@ void CalendarStore::save(platform::PlatformEvent event, const model::EventDraft&
     action.replacedID = previous.id;
     action.replacingID = newID;
     pushUndo(quoted(QStringLiteral("Edited "), previous.title), std::move(action));
-    emit eventReplaced(previous, model::ODEvent::fromPlatform(saved));
+    emit eventsReplaced(editReplacements(*m_events, previous, model::ODEvent::fromPlatform(saved), span, m_ek));
     reload();
 }
 

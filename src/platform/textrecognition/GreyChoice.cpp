@@ -1,5 +1,6 @@
 #include "platform/textrecognition/GreyChoice.h"
 
+#include "platform/textrecognition/PageLayout.h"
 #include "platform/textrecognition/RowBands.h"
 
 #include <QColorSpace>
@@ -111,6 +112,18 @@ QImage GreyChoice::withFaintInkDeepened(const QImage& gray, int ground) {
             to[x] = deepened[from[x]];
     }
     return out;
+}
+
+void GreyChoice::evenShadesOfGround(QImage& gray, int ground) {
+    std::array<uchar, 256> evened{};
+    for (int grey = 0; grey < 256; ++grey)
+        evened[static_cast<size_t>(grey)] =
+            static_cast<uchar>(std::abs(grey - ground) <= PageLayout::kInkContrast / 2 ? ground : grey);
+    for (int y = 0; y < gray.height(); ++y) {
+        uchar* row = gray.scanLine(y);
+        for (int x = 0; x < gray.width(); ++x)
+            row[x] = evened[row[x]];
+    }
 }
 
 bool GreyChoice::deepeningReaches(int rowGround, int ground) {

@@ -29,6 +29,11 @@ public:
     // turned straight) lies about that grey and comes apart into specks. The darker half
     // is left as it is, so a button's label keeps its contrast to the fill.
     static QImage withFaintInkDeepened(const QImage& gray, int ground);
+    // `gray` with every grey within half the ink contrast of its ground `ground` made the
+    // ground. The layout parts ink from ground at one grey for the whole page: a panel a
+    // shade off the page's ground (a sidebar's, a card's) and the page's ground are then
+    // what it tells apart, and the mid-grey print on the panel falls on the ground's side.
+    static void evenShadesOfGround(QImage& gray, int ground);
     // Whether ink on `rowGround` (a row's own ground) is changed by that deepening of a
     // page whose ground is `ground`: on a ground in the darker half, as a sheet's lying
     // on a dark table once turned, neither the ground nor its ink is.

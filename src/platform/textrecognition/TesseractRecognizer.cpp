@@ -2,6 +2,7 @@
 
 #include "core/Alongside.h"
 #include "platform/images/QtImages.h"
+#include "platform/textrecognition/BusyGround.h"
 #include "platform/textrecognition/DoubledGlyphs.h"
 #include "platform/textrecognition/FilledShapes.h"
 #include "platform/textrecognition/GlyphShapes.h"
@@ -206,6 +207,9 @@ struct Page {
     bool faintInk = false;
     // Whether the layout is shown it with its faint ink deepened.
     bool deepened = false;
+    // Where the layouts look on a sheet whose busy ground was painted out: round what is
+    // left of its ink. Elsewhere they look at all of the page.
+    std::optional<QRect> bounds;
 };
 
 recognition::LineBoxes::PageSize sizeOf(const Page& page) {
@@ -272,12 +276,63 @@ void enlarge(Page& page, int factor) {
                                  Qt::SmoothTransformation);
 }
 
+void setPage(tesseract::TessBaseAPI& engine, const QImage& gray, double scale) {
+    engine.SetImage(gray.constBits(), gray.width(), gray.height(), 1, static_cast<int>(gray.bytesPerLine()));
+    engine.SetSourceResolution(static_cast<int>(std::lround(kScreenDotsPerInch * scale)));
+}
+
+// The boxes of the blocks of text that the whole-page layout, the command line's, finds
+// on `gray` reduced `reduction` times, at the size of `gray`. Text set upright is left
+// out: the lines are read as rows.
+std::vector<QRect> textBlocks(tesseract::TessBaseAPI& engine, const QImage& gray, int reduction) {
+    keepOpenMpToOneThreadHere();
+    const QImage reduced = reduction == 1 ? gray
+                                          : gray.scaled(gray.width() / reduction, gray.height() / reduction,
+                                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    engine.SetPageSegMode(tesseract::PSM_AUTO);
+    setPage(engine, reduced, 1.0);
+    std::vector<QRect> blocks;
+    const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout());
+    if (!it)
+        return blocks;
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        const tesseract::PolyBlockType type = it->BlockType();
+        if (tesseract::PTIsTextType(type) && type != tesseract::PT_VERTICAL_TEXT &&
+            it->BoundingBox(tesseract::RIL_BLOCK, &left, &top, &right, &bottom) && right > left && bottom > top)
+            blocks.push_back(QRect(QPoint(left, top) * reduction, QPoint(right, bottom) * reduction - QPoint(1, 1)));
+    } while (it->Next(tesseract::RIL_BLOCK));
+    return blocks;
+}
+
+// A photo of a sheet on a busy ground, each grey of it, with all but the sheets the text
+// the whole-page layout finds on its first grey stands on painted over; whether it was one.
+bool keptToTextAreas(tesseract::TessBaseAPI& layout, std::vector<Page>& pages) {
+    const Page& first = pages.front();
+    if (!recognition::BusyGround::mayShow(first.gray, first.ground, first.layout))
+        return false;
+    const QSize size = first.gray.size();
+    std::vector<QRect> blocks;
+    for (const int reduction : recognition::BusyGround::reductions(size)) {
+        blocks = textBlocks(layout, first.gray, reduction);
+        std::erase_if(blocks, [&size](const QRect& block) { return recognition::BusyGround::isPattern(block, size); });
+        if (!blocks.empty())
+            break;
+    }
+    const auto areas = recognition::BusyGround::textAreas(first.gray, blocks);
+    if (!areas)
+        return false;
+    for (Page& page : pages)
+        page = pageIn(recognition::BusyGround::keptTo(page.gray, *areas));
+    return true;
+}
+
 // The greys the image is read in, those with ink: the one that parts ink from ground
 // best, and beside it the lightness when that is a colour channel. Light text on a
 // saturated ground stands out in one channel; text of another colour on the same
 // page may vanish in it, and the lightness still shows it. Both are enlarged alike,
 // so that their boxes compare.
-std::vector<Page> preparedPages(const LoadedImage& image) {
+std::vector<Page> preparedPages(const LoadedImage& image, tesseract::TessBaseAPI& layout) {
     const QImage flat = flatOnWhite(image);
     const auto source = recognition::GreyChoice::bestSource(flat);
     std::vector<Page> pages;
@@ -300,6 +355,9 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
     std::vector<bool> dark;
     for (const Page& page : pages)
         dark.push_back(page.layout.isDark());
+    // Told as the page stands, before it is turned straight: the table's grain would
+    // outweigh the sheet's rows in its slope.
+    const bool kept = keptToTextAreas(layout, pages);
     // A photographed page is turned straight first: its lines are read in the boxes
     // round them, and a sloping line's box holds its neighbours' letters too.
     if (const double skew = recognition::PageSkew::angleOf(pages.front().gray, pages.front().ground); skew != 0.0) {
@@ -313,13 +371,14 @@ std::vector<Page> preparedPages(const LoadedImage& image) {
         // photo's blur and the turning have thinned its strokes. On light photos and on
         // screenshots the deepened grey only moved boxes of rows already read whole.
         pages[p].faintInk = dark[p] && recognition::GreyChoice::hasGrainyGround(pages[p].gray, pages[p].ground);
+        // What the layouts would look at beyond the sheets is painted ground, which costs
+        // them about as much as a page of text.
+        if (kept)
+            pages[p].bounds = recognition::PageLayout::inkBounds(pages[p].gray, pages[p].ground)
+                                  .adjusted(-kLookRoom, -kLookRoom, kLookRoom, kLookRoom)
+                                  .intersected(pages[p].gray.rect());
     }
     return pages;
-}
-
-void setPage(tesseract::TessBaseAPI& engine, const QImage& gray, double scale) {
-    engine.SetImage(gray.constBits(), gray.width(), gray.height(), 1, static_cast<int>(gray.bytesPerLine()));
-    engine.SetSourceResolution(static_cast<int>(std::lround(kScreenDotsPerInch * scale)));
 }
 
 // Where the lines of text stand on the page, top to bottom, found on the whole page
@@ -333,6 +392,11 @@ std::vector<QRect> textLines(tesseract::TessBaseAPI& engine, const Page& page,
     const QImage shown =
         page.deepened ? recognition::GreyChoice::withFaintInkDeepened(page.gray, page.ground) : page.gray;
     setPage(engine, shown, page.scale);
+    if (page.bounds) {
+        if (page.bounds->isEmpty())
+            return {};
+        engine.SetRectangle(page.bounds->left(), page.bounds->top(), page.bounds->width(), page.bounds->height());
+    }
     std::vector<QRect> lines;
     const std::unique_ptr<tesseract::PageIterator> it(engine.AnalyseLayout());
     if (!it)
@@ -790,7 +854,7 @@ void rejoinBrokenRows(tesseract::TessBaseAPI& engine, const Page& page, int grou
     }
     if (!anyBroken)
         return;
-    Page deep{page.gray, page.scale, {}, page.ground, page.faintInk, true};
+    Page deep{page.gray, page.scale, {}, page.ground, page.faintInk, true, page.bounds};
     for (const QRect& row :
          recognition::LineBoxes::mended(page.gray, ground, textLines(engine, deep), {}, sizeOf(page))) {
         const auto held = [&row](const QRect& box) { return row.contains(box.center()); };
@@ -840,7 +904,7 @@ PageLines pageLines(tesseract::TessBaseAPI& engine, const std::vector<Page>& pag
 std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page, const PageLines& lines,
                                bool shapesOnly = false) {
     const int ground = recognition::PageLayout::backgroundOf(page.gray);
-    Page blanked{page.gray.copy(), page.scale, {}, page.ground};
+    Page blanked{page.gray.copy(), page.scale, {}, page.ground, false, false, page.bounds};
     const QRect all = blanked.gray.rect();
     // A box the layout put round a whole filled shape (a bubble read as nothing) is left
     // for the look through the shapes below, which finds the rows inside it.
@@ -858,6 +922,7 @@ std::vector<QRect> missedLines(tesseract::TessBaseAPI& engine, const Page& page,
         for (int y = box.top(); y <= box.bottom(); ++y)
             std::fill_n(blanked.gray.scanLine(y) + box.left(), box.width(), static_cast<uchar>(lineGround));
     }
+    recognition::GreyChoice::evenShadesOfGround(blanked.gray, ground);
     if (!recognition::PageLayout::showsInk(blanked.gray))
         return {};
     // All that is left may be a photographed sheet, its lines blanked, on the wall or the
@@ -1084,17 +1149,17 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // Smaller than a letter: nothing to read.
     if (image.isNull() || image.width < 8 || image.height < 8)
         return std::vector<TextPiece>{};
-    const std::vector<Page> pages = preparedPages(image);
-    if (pages.empty())
-        return std::vector<TextPiece>{};
-
-    if (stop.stop_requested())
-        return std::vector<TextPiece>{};
     // The lines are found by an engine made for that alone, at once and without the
     // language data, which the engines that read them may still be loading meanwhile.
     tesseract::TessBaseAPI layout;
     sendTesseractNotesNowhere();
     layout.InitForAnalysePage();
+    const std::vector<Page> pages = preparedPages(image, layout);
+    if (pages.empty())
+        return std::vector<TextPiece>{};
+
+    if (stop.stop_requested())
+        return std::vector<TextPiece>{};
     PageLines lines = pageLines(layout, pages);
 
     QString error;

@@ -6,9 +6,10 @@
 
 namespace platform {
 
-// Text recognition with Tesseract's English model. Small text is enlarged first; the
-// lines of text are found on the whole page, then read by several engines at once,
-// each on a thread of its own. Engines are made on first need (about a tenth of a
+// Text recognition with Tesseract's English model. Small text is enlarged first, and a
+// photo of a sheet lying on a busy table is read only on the sheet; the lines of text
+// are found on the whole page, then read by several engines at once, each on a thread
+// of its own. Engines are made on first need (about a tenth of a
 // second each) and kept for later images; prepare() makes them ahead of time and
 // release() lets them go.
 class TesseractRecognizer final : public TextRecognizer {

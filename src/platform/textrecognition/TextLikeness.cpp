@@ -90,9 +90,10 @@ struct Shapes {
         uR"(^\D{0,2}(\d{1,2}[:.h][0-5]\d([-–]\d{1,2}[:.h][0-5]\d)?(\s?[ap]\.?m\.?)?|\d{1,2}\s?[ap]\.?m\.?)\D{0,3}$)"_s,
         QRegularExpression::CaseInsensitiveOption};
     // A month with the mark that parts it from the time after it ("FEB · 17:00") read
-    // onto it as a colon or a dash: the engine doubts that word most.
+    // onto it as a colon or a dash, or as two marks where the month's letters are spaced
+    // apart ("FEB~:", "FEB~<"): the engine doubts that word most.
     QRegularExpression month{
-        uR"(^(jan(uary)?|feb(ruary)?|mar(ch)?|apr(il)?|may|june?|july?|aug(ust)?|sep(t|tember)?|oct(ober)?|nov(ember)?|dec(ember)?)(\.?,?|[.:;·•~\-–—])$)"_s,
+        uR"(^(jan(uary)?|feb(ruary)?|mar(ch)?|apr(il)?|may|june?|july?|aug(ust)?|sep(t|tember)?|oct(ober)?|nov(ember)?|dec(ember)?)[.,:;·•~<>«»\-–—]{0,2}$)"_s,
         QRegularExpression::CaseInsensitiveOption};
     // A time range read in words ("2 – 4pm", "2- 4pm", "10:00 -12:00"): its start alone is
     // a bare number, which the engine doubts on a photo as much as a speck.

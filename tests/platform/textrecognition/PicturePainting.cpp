@@ -69,20 +69,21 @@ void write(QPainter& painter, int x, int y, const QString& text, const QFont& fo
     painter.drawText(x, y, text);
 }
 
-QImage venuePage(int stampPixels, const QString& family) {
-    QImage page = blank({1280, 760}, Qt::white);
+QImage venuePage(int stampPixels, const QString& family, const VenueStyle& style) {
+    QImage page = blank({1280, 760}, style.dark ? QColor(0x12, 0x12, 0x12) : QColor(Qt::white));
     QPainter painter(&page);
-    const QColor ink(0x1b, 0x1b, 0x1b);
+    const QColor ink = style.dark ? QColor(0xed, 0xed, 0xed) : QColor(0x1b, 0x1b, 0x1b);
     const QString serif = u"Liberation Serif"_s;
     write(painter, 60, 140, u"Spring Lecture Series"_s, face(serif, 40, true), ink);
     write(painter, 60, 195, u"Friday 18 December 2026, 19:30"_s, face(serif, 24), ink);
-    painter.fillRect(QRect(920, 90, 320, 610), QColor(0xfa, 0xfa, 0xfa));
+    painter.fillRect(QRect(920, 90, 320, 610), style.dark ? QColor(0x1d, 0x1d, 0x1d) : QColor(0xfa, 0xfa, 0xfa));
     const QStringList stamps{u"SUN 7 FEB · 17:00"_s, u"TUE 9 FEB · 14:30"_s, u"SAT 13 FEB · 12:30"_s};
     const QStringList names{u"Quartet recital"_s, u"Reading group"_s, u"Print fair"_s};
     for (int i = 0; i < stamps.size(); ++i) {
         const int y = 165 + 58 * i;
-        painter.fillRect(QRect(940, y - 15, 48, 36), QColor(0x90, 0xa4, 0xae));
-        write(painter, 1000, y, stamps[i], face(family, stampPixels), QColor(0x9e, 0x9e, 0x9e));
+        if (style.thumbnails)
+            painter.fillRect(QRect(940, y - 15, 48, 36), QColor(0x90, 0xa4, 0xae));
+        write(painter, 1000, y, stamps[i], face(family, stampPixels), style.stamp);
         write(painter, 1000, y + 20, names[i], face(serif, 16), ink);
     }
     return page;

@@ -24,11 +24,19 @@ QFont face(const QString& family, int pixels, bool bold = false);
 // `text` in `font` and `ink` with its baseline starting at (x, y).
 void write(QPainter& painter, int x, int y, const QString& text, const QFont& font, QColor ink);
 
+struct VenueStyle {
+    // Light print on a near-black page, the sidebar's panel a shade lighter.
+    bool dark = false;
+    QColor stamp = QColor(0x9e, 0x9e, 0x9e);
+    bool thumbnails = true;
+};
+
 // A venue's page: its event in large print at the left, and a sidebar of listings at the
 // right, each a thumbnail beside a small grey stamp ("SAT 13 FEB · 12:30") in `family` of
 // `stampPixels` over its name, at heights that have nothing to do with the left column's
 // rows.
-QImage venuePage(int stampPixels, const QString& family = QStringLiteral("Liberation Serif"));
+QImage venuePage(int stampPixels, const QString& family = QStringLiteral("Liberation Serif"),
+                 const VenueStyle& style = {});
 
 // "Thursday 19 June 2025", "19 Jun", "THU": as pages and tickets print a day.
 QString longDay(QDate day);

@@ -362,6 +362,100 @@ std::vector<Picture> posterPhotos() {
     return pictures;
 }
 
+namespace {
+
+// A table top, 2400 × 1800 as a phone's photo reduced for a message, whose grain fills
+// every row.
+constexpr QSize kTableSize{2400, 1800};
+
+// Dark chips a few to a dozen pixels across, thick as letters on a page of print.
+QImage chipsTable() {
+    QImage image = blank(kTableSize, QColor(0xd9, 0xd2, 0xc4));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x3b, 0x36, 0x32));
+    QRandomGenerator random(51);
+    for (int i = 0; i < 40000; ++i)
+        painter.drawEllipse(QPointF(random.bounded(kTableSize.width()), random.bounded(kTableSize.height())),
+                            1.5 + random.bounded(5.0), 1.5 + random.bounded(5.0));
+    return image;
+}
+
+// Planks whose grain runs across the photo in streaks of brown.
+QImage plankTable() {
+    QImage image = blank(kTableSize, Qt::white);
+    QRandomGenerator random(52);
+    std::vector<double> phase(static_cast<size_t>(kTableSize.height()));
+    for (double& value : phase)
+        value = random.bounded(6.28);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int streak = static_cast<int>(y + 6 * std::sin(x / 140.0)) / 3;
+            const double grain = std::sin(phase[static_cast<size_t>(std::clamp(streak, 0, kTableSize.height() - 1))] + x / 300.0);
+            const int shade = static_cast<int>(45 * grain);
+            row[x] = qRgb(0x8a + shade, 0x5e + shade * 3 / 4, 0x36 + shade / 2);
+        }
+    }
+    return image;
+}
+
+// A checked cloth: red bands across white both ways, darker where they cross.
+QImage checkedCloth() {
+    QImage image = blank(kTableSize, QColor(0xf4, 0xf1, 0xea));
+    QPainter painter(&image);
+    const QColor band(0x9a, 0x10, 0x1a, 0x90);
+    for (int at = 13; at < kTableSize.width(); at += 88)
+        painter.fillRect(at, 0, 44, kTableSize.height(), band);
+    for (int at = 13; at < kTableSize.height(); at += 88)
+        painter.fillRect(0, at, kTableSize.width(), 44, band);
+    return image;
+}
+
+// `lines` printed on a sheet lying askew on `table`, its footer far below the rest, photographed.
+QImage onTable(QImage table, const QStringList& lines, double tilt, quint32 seed) {
+    QPainter painter(&table);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(kTableSize.width() / 2.0, kTableSize.height() / 2.0);
+    painter.rotate(tilt);
+    painter.fillRect(-480, -780, 960, 1560, QColor(0xf7, 0xf3, 0xea));
+    const QColor ink(0x1d, 0x1d, 0x1d);
+    write(painter, -400, -560, lines[0], face(u"DejaVu Sans"_s, 90, true), ink);
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+        write(painter, -400, -560 + 130 * static_cast<int>(i), lines[i], face(u"DejaVu Sans"_s, 52), ink);
+    write(painter, -400, 680, lines.back(), face(u"DejaVu Sans"_s, 30), ink);
+    painter.end();
+    return photographed(table, 8, seed);
+}
+
+}  // namespace
+
+std::vector<Picture> postersOnBusyTables() {
+    const struct {
+        QString name;
+        QImage table;
+        QStringList lines;
+        QStringList musts;
+        double tilt;
+    } posters[] = {
+        {u"on stone chips"_s, chipsTable(),
+         {u"Craft Market"_s, u"SUN 7 FEB \u00b7 17:00"_s, u"Corn Exchange"_s, u"stalls.example.org/feb"_s},
+         {u"SUN 7 FEB"_s, u"17:00"_s, u"stalls.example.org/feb"_s}, 1.5},
+        {u"on planks"_s, plankTable(),
+         {u"Quartet Recital"_s, u"Saturday 16 January, 7pm"_s, u"Old Library Hall"_s, u"Tickets at the door"_s},
+         {u"Saturday 16 January, 7pm"_s, u"Tickets at the door"_s}, -2.0},
+        {u"on a checked cloth"_s, checkedCloth(),
+         {u"Repair Cafe"_s, u"WED 10 FEB \u00b7 19:00"_s, u"Old Fire Station"_s, u"repair.example.net/cafe"_s},
+         {u"WED 10 FEB"_s, u"19:00"_s, u"repair.example.net/cafe"_s}, 2.5},
+    };
+    std::vector<Picture> pictures;
+    quint32 seed = 500;
+    for (const auto& poster : posters)
+        pictures.push_back({poster.name, onTable(poster.table, poster.lines, poster.tilt, ++seed), poster.lines, poster.musts});
+    return pictures;
+}
+
 double characterErrorRate(const QString& truth, const QString& found) {
     if (truth.isEmpty())
         return found.isEmpty() ? 0.0 : 1.0;

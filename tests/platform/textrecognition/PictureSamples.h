@@ -48,6 +48,9 @@ std::vector<Picture> colouredFlyers();
 std::vector<Picture> ticketsAndPasses();
 // Phone photos of posters: uneven light, a slight tilt, noise and compression.
 std::vector<Picture> posterPhotos();
+// Phone photos of posters lying askew on busy tables (stone chips, planks, a checked
+// cloth), the table most of the photo, the poster's footer far below its other lines.
+std::vector<Picture> postersOnBusyTables();
 
 // Screenshots of meeting invitations (mail, calendar, chat) whose links carry a
 // query ("?pwd=", "?MTID=") or escapes ("19%3ameeting"), as the services write them.

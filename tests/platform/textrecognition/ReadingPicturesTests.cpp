@@ -85,6 +85,19 @@ TEST_F(ReadingPictures, APhotographedPosterKeepsItsTimesAndItsAddress) {
     expectEveryMust(testsupport::samples::posterPhotos(), "poster photos");
 }
 
+// The table's grain taken for lines (a stone top's chips by the thousand) came back as
+// words of garbage, and the poster's rows, their slope measured among the grain's, were
+// read unstraightened.
+TEST_F(ReadingPictures, APosterOnABusyTableComesBackWithoutTheTablesGrain) {
+    for (const Picture& poster : testsupport::samples::postersOnBusyTables()) {
+        const QStringList found = read(poster);
+        for (const QString& must : poster.musts)
+            EXPECT_TRUE(holds(found.join(u'\n'), must)) << poster.name.toStdString() << ": no \"" << must.toStdString()
+                                                        << "\" in " << found.join(u'|').toStdString();
+        EXPECT_EQ(found.size(), poster.lines.size()) << poster.name.toStdString() << ": " << found.join(u'|').toStdString();
+    }
+}
+
 // A venue's page: its event in large print, and beside it a sidebar of listings, each a
 // thumbnail beside a stamp in small grey capitals over its name. The large print leaves
 // the page's rows of ink tall, so the page is read at its own size, where the stamps are
@@ -114,6 +127,29 @@ TEST_F(ReadingPictures, TheSmallStampsOfASidebarBesideLargePrintKeepTheirDaysAnd
     for (const auto& [family, stampPixels] : cases) {
         const QString face = QString::fromUtf16(family);
         const QString joined = read({u"sidebar"_s, testsupport::samples::venuePage(stampPixels, face)}).join(u'|');
+        for (const QString& must : musts)
+            EXPECT_TRUE(holds(joined, must)) << face.toStdString() << " " << stampPixels << " px: no \""
+                                             << must.toStdString() << "\" in " << joined.toStdString();
+    }
+}
+
+// Stamps the command line reads whole, in a deep colour on a dark page's panel a shade off
+// its ground: the layout's one threshold for the page parted the panel from the ground and
+// left the stamps on the ground's side, and none came back.
+TEST_F(ReadingPictures, SidebarStampsInADeepColourOnADarkPanelKeepTheirDaysAndTimes) {
+    const QStringList musts{u"7 FEB"_s, u"17:00"_s, u"9 FEB"_s, u"14:30"_s, u"13 FEB"_s, u"12:30"_s};
+    const struct {
+        const char16_t* family;
+        int stampPixels;
+        testsupport::samples::VenueStyle style;
+    } cases[] = {
+        {u"Liberation Sans", 14, {true, QColor(0x15, 0x65, 0xc0), false}},
+        {u"Lato", 13, {true, QColor(0xc0, 0x39, 0x2b), false}},
+    };
+    for (const auto& [family, stampPixels, style] : cases) {
+        const QString face = QString::fromUtf16(family);
+        const QString joined =
+            read({u"sidebar"_s, testsupport::samples::venuePage(stampPixels, face, style)}).join(u'|');
         for (const QString& must : musts)
             EXPECT_TRUE(holds(joined, must)) << face.toStdString() << " " << stampPixels << " px: no \""
                                              << must.toStdString() << "\" in " << joined.toStdString();

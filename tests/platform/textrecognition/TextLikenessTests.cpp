@@ -77,8 +77,8 @@ TEST(TextLikeness, ALineHoldingADateOrATimeIsKeptWithTheWordsThatSayIt) {
         EXPECT_TRUE(TextLikeness::readsAsText(words)) << texts(words).join(u' ').toStdString();
     }
     // A listing's "SUN 7 FEB · 17:00" reads its dot onto the month, which the engine
-    // then doubts most of all.
-    for (const QString& month : {u"FEB:"_s, u"FEB-"_s, u"FEB·"_s, u"Feb~"_s}) {
+    // then doubts most of all; set in spaced capitals, the dot comes back as two marks.
+    for (const QString& month : {u"FEB:"_s, u"FEB-"_s, u"FEB·"_s, u"Feb~"_s, u"FEB~:"_s, u"FEB~<"_s}) {
         EXPECT_EQ(texts(TextLikeness::withoutSpecks(
                       line({{u"SUN"_s, 96.0f}, {u"7"_s, 93.0f}, {month, 0.0f}, {u"17:00"_s, 96.0f}}))),
                   (QStringList{u"SUN"_s, u"7"_s, month, u"17:00"_s}))

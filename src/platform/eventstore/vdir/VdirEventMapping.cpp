@@ -64,11 +64,14 @@ PlatformItemValues PlatformItemValuesMaker::valuesOf(const VdirItem& item) {
         std::any_of(series.overrides.begin(), series.overrides.end(),
                     [](const IcsComponent* o) { return !o->alarms.empty(); }))
         values.uidBytes = item.uidBytes();
-    // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
-    if (const IcsComponent* master = item.series.master; master && master->start && !master->repeats().rrules.empty()) {
-        values.recurrenceRules = rulesOf(*master);
-        if (const std::optional<IcsOccurrence> first = singleOccurrence(*master, m_floating))
-            values.seriesStart = first->start;
+    if (const IcsComponent* master = item.series.master) {
+        values.repeats = !master->repeats().rrules.empty() || !master->repeats().rdates.empty();
+        // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
+        if (master->start && !master->repeats().rrules.empty()) {
+            values.recurrenceRules = rulesOf(*master);
+            if (const std::optional<IcsOccurrence> first = singleOccurrence(*master, m_floating))
+                values.seriesStart = first->start;
+        }
     }
     return values;
 }
@@ -118,6 +121,7 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     event.availability = c.transparent ? Availability::Free : Availability::Busy;
     event.alarms = alarms(c);
     event.recurrenceRules = values.recurrenceRules;
+    event.repeats = values.repeats;
     if (!event.recurrenceRules.empty())
         event.seriesStart = values.seriesStart;
     const QStringList& owners = collection.folder.ownerAddresses;

@@ -10,6 +10,7 @@ struct PlatformItemValues {
     QString revision;
     QByteArray uidBytes;
     QList<PlatformRecurrenceRule> recurrenceRules;
+    bool repeats = false;
     std::optional<core::Date> seriesStart;
 };
 
