@@ -150,6 +150,10 @@ public:
     // counts as one of those fields when `basis` names the one the caller read (and `edited` one to change it to).
     void update(QString id, const model::EventDraft& edited, model::EditSpan span, const model::EventDraft& basis);
     void deleteEvent(QString id, model::EditSpan span);
+    // Of an occurrence its file gives more than once (two versions a sync left, shown under one id), `update` with a
+    // basis and this delete change the version that shows `shown` (the event as the caller read it); without it, or
+    // where no version or more than one shows it, they write nothing.
+    void deleteEvent(QString id, model::EditSpan span, const model::EventDraft& shown);
     void completeReminder(QString id);
     void createReminder(const model::ReminderDraft& draft);
 
@@ -260,8 +264,9 @@ private:
     void dropBackgroundRead();
 
     platform::PlatformEvent createPlatformEvent(const model::EventDraft& draft);
-    // The occurrence behind an ODEvent id, followed through earlier replacements.
-    platform::PlatformEvent platformEvent(const QString& id) const;
+    // The occurrence behind an ODEvent id, followed through earlier replacements; of several versions of it, the one
+    // that shows `shown`.
+    platform::PlatformEvent platformEvent(const QString& id, const model::EventDraft* shown = nullptr) const;
     // The occurrence that the one at `seconds` of the series whose first occurrence is `first` has become, where
     // another program moved the whole series since the screens were shown it; nullopt where it did not.
     std::optional<platform::PlatformEvent> movedOccurrence(const platform::PlatformEvent& first, double seconds) const;
@@ -270,6 +275,7 @@ private:
                model::DraftFields fields = model::kAllDraftFields) const;
     void save(platform::PlatformEvent event, const model::EventDraft& draft, model::EditSpan span,
               model::DraftFields fields);
+    void remove(const platform::PlatformEvent& event, model::EditSpan span);
     void pushUndo(const QString& label, UndoAction action);
     platform::PlatformReminder platformReminder(const QString& id) const;
 
