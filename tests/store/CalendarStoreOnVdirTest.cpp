@@ -15,7 +15,6 @@
 #include "store/CalendarStore.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -79,17 +78,7 @@ protected:
     }
 
     // Every file under the root with its bytes.
-    QMap<QString, QByteArray> files() const {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                all.insert(QDir(root).relativeFilePath(path), file.readAll());
-        }
-        return all;
-    }
+    QMap<QString, QByteArray> files() const { return vdirtest::filesUnder(root); }
 
     std::vector<model::ODEvent> named(const QString& title) const { return named(*store, title); }
 
@@ -412,7 +401,7 @@ TEST_F(CalendarStoreOnVdir, EditsInsideACalendarFileOfManyEventsComeOutAsRewriti
             e.eventIdentifier.clear();
             std::vector<model::AlarmMoment> moments = e.alarmMoments.toVector();
             for (model::AlarmMoment& alarm : moments)
-                alarm.item = 0;
+                alarm.item = alarm.series = 0;
             e.alarmMoments = moments;
         }
         std::sort(events.begin(), events.end(), [](const model::ODEvent& a, const model::ODEvent& b) {

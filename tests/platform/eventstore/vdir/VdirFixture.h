@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -57,6 +58,21 @@ private:
 public:
     const QString root = m_dir.path() + QStringLiteral("/calendars");
 };
+
+// The files under a root whose names match `names` (every file when empty) with their bytes, by path under it.
+inline QMap<QString, QByteArray> filesUnder(const QString& root, const QStringList& names = {}) {
+    QMap<QString, QByteArray> all;
+    QDirIterator it(root, names, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            all.insert(QDir(root).relativeFilePath(path), file.readAll());
+    }
+    return all;
+}
+
+inline QMap<QString, QByteArray> icsFilesUnder(const QString& root) { return filesUnder(root, {QStringLiteral("*.ics")}); }
 
 using testsupport::waitUntil;
 
