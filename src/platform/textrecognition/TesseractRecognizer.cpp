@@ -1114,16 +1114,15 @@ void TesseractRecognizer::onEachReader(int count, const Work& work) const {
 }
 
 bool TesseractRecognizer::prepareEngines(QString* error) const {
-    std::mutex mutex;
+    // One after another: made all at once as the reader starts, each engine's tenth of a
+    // second and tens of megabytes compete for the cores and the memory with the decoding
+    // and the layout of the photo that started the reader, which then took up to half as
+    // long again. The first engine is ready as soon, before the layout has found the lines,
+    // and a reading takes the others as they come.
     QString reason;
-    if (const size_t missing = m_engines->reserveMissing(); missing > 0) {
-        onEachReader(static_cast<int>(missing), [&] {
-            QString failure;
-            if (!m_engines->stock(&failure)) {
-                std::lock_guard lock(mutex);
-                reason = failure;
-            }
-        });
+    for (size_t missing = m_engines->reserveMissing(); missing > 0; --missing) {
+        if (QString failure; !m_engines->stock(&failure))
+            reason = failure;
     }
     if (error)
         *error = reason;
