@@ -55,7 +55,7 @@ void AlarmDelivery::start() {
         // Items and their alarms go only when the store reads them anew: only then are notices looked over.
         connect(&m_store, &store::CalendarStore::eventsChanged, this, &AlarmDelivery::storeChanged);
         connect(&m_store, &store::CalendarStore::remindersChanged, this, &AlarmDelivery::storeChanged);
-        connect(&m_store, &store::CalendarStore::eventReplaced, this, &AlarmDelivery::onEventReplaced);
+        connect(&m_store, &store::CalendarStore::eventsReplaced, this, &AlarmDelivery::onEventsReplaced);
         connect(&m_store, &store::CalendarStore::eventDeleted, this, &AlarmDelivery::onEventDeleted);
         connect(&m_store, &store::CalendarStore::reminderCompleted, this, &AlarmDelivery::onReminderCompleted);
         // The timer counts no time asleep, and a wall clock set forward passes alarms by.
@@ -201,8 +201,18 @@ void AlarmDelivery::letGoOfOldest() {
 void AlarmDelivery::storeChanged() {
     const core::Date now = core::Date::now();
     carryOverFormerLines();
-    followItems(now);
-    bringBackGone(now);
+    // One look through what is listed, for every key followed: of a notice, of one taken away, of an edit's carried.
+    QSet<quint64> followed;
+    for (auto it = m_noticeOfItem.cbegin(); it != m_noticeOfItem.cend(); ++it)
+        followed << it.key();
+    for (auto it = m_gone.cbegin(); it != m_gone.cend(); ++it)
+        followed << it.key();
+    for (const auto& [to, from] : m_carried)
+        followed << to << from;
+    const QHash<quint64, Listed> listed = listedOf(followed);
+    carryBack(listed);
+    followItems(now, listed);
+    bringBackGone(now, listed);
     check();
 }
 
@@ -236,9 +246,8 @@ bool AlarmDelivery::listedWithoutAlarms(const Target& target) const {
     return std::any_of(near.begin(), near.end(), [&](size_t i) { return events[i].id == target.itemID; });
 }
 
-void AlarmDelivery::followItems(core::Date now) {
+void AlarmDelivery::followItems(core::Date now, const QHash<quint64, Listed>& listed) {
     const QList<quint64> items = m_noticeOfItem.keys();
-    const QHash<quint64, Listed> listed = listedOf(QSet<quint64>(items.begin(), items.end()));
     std::vector<quint64> gone;
     std::vector<std::pair<quint64, platform::Notice>> changed;
     std::optional<core::Date> settles;
@@ -309,13 +318,12 @@ void AlarmDelivery::withdrawMissing() {
         m_settling.startAt(*settles + kSettling);
 }
 
-void AlarmDelivery::bringBackGone(core::Date now) {
-    if (m_gone.isEmpty())
-        return;
+void AlarmDelivery::bringBackGone(core::Date now, const QHash<quint64, Listed>& listed) {
     const QList<quint64> items = m_gone.keys();
-    const QHash<quint64, Listed> listed = listedOf(QSet<quint64>(items.begin(), items.end()));
-    for (auto found = listed.cbegin(); found != listed.cend(); ++found) {
-        const quint64 item = found.key();
+    for (const quint64 item : items) {
+        const auto found = listed.constFind(item);
+        if (found == listed.cend())
+            continue;
         const core::Date moment = m_gone.value(item);
         const bool isEvent = found->kind == Kind::event;
         const model::ODEvent* event = isEvent ? &m_store.events()[found->index] : nullptr;
@@ -374,6 +382,8 @@ void AlarmDelivery::saveLedger(core::Date now) {
             const bool former = m_ledger.keepsFormerLines();
             const auto note = [&](const model::SparseList<model::AlarmMoment>& moments, const QString& id) {
                 open->insert(moments.front().item);
+                if (moments.front().series != 0)
+                    open->insert(moments.front().series);
                 if (former)
                     open->insert(AlarmLedger::keyOf(id));
             };
@@ -456,33 +466,73 @@ void AlarmDelivery::onClosed(quint64 handle) {
     forget(handle);
 }
 
-void AlarmDelivery::onEventReplaced(const model::ODEvent& before, const model::ODEvent& after) {
-    if (before.alarmMoments.empty())
-        return;
-    const quint64 from = before.alarmMoments.front().item;
-    if (after.alarmMoments.empty()) {
-        // Its alarms were taken away here: so is its notice.
-        if (const quint64 handle = m_noticeOfItem.value(from))
-            withdraw(handle);
-        return;
+void AlarmDelivery::onEventsReplaced(const std::vector<store::ReplacedEvent>& replaced) {
+    bool carried = false;
+    for (const auto& [before, after] : replaced) {
+        if (before.alarmMoments.empty())
+            continue;
+        const quint64 from = before.alarmMoments.front().item;
+        if (after.alarmMoments.empty()) {
+            // Its alarms were taken away here: so is its notice.
+            if (const quint64 handle = m_noticeOfItem.value(from))
+                withdraw(handle);
+            continue;
+        }
+        // Split off into a series of its own, or moved in time with the whole series, the occurrence has a new key:
+        // what was shown of it goes with it.
+        const quint64 to = after.alarmMoments.front().item;
+        if (from == to)
+            continue;
+        m_carried.emplace_back(to, from);
+        carried = carry(from, {before.id, before.alarmMoments.front().series}, to, after.id) || carried;
     }
-    // Split off into a series of its own, the occurrence has a new key: what was shown of it goes with it.
-    const quint64 to = after.alarmMoments.front().item;
-    if (from == to)
-        return;
-    if (const std::optional<core::Date> shown = m_ledger.shownUntil(from, before.id)) {
-        m_ledger.markShown(to, *shown);
+    if (m_carried.size() > static_cast<size_t>(kMostCarried))
+        m_carried.erase(m_carried.begin(), m_carried.end() - kMostCarried);
+    if (carried)
         saveLedger(core::Date::now());
+}
+
+bool AlarmDelivery::carry(quint64 from, AlarmLedger::Former former, quint64 to, const QString& itemID) {
+    bool ledgerChanged = false;
+    // The old line stays: an undo brings the old key back.
+    if (const std::optional<core::Date> shown = m_ledger.lineOf(from, former)) {
+        const std::optional<core::Date> had = m_ledger.lineOf(to);
+        if (!had || *had < *shown) {
+            m_ledger.markShown(to, *shown);
+            ledgerChanged = true;
+        }
     }
     if (m_gone.contains(from))
         m_gone.insert(to, m_gone.take(from));
-    if (const quint64 handle = m_noticeOfItem.take(from)) {
-        Target& target = m_targets[handle];
+    // Its notice, and its alarm in a notice for more that waits for the desktop's answer to count it shown.
+    for (Target& target : m_targets)
         for (Alarm& alarm : target.alarms)
-            alarm.item = to;
-        target.itemID = after.id;
+            if (alarm.item == from)
+                alarm.item = to;
+    if (const quint64 handle = m_noticeOfItem.take(from)) {
+        if (const auto target = m_targets.find(handle); target != m_targets.end())
+            target->itemID = itemID;
         m_noticeOfItem.insert(to, handle);
     }
+    return ledgerChanged;
+}
+
+void AlarmDelivery::carryBack(const QHash<quint64, Listed>& listed) {
+    bool carried = false;
+    std::vector<bool> back(m_carried.size(), false);
+    // The newest first: an occurrence edited twice goes back a step at each undo.
+    for (size_t i = m_carried.size(); i-- > 0;) {
+        const auto [to, from] = m_carried[i];
+        const auto found = listed.constFind(from);
+        if (listed.contains(to) || found == listed.cend() || found->kind != Kind::event)
+            continue;
+        back[i] = true;
+        carried = carry(to, {}, from, m_store.events()[found->index].id) || carried;
+    }
+    size_t i = 0;
+    std::erase_if(m_carried, [&](const auto&) { return back[i++]; });
+    if (carried)
+        saveLedger(core::Date::now());
 }
 
 void AlarmDelivery::onEventDeleted(const model::ODEvent& event, model::EditSpan span) {

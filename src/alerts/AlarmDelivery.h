@@ -8,6 +8,7 @@
 #include "model/ODEvent.h"
 #include "model/ODReminder.h"
 #include "platform/notifications/Notifications.h"
+#include "store/EditReplacements.h"
 
 #include <QHash>
 #include <QObject>
@@ -52,17 +53,20 @@ struct AlarmActions {
 //
 // An item keeps its one notice, which its next alarm replaces, wherever it moves: it is followed by its key, which a
 // move to another calendar or a sync's rewrite of its file leaves alone, and which an edit of this app that gives it
-// another (a series split off) carries over. A notice whose text no longer says what its item does is put right in
-// place, without a sound. The notice of an item whose alarm went is taken away, and so is that of an item deleted or
-// completed here; one missing from the calendars read only once it has stayed away kSettling (a sync deletes a file
-// and fetches it again). Such a notice comes back, silently, when its item and alarm do while its event lasts. With
-// the alert sound set to none, notices come silent.
+// another (a series split off, or moved in time from its first occurrence on) carries over, for every occurrence the
+// edit changed; the undo of that edit, or another program putting the series back, carries it back. A notice whose
+// text no longer says what its item does is put right in place, without a sound. The notice of an item whose alarm
+// went is taken away, and so is that of an item deleted or completed here; one missing from the calendars read only
+// once it has stayed away kSettling (a sync deletes a file and fetches it again). Such a notice comes back, silently,
+// when its item and alarm do while its event lasts. With the alert sound set to none, notices come silent.
 class AlarmDelivery : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kMostAtOnce = 5;
     static constexpr int kMostFollowedNotices = 64;
+    // How many of the keys edits here gave occurrences are remembered, for an undo to carry back.
+    static constexpr int kMostCarried = 4096;
     // How soon an alarm whose notice failed is tried again, in seconds, besides whenever a service comes.
     static constexpr double kRetryAfter = 60;
     // How long an item may be missing from the calendars read before its notice is taken away, in seconds: far
@@ -131,8 +135,9 @@ private:
     QHash<quint64, Listed> listedOf(const QSet<quint64>& keys) const;
     // Whether the item of the notice is listed still, with none of its alarms left (its key goes with them).
     bool listedWithoutAlarms(const Target& target) const;
-    void followItems(core::Date now);
-    void bringBackGone(core::Date now);
+    // `listed`: where listedOf() found the keys followed, of notices, of notices taken away and of what edits carried.
+    void followItems(core::Date now, const QHash<quint64, Listed>& listed);
+    void bringBackGone(core::Date now, const QHash<quint64, Listed>& listed);
     void withdrawMissing();
     void withdraw(quint64 handle);
     void carryOverFormerLines();
@@ -142,7 +147,13 @@ private:
     void onUnanswered(quint64 handle);
     void onAction(quint64 handle, const QString& key);
     void onClosed(quint64 handle);
-    void onEventReplaced(const model::ODEvent& before, const model::ODEvent& after);
+    void onEventsReplaced(const std::vector<store::ReplacedEvent>& replaced);
+    // Moves what follows the item `from` (its ledger line, its notice, the moment of its notice taken away) to `to`,
+    // whose id in this app is `itemID`; true when the ledger changed.
+    bool carry(quint64 from, AlarmLedger::Former former, quint64 to, const QString& itemID);
+    // What an edit carried over goes back to the occurrences it came from, once those are listed again and the ones it
+    // went to are not.
+    void carryBack(const QHash<quint64, Listed>& listed);
     void onEventDeleted(const model::ODEvent& event, model::EditSpan span);
     void onReminderCompleted(const model::ODReminder& reminder);
     void forget(quint64 handle);
@@ -169,6 +180,8 @@ private:
     bool m_lookAgain = false;
     // The notice for more, which stands for every alarm it rolled up until the user dismisses it.
     quint64 m_moreNotice = 0;
+    // The keys edits here carried items over to, each with the key it came from, oldest first.
+    std::vector<std::pair<quint64, quint64>> m_carried;
 };
 
 }  // namespace alerts

@@ -100,21 +100,35 @@ quint64 AlarmLedger::keyOf(QStringView itemID) {
     return hash;
 }
 
-std::optional<core::Date> AlarmLedger::shownUntil(quint64 key, QStringView formerID) const {
+std::optional<core::Date> AlarmLedger::lineOf(quint64 key, Former former) const {
     const QHash<quint64, double>& items = m_entries.items;
-    auto it = items.constFind(key);
-    if (it == items.cend() && !m_entries.former.isEmpty() && !formerID.isEmpty())
-        if (const auto former = m_entries.former.constFind(keyOf(formerID)); former != m_entries.former.cend())
-            return core::Date(former.value());
-    if (it == items.cend())
-        it = items.constFind(kFloorKey);
-    if (it == items.cend())
+    if (const auto it = items.constFind(key); it != items.cend())
+        return core::Date(it.value());
+    // Without a line of its own, the later of the lines that named it before.
+    std::optional<double> before;
+    const auto take = [&](const QHash<quint64, double>& lines, quint64 named) {
+        if (const auto it = lines.constFind(named); it != lines.cend())
+            before = std::max(before.value_or(it.value()), it.value());
+    };
+    if (!m_entries.former.isEmpty() && !former.id.isEmpty())
+        take(m_entries.former, keyOf(former.id));
+    if (former.series != 0 && former.series != kFloorKey)
+        take(items, former.series);
+    if (!before)
         return std::nullopt;
-    return core::Date(it.value());
+    return core::Date(*before);
 }
 
-bool AlarmLedger::isShown(quint64 key, core::Date alarm, QStringView formerID) const {
-    const std::optional<core::Date> until = shownUntil(key, formerID);
+std::optional<core::Date> AlarmLedger::shownUntil(quint64 key, Former former) const {
+    if (const std::optional<core::Date> line = lineOf(key, former))
+        return line;
+    if (const auto floor = m_entries.items.constFind(kFloorKey); floor != m_entries.items.cend())
+        return core::Date(floor.value());
+    return std::nullopt;
+}
+
+bool AlarmLedger::isShown(quint64 key, core::Date alarm, Former former) const {
+    const std::optional<core::Date> until = shownUntil(key, former);
     // Whole seconds are kept: an alarm within the second of the one shown is that one.
     return until && std::floor(alarm.secondsSince1970()) <= until->secondsSince1970();
 }

@@ -23,7 +23,8 @@ namespace alerts {
 //
 // The ledger's first version kept an item under its id in this app (keyOf), which names its calendar folder: those
 // lines are still read, kept apart and asked after an item has no line under its key, until carryOver() moves each to
-// its item's key.
+// its item's key. Its second kept all occurrences of a series given by dates alone (RDATE) under the key of their UID
+// alone, as it keeps a single event: such a line still counts for each occurrence without a line of its own.
 class AlarmLedger {
 public:
     static constexpr int kMostItems = 2048;
@@ -45,10 +46,19 @@ public:
     // The key the first version kept an item under, of its id in this app.
     static quint64 keyOf(QStringView itemID);
 
-    // The moment of the latest alarm of the item shown; nullopt when none was. `formerID`, the item's id in this app,
-    // is asked after only while lines of the first version are kept.
-    std::optional<core::Date> shownUntil(quint64 key, QStringView formerID = {}) const;
-    bool isShown(quint64 key, core::Date alarm, QStringView formerID = {}) const;
+    // What an item was kept under before: its id in this app (asked after only while lines of the first version are
+    // kept), and for an occurrence of a series the key of its UID alone (model::AlarmMoment::series).
+    // Without member initializers, so that it may be a default argument below: {} is no id and series 0.
+    struct Former {
+        QStringView id;
+        quint64 series;
+    };
+
+    // The moment of the latest alarm of the item shown; nullopt when none was.
+    std::optional<core::Date> shownUntil(quint64 key, Former former = {}) const;
+    // The same of the lines that name the item, without the floor that stands for the lines let go.
+    std::optional<core::Date> lineOf(quint64 key, Former former = {}) const;
+    bool isShown(quint64 key, core::Date alarm, Former former = {}) const;
     void markShown(quint64 key, core::Date alarm);
     // Moves what the first version kept of the item to its key; false when it kept nothing.
     bool carryOver(quint64 key, QStringView formerID);

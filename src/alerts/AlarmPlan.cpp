@@ -25,7 +25,7 @@ ItemAlarms alarmsOf(const model::SparseList<model::AlarmMoment>& moments, const 
     ItemAlarms result;
     const quint64 key = moments.front().item;
     // Dismissed elsewhere counts as shown here, and so does everything before it.
-    std::optional<core::Date> shownUntil = ledger.shownUntil(key, itemID);
+    std::optional<core::Date> shownUntil = ledger.shownUntil(key, {itemID, moments.front().series});
     for (const model::AlarmMoment& alarm : moments)
         if (alarm.acknowledged && std::isfinite(alarm.at.secondsSince1970()) && !(shownUntil && alarm.at < *shownUntil))
             shownUntil = alarm.at;

@@ -477,8 +477,7 @@ void EventEditorModel::performUpdate(model::EditSpan span) {
     if (!m_eventID || !checkURL())
         return;
     const model::EventDraft draft = finalDraft();
-    model::EventDraft basis = m_original;
-    basis.recurrence = m_originalRecurrence;
+    const model::EventDraft basis = readDraft();
     std::optional<QString> conflictText;
     const bool saved = runStoreCall([&] {
         try {
@@ -504,8 +503,14 @@ void EventEditorModel::performUpdate(model::EditSpan span) {
 void EventEditorModel::performDelete(model::EditSpan span) {
     if (!m_eventID)
         return;
-    if (runStoreCall([&] { m_store.deleteEvent(*m_eventID, span); }))
+    if (runStoreCall([&] { m_store.deleteEvent(*m_eventID, span, readDraft()); }))
         leave();
+}
+
+model::EventDraft EventEditorModel::readDraft() const {
+    model::EventDraft read = m_original;
+    read.recurrence = m_originalRecurrence;
+    return read;
 }
 
 void EventEditorModel::choosePromptSpan(model::EditSpan span) {

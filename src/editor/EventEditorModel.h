@@ -207,6 +207,9 @@ private:
     void loadNewDraft();
     // The store read its data again: the fields the user has not touched take what the event now holds.
     void followStore();
+    // The event as the form read it (and as it followed the store since), which a save or a delete hands the store
+    // with the id: an occurrence its file gives twice is told apart by it.
+    model::EventDraft readDraft() const;
     // What a refused save tells: each field another program changed with what it now holds.
     QString conflictMessage(const model::EditConflictError& conflict) const;
     QString valueText(model::DraftField field, const model::EventDraft& draft) const;

@@ -48,13 +48,13 @@ quint64 alarmItemKey(const QByteArray& uidBytes, const std::optional<QString>& u
 }
 
 SparseList<AlarmMoment> alarmMomentsOf(const std::vector<platform::PlatformAlarm>& alarms,
-                                       std::optional<core::Date> relativeTo, quint64 item) {
+                                       std::optional<core::Date> relativeTo, quint64 item, quint64 series) {
     std::vector<AlarmMoment> moments;
     for (const platform::PlatformAlarm& alarm : alarms) {
         if (!alarm.shown || (!alarm.absoluteDate && !relativeTo))
             continue;
         const core::Date at = alarm.absoluteDate.value_or(relativeTo.value_or(core::Date()) + alarm.relativeOffset);
-        moments.push_back({at, item, alarm.acknowledged && !(*alarm.acknowledged < at)});
+        moments.push_back({at, item, series, alarm.acknowledged && !(*alarm.acknowledged < at)});
     }
     return moments;
 }

@@ -17,6 +17,9 @@ struct AlarmMoment {
     core::Date at;
     // The item's key (alarmItemKey), the same for each of its alarms.
     quint64 item = 0;
+    // For an occurrence of a series, the key of its UID alone: the ledger kept every occurrence of a series given by
+    // dates alone (RDATE) under it before, and what it kept there still counts for each. 0 for an item of its own.
+    quint64 series = 0;
     // Another program (a phone, another calendar) dismissed it at or after its moment: it counts as shown.
     bool acknowledged = false;
 
@@ -36,6 +39,6 @@ quint64 alarmItemKey(const QByteArray& uidBytes, const std::optional<QString>& u
 // The alarms to show of `alarms` (those meant for another program left out), in their order: each at its fixed
 // date, or at its offset from `relativeTo`; one with an offset and nothing to count it from is left out.
 SparseList<AlarmMoment> alarmMomentsOf(const std::vector<platform::PlatformAlarm>& alarms,
-                                       std::optional<core::Date> relativeTo, quint64 item);
+                                       std::optional<core::Date> relativeTo, quint64 item, quint64 series = 0);
 
 }  // namespace model

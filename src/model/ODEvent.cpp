@@ -113,13 +113,17 @@ core::Date keyDateOf(const platform::PlatformEvent& source) {
 SparseList<AlarmMoment> alarmMomentsOf(const platform::PlatformEvent& source, core::Date start) {
     if (source.alarms.empty())
         return {};
-    // An occurrence of a series is named by the start it has in the series; a single event by its UID alone, so
-    // that one moved keeps its alarms' record and its notice.
-    const bool ofASeries = source.hasRecurrenceRules() || source.isDetached;
-    const quint64 item =
-        alarmItemKey(source.externalIdentifierBytes, source.calendarItemExternalIdentifier,
-                     ODEvent::identifierOf(source), ofASeries ? std::optional(keyDateOf(source)) : std::nullopt);
-    return model::alarmMomentsOf(source.alarms, start, item);
+    // An occurrence of a series, whatever it repeats by, is named by the start it has in the series; a single event
+    // by its UID alone, so that one moved keeps its alarms' record and its notice.
+    const bool ofASeries = source.repeats || source.hasRecurrenceRules() || source.isDetached;
+    const QString identifier = ODEvent::identifierOf(source);
+    const quint64 uidAlone =
+        alarmItemKey(source.externalIdentifierBytes, source.calendarItemExternalIdentifier, identifier, std::nullopt);
+    if (!ofASeries)
+        return model::alarmMomentsOf(source.alarms, start, uidAlone);
+    const quint64 item = alarmItemKey(source.externalIdentifierBytes, source.calendarItemExternalIdentifier, identifier,
+                                      keyDateOf(source));
+    return model::alarmMomentsOf(source.alarms, start, item, uidAlone);
 }
 
 // Whether fromPlatform makes the same of both but for where they fall.

@@ -12,6 +12,7 @@
 #include "model/ODReminder.h"
 #include "platform/eventstore/EventStore.h"
 #include "platform/systemevents/SystemEvents.h"
+#include "store/EditReplacements.h"
 #include "store/EventOrdering.h"
 #include "store/EventUndo.h"
 #include "store/OffThread.h"
@@ -149,6 +150,10 @@ public:
     // counts as one of those fields when `basis` names the one the caller read (and `edited` one to change it to).
     void update(QString id, const model::EventDraft& edited, model::EditSpan span, const model::EventDraft& basis);
     void deleteEvent(QString id, model::EditSpan span);
+    // Of an occurrence its file gives more than once (two versions a sync left, shown under one id), `update` with a
+    // basis and this delete change the version that shows `shown` (the event as the caller read it); without it, or
+    // where no version or more than one shows it, they write nothing.
+    void deleteEvent(QString id, model::EditSpan span, const model::EventDraft& shown);
     void completeReminder(QString id);
     void createReminder(const model::ReminderDraft& draft);
 
@@ -182,11 +187,12 @@ signals:
     void lastErrorChanged();
     void loadedRangeChanged();
     void undoStackChanged();
-    // This app's own changes, told before the store reads the calendars anew: an edit made `after` of the occurrence
-    // `before` (the same, changed, perhaps in another calendar or split off into a series of its own); an event was
-    // deleted, that occurrence or it and those that follow (`span`), or a reminder completed: each is gone, not
-    // missing for a moment.
-    void eventReplaced(const model::ODEvent& before, const model::ODEvent& after);
+    // This app's own changes, told before the store reads the calendars anew: an edit replaced occurrences (the one
+    // edited first, then those of the following events it changed too, editReplacements() says which), each with
+    // what it made of it (the same, changed, perhaps in another calendar or split off into a series of its own); an
+    // event was deleted, that occurrence or it and those that follow (`span`), or a reminder completed: each is gone,
+    // not missing for a moment.
+    void eventsReplaced(const std::vector<store::ReplacedEvent>& replaced);
     void eventDeleted(const model::ODEvent& event, model::EditSpan span);
     void reminderCompleted(const model::ODReminder& reminder);
 
@@ -258,8 +264,9 @@ private:
     void dropBackgroundRead();
 
     platform::PlatformEvent createPlatformEvent(const model::EventDraft& draft);
-    // The occurrence behind an ODEvent id, followed through earlier replacements.
-    platform::PlatformEvent platformEvent(const QString& id) const;
+    // The occurrence behind an ODEvent id, followed through earlier replacements; of several versions of it, the one
+    // that shows `shown`.
+    platform::PlatformEvent platformEvent(const QString& id, const model::EventDraft* shown = nullptr) const;
     // The occurrence that the one at `seconds` of the series whose first occurrence is `first` has become, where
     // another program moved the whole series since the screens were shown it; nullopt where it did not.
     std::optional<platform::PlatformEvent> movedOccurrence(const platform::PlatformEvent& first, double seconds) const;
@@ -268,6 +275,7 @@ private:
                model::DraftFields fields = model::kAllDraftFields) const;
     void save(platform::PlatformEvent event, const model::EventDraft& draft, model::EditSpan span,
               model::DraftFields fields);
+    void remove(const platform::PlatformEvent& event, model::EditSpan span);
     void pushUndo(const QString& label, UndoAction action);
     platform::PlatformReminder platformReminder(const QString& id) const;
 

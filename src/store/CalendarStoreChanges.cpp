@@ -60,7 +60,32 @@ model::ODEvent CalendarStore::create(const model::EventDraft& draft) {
     return event;
 }
 
-platform::PlatformEvent CalendarStore::platformEvent(const QString& id) const {
+namespace {
+
+// A file may give one occurrence more than once (two versions a sync left, both shown under one id): a change goes to
+// the copy the screen showed, told by what it showed, never to another found by its date. Where no copy shows that
+// any more, the one shown is gone; where several do, which one was meant cannot be told.
+platform::PlatformEvent shownCopy(std::vector<platform::PlatformEvent> copies, const model::EventDraft* shown) {
+    if (copies.size() == 1)
+        return std::move(copies.front());
+    if (!shown)
+        throw platform::EventStoreError::occurrenceGivenTwice();
+    // The copies of one occurrence share the series' repetition.
+    const model::DraftFields told = model::kAllDraftFields & ~model::DraftFields(model::DraftField::repetition);
+    std::erase_if(copies, [&](const platform::PlatformEvent& copy) {
+        return model::differingFields(*shown, model::EventDraft::fromEvent(model::ODEvent::fromPlatform(copy))) &
+               told;
+    });
+    if (copies.empty())
+        throw model::CalendarStoreError::notFound();
+    if (copies.size() > 1)
+        throw platform::EventStoreError::occurrenceGivenTwice();
+    return std::move(copies.front());
+}
+
+}  // namespace
+
+platform::PlatformEvent CalendarStore::platformEvent(const QString& id, const model::EventDraft* shown) const {
     const model::ODEvent::ParsedID parsed = model::ODEvent::parseID(m_undoReferences.resolve(id));
     if (!parsed.seconds) {
         if (auto event = m_ek.event(parsed.identifier))
@@ -72,8 +97,9 @@ platform::PlatformEvent CalendarStore::platformEvent(const QString& id) const {
     const double seconds = *parsed.seconds;
     if (!std::isfinite(seconds) || std::fabs(seconds) > 1e12)
         throw model::CalendarStoreError::notFound();
-    if (auto event = m_ek.event(parsed.identifier, core::Date(seconds)))
-        return *event;
+    if (std::vector<platform::PlatformEvent> copies = m_ek.occurrenceCopies(parsed.identifier, core::Date(seconds));
+        !copies.empty())
+        return shownCopy(std::move(copies), shown);
     // A single event's id carries the start it had when the id was made: another program (a sync bringing a
     // reschedule) may have moved it since, and it is still the event of that identifier.
     const std::optional<platform::PlatformEvent> first = m_ek.event(parsed.identifier);
@@ -95,13 +121,19 @@ std::optional<platform::PlatformEvent> CalendarStore::movedOccurrence(const plat
     std::optional<platform::PlatformEvent> found;
     for (const core::Date earlier : m_seriesStarts.earlierStarts(first.eventIdentifier, now)) {
         const core::Date moved(seconds + (now.start - earlier));
-        std::optional<platform::PlatformEvent> candidate = m_ek.event(first.eventIdentifier, moved);
-        if (!candidate || !candidate->occurrenceDate || !candidate->startDate ||
-            wholeSeconds(*candidate->occurrenceDate) != wholeSeconds(moved) ||
-            wholeSeconds(*candidate->startDate) != wholeSeconds(moved))
+        std::vector<platform::PlatformEvent> copies = m_ek.occurrenceCopies(first.eventIdentifier, moved);
+        // Of an occurrence given twice, neither copy is sure.
+        if (copies.size() > 1)
+            return std::nullopt;
+        if (copies.empty())
+            continue;
+        platform::PlatformEvent& candidate = copies.front();
+        if (!candidate.occurrenceDate || !candidate.startDate ||
+            wholeSeconds(*candidate.occurrenceDate) != wholeSeconds(moved) ||
+            wholeSeconds(*candidate.startDate) != wholeSeconds(moved))
             continue;
         // Shown at more than one start, the series leaves two occurrences the id could name: neither is sure.
-        if (found && found->occurrenceDate != candidate->occurrenceDate)
+        if (found && found->occurrenceDate != candidate.occurrenceDate)
             return std::nullopt;
         found = std::move(candidate);
     }
@@ -122,7 +154,7 @@ void CalendarStore::update(QString id, const model::EventDraft& draft, model::Ed
 
 void CalendarStore::update(QString id, const model::EventDraft& edited, model::EditSpan span,
                            const model::EventDraft& basis) {
-    platform::PlatformEvent event = platformEvent(id);
+    platform::PlatformEvent event = platformEvent(id, &basis);
     const model::ODEvent now = model::ODEvent::fromPlatform(event);
     model::EventDraft current = model::EventDraft::fromEvent(now);
     // A draft names a repetition only to change it, and the basis only where the caller read it: without one, no
@@ -160,12 +192,19 @@ void CalendarStore::save(platform::PlatformEvent event, const model::EventDraft&
     action.replacedID = previous.id;
     action.replacingID = newID;
     pushUndo(quoted(QStringLiteral("Edited "), previous.title), std::move(action));
-    emit eventReplaced(previous, model::ODEvent::fromPlatform(saved));
+    emit eventsReplaced(editReplacements(*m_events, previous, model::ODEvent::fromPlatform(saved), span, m_ek));
     reload();
 }
 
 void CalendarStore::deleteEvent(QString id, model::EditSpan span) {
-    const platform::PlatformEvent event = platformEvent(id);
+    remove(platformEvent(id), span);
+}
+
+void CalendarStore::deleteEvent(QString id, model::EditSpan span, const model::EventDraft& shown) {
+    remove(platformEvent(id, &shown), span);
+}
+
+void CalendarStore::remove(const platform::PlatformEvent& event, model::EditSpan span) {
     const model::ODEvent deleted = model::ODEvent::fromPlatform(event);
     std::optional<platform::StoredItem> before = m_ek.storedItem(event.eventIdentifier);
     m_ek.removeEvent(event, model::toPlatformSpan(span), true);

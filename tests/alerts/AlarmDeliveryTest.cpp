@@ -1,9 +1,11 @@
+#include "../platform/eventstore/vdir/VdirFixture.h"
 #include "ScreenEnvironment.h"
 #include "StoreTestSupport.h"
 #include "alerts/AlarmDelivery.h"
 #include "alerts/AlarmLedger.h"
 #include "model/Drafts.h"
 #include "platform/notifications/FakeNotifications.h"
+#include "platform/privacy/FakePrivacy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,6 +37,16 @@ PlatformAlarm before(double minutes) {
 
 PlatformAlarm at(core::Date moment) {
     return PlatformAlarm{0, moment};
+}
+
+// A ledger as a version before wrote it (`version` 1 or 2): one item, by `key`, shown until `moment`.
+void writeEarlierLedger(const QString& path, int version, quint64 key, core::Date moment) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ORBITDAY-ALARMS-SHOWN " + QByteArray::number(version) + '\n' +
+               QByteArray::number(key, 16).rightJustified(16, '0') + ' ' +
+               QByteArray::number(static_cast<qint64>(moment.secondsSince1970())) + '\n');
 }
 
 // Tuesday 10 March 2026, 9:00:00 in Berlin; the ledger in the test's own state folder.
@@ -613,6 +625,55 @@ TEST_F(Alarms, AnAlarmFollowsItsItemToAnotherCalendarAndIntoASeriesSplitOff) {
     EXPECT_EQ(notices.shown.size(), 3u);
 }
 
+// An edit of the following events gives every following occurrence a new key too: each whose alarm was shown keeps its
+// record and its notice, put right in place without a sound, and so does each after the edit is undone, one whose
+// alarm fell between the two among them.
+TEST_F(Alarms, AnEditOfTheFollowingEventsAndItsUndoCarryEveryOccurrencesAlarmsOver) {
+    // Daily at 9:30 for a week now, each with an alarm the day before.
+    platform::PlatformEvent daily =
+        storetest::timedEvent(work, u"Standup"_s, now() - 7 * 24 * 60 * kMinute + 30 * kMinute, 30);
+    daily.recurrenceRules = {platform::PlatformRecurrenceRule{}};
+    daily.alarms = {before(24 * 60)};
+    ek.addEvent(daily);
+    load();
+    start();
+    clock.advance(31 * kMinute);
+    // Today's (its alarm fell yesterday) and tomorrow's.
+    ASSERT_EQ(sounded(), QStringList(2, u"Standup"_s));
+    QList<quint64> shownBefore = notices.onScreen.keys();
+    std::sort(shownBefore.begin(), shownBefore.end());
+
+    const auto occurrenceAt = [&](core::Date start) {
+        return *std::find_if(store.events().begin(), store.events().end(),
+                             [&](const model::ODEvent& event) { return event.start == start; });
+    };
+    const model::ODEvent today = occurrenceAt(now() - kMinute);
+    model::EventDraft renamed = model::EventDraft::fromEvent(today);
+    renamed.title = u"Daily standup"_s;
+    store.update(today.id, renamed, model::EditSpan::futureEvents);
+    load();
+    EXPECT_EQ(sounded().size(), 2);
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList(2, u"Daily standup"_s));
+    QList<quint64> replaced;
+    for (const auto& shown : notices.shown)
+        if (shown.notice.title == u"Daily standup"_s)
+            replaced << shown.replacing;
+    std::sort(replaced.begin(), replaced.end());
+    EXPECT_EQ(replaced, shownBefore) << "put right in place";
+
+    // A day on, the alarm of the day after tomorrow comes; then the edit is undone.
+    clock.advance(24 * 60 * kMinute);
+    ASSERT_EQ(sounded().size(), 3);
+    store.undo();
+    load();
+    clock.advance(AlarmDelivery::kSettling);
+    EXPECT_EQ(sounded().size(), 3);
+    EXPECT_EQ(notices.titlesOnScreen(), QStringList(3, u"Standup"_s));
+    EXPECT_TRUE(notices.withdrawn.empty());
+    restart();
+    EXPECT_EQ(sounded().size(), 3);
+}
+
 // A notice for more stands for every alarm it rolled up until the user dismisses it: the next batch's count grows in
 // it, where a notice of their own would have taken its place and hidden the first ones.
 TEST_F(Alarms, TheNoticeForMoreCountsEveryBatchUntilTheUserDismissesIt) {
@@ -728,13 +789,7 @@ TEST_F(Alarms, ALedgerOfTheFirstVersionStillKeepsItsAlarmsFromComingAgain) {
     const platform::PlatformEvent shown = add(u"Shown before"_s, -10, {before(15)}, 60);
     add(u"Never shown"_s, -10, {before(15)}, 60);
     const model::ODEvent before = store.events()[0].title == u"Shown before"_s ? store.events()[0] : store.events()[1];
-    QDir().mkpath(QFileInfo(ledgerPath()).path());
-    QFile file(ledgerPath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("ORBITDAY-ALARMS-SHOWN 1\n" +
-               QByteArray::number(AlarmLedger::keyOf(before.id), 16).rightJustified(16, '0') + ' ' +
-               QByteArray::number(static_cast<qint64>(before.alarmMoments[0].at.secondsSince1970())) + '\n');
-    file.close();
+    writeEarlierLedger(ledgerPath(), 1, AlarmLedger::keyOf(before.id), before.alarmMoments[0].at);
     start();
     EXPECT_EQ(titles(), QStringList{u"Never shown"_s});
     EXPECT_TRUE(ledger->entries().contains(before.alarmMoments[0].item));
@@ -752,6 +807,52 @@ TEST_F(Alarms, WithTheAlertSoundSetToNoneNoticesComeSilent) {
     ASSERT_EQ(titles(), QStringList{u"Quiet"_s});
     EXPECT_TRUE(notices.shown[0].notice.soundName.isEmpty());
     EXPECT_TRUE(notices.shown[0].notice.silent);
+}
+
+// Each occurrence of a series given by dates alone (RDATE, as khal and other programs write one) is an item of its own:
+// each of its alarms shows, in a notice of its own. The version before kept all of them under their UID alone, and what
+// it kept there still keeps those alarms from coming again.
+TEST(AlarmsOfCalendarFiles, EachOccurrenceOfASeriesOfAddedDatesHasItsOwnNotice) {
+    core::ScopedTestClock clock(storetest::local(2026, 3, 10, 9));
+    vdirtest::TempVdir vdir;
+    vdir.write(u"work/displayname"_s, "Work");
+    // At 9:10, 9:40 and 10:10, each with an alarm 15 minutes before.
+    vdir.writeIcs(
+        u"work/planning.ics"_s,
+        {u"BEGIN:VEVENT"_s, u"UID:planning@example.org"_s, u"SUMMARY:Planning"_s,
+         u"DTSTART;TZID=Europe/Berlin:20260310T091000"_s, u"DTEND;TZID=Europe/Berlin:20260310T093000"_s,
+         u"RDATE;TZID=Europe/Berlin:20260310T094000,20260310T101000"_s, u"BEGIN:VALARM"_s, u"ACTION:DISPLAY"_s,
+         u"DESCRIPTION:Planning"_s, u"TRIGGER:-PT15M"_s, u"END:VALARM"_s, u"END:VEVENT"_s});
+    const QString ledgerPath = QFileInfo(vdir.root).path() + u"/alarms-shown"_s;
+    writeEarlierLedger(ledgerPath, 2, model::alarmItemKey("planning@example.org", std::nullopt),
+                       storetest::local(2026, 3, 10, 8, 55));
+    platform::FakePrivacy privacy;
+    platform::vdir::VdirEventStore ek(privacy, vdir.root);
+    store::CalendarStore store(ek);
+    ASSERT_EQ(store.events().size(), 3u);
+    platform::FakeNotifications notices;
+    std::unique_ptr<AlarmLedger> ledger;
+    std::unique_ptr<AlarmDelivery> delivery;
+    const auto start = [&] {
+        delivery.reset();
+        ledger = std::make_unique<AlarmLedger>(ledgerPath);
+        delivery = std::make_unique<AlarmDelivery>(store, notices, nullptr, *ledger, alerts::AlarmActions{});
+        delivery->start();
+        QCoreApplication::processEvents();
+    };
+
+    start();
+    EXPECT_TRUE(notices.shown.empty()) << "the first occurrence's alarm was shown before";
+    clock.advance(25 * kMinute);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.titles(), QStringList{u"Planning"_s});
+    clock.advance(30 * kMinute);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notices.titles(), QStringList(2, u"Planning"_s));
+    EXPECT_EQ(notices.shown[1].replacing, 0u);
+    EXPECT_EQ(notices.onScreen.size(), 2);
+    start();
+    EXPECT_EQ(notices.shown.size(), 2u);
 }
 
 TEST(AlarmLedgerFile, TrimmingLetsGoWhatCanNeverComeAgainFirstAndShowsNothingTwice) {

@@ -311,8 +311,8 @@ TEST_F(AlarmEndToEnd, AlarmsDueWhileNoServiceOwnsTheNameComeWhenOneDoesAllOfThem
 
 // Every alarm that fell due is on screen, itself or counted by the notice for more on screen, and each was put up
 // once, whatever the service's speed, a sync's churn or a move: one notice the service answers 12 s late, two batches
-// of more than five a few seconds apart, an event moved to another calendar folder by a file rename from outside, and
-// one deleted and written back a second later.
+// of more than five a few seconds apart, an event moved to another calendar folder by a file rename from outside, one
+// deleted and written back a second later, and the two occurrences of a series of dates added (RDATE).
 TEST_F(AlarmEndToEnd, EveryAlarmThatFellDueStaysOnScreenOncePutUpWhateverTheServicesSpeedASyncsChurnOrAMove) {
     testsupport::NotificationServer server({u"body"_s, u"actions"_s});
     ASSERT_TRUE(server.registered());
@@ -339,6 +339,10 @@ TEST_F(AlarmEndToEnd, EveryAlarmThatFellDueStaysOnScreenOncePutUpWhateverTheServ
     underWay(u"Late answer"_s, now);
     const QString moved = underWay(u"Moved"_s, now);
     const QString blinking = underWay(u"Blink"_s, now);
+    fell << u"Twice"_s << u"Twice"_s;
+    app.addEvent(u"Twice"_s, now.addSecs(-300), now.addSecs(3600),
+                 "RDATE:" + now.addSecs(-240).toString(u"yyyyMMdd'T'HHmmss'Z'"_s).toLatin1() +
+                     "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Reminder\r\nTRIGGER:-PT1M\r\nEND:VALARM");
     for (int i = 1; i <= 7; ++i)
         underWay(u"First batch %1"_s.arg(i), firstBatch);
     for (int i = 1; i <= 6; ++i)
@@ -385,7 +389,7 @@ TEST_F(AlarmEndToEnd, EveryAlarmThatFellDueStaysOnScreenOncePutUpWhateverTheServ
     }
     QStringList putUpTwice;
     for (const QString& title : std::as_const(fell))
-        if (asked(title) > 1)
+        if (asked(title) > fell.count(title) && !putUpTwice.contains(title))
             putUpTwice << title;
     std::cout << "on screen: " << onScreen.join(u", "_s).toStdString() << "\ntaken down: " << server.closes.size()
               << ", asked for twice: " << putUpTwice.join(u", "_s).toStdString() << std::endl;
@@ -393,6 +397,7 @@ TEST_F(AlarmEndToEnd, EveryAlarmThatFellDueStaysOnScreenOncePutUpWhateverTheServ
     EXPECT_TRUE(putUpTwice.isEmpty());
     for (const QString& title : {u"Late answer"_s, u"Moved"_s, u"Blink"_s, u"Last"_s})
         EXPECT_TRUE(onScreen.contains(title)) << title.toStdString();
+    EXPECT_EQ(onScreen.count(u"Twice"_s), 2);
     const qsizetype alone =
         std::count_if(onScreen.begin(), onScreen.end(), [&](const QString& title) { return fell.contains(title); });
     EXPECT_EQ(alone + counted, fell.size()) << "every alarm that fell due is on screen or counted there";

@@ -245,6 +245,7 @@ TEST(EventValues, AnItemsAlarmsAreNamedByItsUidsBytesWhereverItLives) {
         {"another UID alike as text", [](PlatformEvent& e) { e.externalIdentifierBytes = "caf\xE8-1"; }, false},
         {"an occurrence of a series",
          [](PlatformEvent& e) { e.recurrenceRules.push_back(platform::PlatformRecurrenceRule{}); }, false},
+        {"an occurrence of a series of dates added", [](PlatformEvent& e) { e.repeats = true; }, false},
         {"without a UID",
          [](PlatformEvent& e) {
              e.externalIdentifierBytes.clear();

@@ -295,6 +295,38 @@ TEST_P(CalendarStoreChanges, FutureEventsEditOfASeriesIsUndoneToOneSeries) {
     EXPECT_EQ(backend->storedEventCount(), 1);
 }
 
+// An edit of the following events tells what it made of each loaded later occurrence with alarms: the one in the series
+// split off as many days on, at its time of day moved alike, though summer time began between.
+TEST_P(CalendarStoreChanges, AnEditOfTheFollowingEventsTellsWhatItMadeOfEachLaterOccurrence) {
+    // Saturdays at 10:00; the one of 28 March moves to Sunday 29 March, the day summer time begins.
+    auto e = timedEvent(work, u"Run"_s, local(2026, 3, 7, 10));
+    e.recurrenceRules = {weekly()};
+    e.alarms = {platform::PlatformAlarm{-900, std::nullopt}};
+    backend->addEvent(e);
+    store->reload();
+    const auto saturdays = named(u"Run"_s);
+    const auto edited = std::find_if(saturdays.begin(), saturdays.end(),
+                                     [](const model::ODEvent& run) { return run.start == local(2026, 3, 28, 10); });
+    ASSERT_NE(edited, saturdays.end());
+    ASSERT_GE(saturdays.end() - edited, 4);
+    std::vector<store::ReplacedEvent> told;
+    QObject::connect(store.get(), &CalendarStore::eventsReplaced,
+                     [&](const std::vector<store::ReplacedEvent>& replaced) { told = replaced; });
+    EventDraft sunday = EventDraft::fromEvent(*edited);
+    sunday.start = local(2026, 3, 29, 10);
+    sunday.end = local(2026, 3, 29, 11);
+    store->update(edited->id, sunday, EditSpan::futureEvents);
+
+    ASSERT_EQ(told.size(), static_cast<size_t>(saturdays.end() - edited));
+    const core::Calendar calendar;
+    for (size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].before.id, edited[static_cast<std::ptrdiff_t>(i)].id);
+        EXPECT_EQ(told[i].after.eventIdentifier, told[0].after.eventIdentifier);
+        EXPECT_EQ(told[i].after.start, *calendar.dateByAdding(core::CalendarUnit::Day, 1, told[i].before.start)) << i;
+    }
+    EXPECT_NE(told[0].after.eventIdentifier, edited->eventIdentifier);
+}
+
 TEST_P(CalendarStoreChanges, DeletingOneOccurrenceAndUndoingIt) {
     weeklySeries(u"Gym"_s);
     const auto before = named(u"Gym"_s);

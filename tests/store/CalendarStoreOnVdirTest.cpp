@@ -412,7 +412,7 @@ TEST_F(CalendarStoreOnVdir, EditsInsideACalendarFileOfManyEventsComeOutAsRewriti
             e.eventIdentifier.clear();
             std::vector<model::AlarmMoment> moments = e.alarmMoments.toVector();
             for (model::AlarmMoment& alarm : moments)
-                alarm.item = 0;
+                alarm.item = alarm.series = 0;
             e.alarmMoments = moments;
         }
         std::sort(events.begin(), events.end(), [](const model::ODEvent& a, const model::ODEvent& b) {

@@ -12,8 +12,6 @@
 #include "platform/privacy/FakePrivacy.h"
 #include "store/CalendarStore.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 
@@ -33,6 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Files = QMap<QString, QByteArray>;
+using vdirtest::icsFilesUnder;
 
 // A line and an alarm of each item's first component, for another program to take away.
 const QStringList kTaggedWithAlarm{u"CATEGORIES:Team"_s,      u"BEGIN:VALARM"_s,   u"ACTION:DISPLAY"_s,
@@ -67,18 +66,6 @@ void layOut(const vdirtest::TempVdir& vdir) {
     vdir.write(u"caldav/errands/displayname"_s, "Errands");
     vdir.write(u"caldav/errands/c3.ics"_s, ics({u"BEGIN:VTODO"_s, u"UID:milk-3"_s, u"DTSTAMP:20260301T080000Z"_s,
                                                 u"SUMMARY:Milk"_s, u"DUE;VALUE=DATE:20260321"_s, u"END:VTODO"_s}));
-}
-
-Files filesUnder(const QString& root) {
-    Files all;
-    QDirIterator it(root, {u"*.ics"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            all.insert(QDir(root).relativeFilePath(path), file.readAll());
-    }
-    return all;
 }
 
 // --- What another program does to the files a change left ---------------------------------------------------------
@@ -319,17 +306,17 @@ protected:
         CalendarStore store(ek);
         ASSERT_EQ(named(store, u"Retro"_s).size(), 1u);
 
-        const Files original = filesUnder(vdir.root);
+        const Files original = icsFilesUnder(vdir.root);
         // An older change, which a refused undo must leave the next undo to.
         EventDraft older(u"Older"_s, local(2026, 3, 13, 10), local(2026, 3, 13, 11));
         older.calendarID = u"personal"_s;
         store.create(older);
-        const Files before = filesUnder(vdir.root);
+        const Files before = icsFilesUnder(vdir.root);
         cell.kind.change(store);
         if (::testing::Test::HasFatalFailure())
             return;
         ASSERT_EQ(store.undoStack().size(), 2u);
-        const Files left = filesUnder(vdir.root);
+        const Files left = icsFilesUnder(vdir.root);
         ASSERT_NE(left, before);
         // The undo comes later than the change: what it writes carries its own time.
         clock.advance(3600);
@@ -373,7 +360,7 @@ protected:
             }
         }
         ASSERT_TRUE(acted || &cell.outside == &kNothing) << "nothing for another program to do in this cell";
-        const Files beforeUndo = filesUnder(vdir.root);
+        const Files beforeUndo = icsFilesUnder(vdir.root);
 
         const std::optional<QString> told = store.undo();
         EXPECT_EQ(store.undoStack().size(), 1u) << "the entry goes, undone or not";
@@ -388,7 +375,7 @@ protected:
             {Seen::notUndone, u"Not undone: another program changed this "_s + item + u" since."_s},
         };
         EXPECT_EQ(told, messages.at(cell.seen));
-        Files after = filesUnder(vdir.root);
+        Files after = icsFilesUnder(vdir.root);
         if (cell.seen == Seen::titleKept || cell.seen == Seen::notUndone) {
             expectFiles(after, beforeUndo);
         } else {
@@ -419,7 +406,7 @@ protected:
         EXPECT_EQ(store.undo(), std::nullopt);
         EXPECT_TRUE(named(store, u"Older"_s).empty());
         if (&cell.outside == &kNothing)
-            expectFiles(vdirtest::withoutStamps(filesUnder(vdir.root)), vdirtest::withoutStamps(original));
+            expectFiles(vdirtest::withoutStamps(icsFilesUnder(vdir.root)), vdirtest::withoutStamps(original));
     }
 };
 

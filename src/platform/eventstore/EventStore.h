@@ -107,6 +107,16 @@ public:
     // detached occurrence has moved to; a single event when its occurrence date matches.
     // Dates are compared in whole seconds, the precision event ids carry.
     virtual std::optional<PlatformEvent> event(const QString& eventIdentifier, core::Date occurrenceDate) const = 0;
+    // What event(eventIdentifier, occurrenceDate) finds, and where the item gives that occurrence more than once (two
+    // versions a sync left, each listed by events()), every copy, in the store's order, event() giving the first.
+    // Each copy's revision names it: a change of it goes to that copy alone.
+    virtual std::vector<PlatformEvent> occurrenceCopies(const QString& eventIdentifier,
+                                                        core::Date occurrenceDate) const {
+        std::vector<PlatformEvent> copies;
+        if (std::optional<PlatformEvent> found = event(eventIdentifier, occurrenceDate))
+            copies.push_back(std::move(*found));
+        return copies;
+    }
     // An event (its first occurrence) or a reminder by calendarItemIdentifier.
     virtual std::optional<PlatformCalendarItem> calendarItem(const QString& calendarItemIdentifier) const = 0;
 
@@ -118,10 +128,11 @@ public:
     }
 
     // Saves a new event (empty eventIdentifier) or a change of the occurrence that
-    // eventIdentifier + occurrenceDate name, with the span. Returns the event as
-    // saved: its identifiers, occurrence date and detached flag as they now are.
+    // eventIdentifier + occurrenceDate name (of several copies of it, the one its revision names), with the span.
+    // Returns the event as saved: its identifiers, occurrence date and detached flag as they now are.
     virtual PlatformEvent saveEvent(const PlatformEvent& event, Span span, bool commit) = 0;
-    // Removes the occurrence that eventIdentifier + occurrenceDate name, with the span.
+    // Removes the occurrence that eventIdentifier + occurrenceDate name (of several copies of it, the one its revision
+    // names, and that copy alone), with the span.
     virtual void removeEvent(const PlatformEvent& event, Span span, bool commit) = 0;
     // A copy of the item (an event by its eventIdentifier, a reminder by its calendarItemIdentifier) as stored now,
     // for undoChange(); nullopt where there is none, or the store keeps no such copies.

@@ -32,4 +32,8 @@ EventStoreError EventStoreError::wrongKindOfCalendar() {
     return EventStoreError(Code::InvalidItem, QStringLiteral("The calendar cannot hold this kind of item."));
 }
 
+EventStoreError EventStoreError::occurrenceGivenTwice() {
+    return EventStoreError(Code::ReadOnly, QStringLiteral("This occurrence cannot be changed: its file holds it twice."));
+}
+
 }  // namespace platform

@@ -42,6 +42,8 @@ public:
     static EventStoreError withDefaultMessage(Code code) { return EventStoreError(code, defaultMessage(code)); }
     // An event into a reminder list, or a reminder into an event calendar.
     static EventStoreError wrongKindOfCalendar();
+    // A change of an occurrence that the item gives more than once, which does not say which copy it means.
+    static EventStoreError occurrenceGivenTwice();
 
 private:
     Code m_code;

@@ -143,6 +143,10 @@ struct PlatformEvent {
     // an event that does not repeat.
     std::optional<core::Date> seriesStart;
     bool isDetached = false;  // an occurrence changed apart from its series
+    // Its item repeats, by a rule or by dates added to it (RDATE, which no field here carries, as recurrenceRules
+    // leaves out a rule it cannot express): this is one occurrence of several, named by its occurrenceDate. A store
+    // whose items repeat by recurrenceRules alone may leave it to them.
+    bool repeats = false;
     std::optional<PlatformParticipant> organizer;
     std::vector<PlatformParticipant> attendees;
     // Opaque to callers: the store's note of the version it read, so that a save

@@ -33,27 +33,7 @@ bool isUtcId(const QString& id) {
     return id == u"UTC" || id == u"Etc/UTC" || id == u"GMT" || id == u"Etc/GMT" || id == u"Z";
 }
 
-// The wall fields as if they were UTC, in seconds.
-qint64 fieldSeconds(icaltimetype wall) {
-    wall.zone = nullptr;
-    wall.is_date = 0;
-    return static_cast<qint64>(icaltime_as_timet(wall));
-}
-
-icaltimetype fieldsOf(qint64 seconds) {
-    icaltimetype wall = icaltime_from_timet_with_zone(static_cast<time_t>(seconds), 0, nullptr);
-    wall.zone = nullptr;
-    return wall;
-}
-
-// Through the reader's conversion, so that both agree on every moment.
-qint64 wallToInstant(icaltimetype wall, const core::TimeZone& zone) {
-    const WallTime fields{wall.year, wall.month, wall.day, wall.hour, wall.minute, wall.second};
-    return static_cast<qint64>(std::floor(wallToDate(fields, zone).secondsSince1970()));
-}
-
-icaltimetype instantToWall(qint64 instant, const core::TimeZone& zone) {
-    const WallTime fields = dateToWall(core::Date(static_cast<double>(instant)), zone);
+icaltimetype icalWall(const WallTime& fields) {
     icaltimetype wall = icaltime_null_time();
     wall.year = fields.year;
     wall.month = fields.month;
@@ -62,6 +42,29 @@ icaltimetype instantToWall(qint64 instant, const core::TimeZone& zone) {
     wall.minute = fields.minute;
     wall.second = fields.second;
     return wall;
+}
+
+WallTime wallFields(const icaltimetype& wall) {
+    return WallTime{wall.year, wall.month, wall.day, wall.hour, wall.minute, wall.second};
+}
+
+// The wall fields as if they were UTC, in seconds. Not through libical's own conversion, which gives -1 for any year
+// before 1902: a series moved there had its exceptions written as 1969-12-31 23:59:59.
+qint64 fieldSeconds(const icaltimetype& wall) {
+    return wallSeconds(wallFields(wall));
+}
+
+icaltimetype fieldsOf(qint64 seconds) {
+    return icalWall(wallFromSeconds(seconds));
+}
+
+// Through the reader's conversion, so that both agree on every moment.
+qint64 wallToInstant(const icaltimetype& wall, const core::TimeZone& zone) {
+    return static_cast<qint64>(std::floor(wallToDate(wallFields(wall), zone).secondsSince1970()));
+}
+
+icaltimetype instantToWall(qint64 instant, const core::TimeZone& zone) {
+    return icalWall(dateToWall(core::Date(static_cast<double>(instant)), zone));
 }
 
 QByteArray tzidOf(icalproperty* property) {
@@ -431,12 +434,15 @@ QList<icalcomponent*> IcsEditor::overridesOf(const QByteArray& uid) const {
 }
 
 icalcomponent* IcsEditor::findOverride(const QByteArray& uid, qint64 recurrenceId) const {
-    for (icalcomponent* c : overridesOf(uid)) {
-        if (instantOf(icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) == recurrenceId) {
-            return c;
-        }
-    }
-    return nullptr;
+    return overridesAt(uid, recurrenceId).value(0);
+}
+
+QList<icalcomponent*> IcsEditor::overridesAt(const QByteArray& uid, qint64 recurrenceId) const {
+    QList<icalcomponent*> result = overridesOf(uid);
+    result.removeIf([&](icalcomponent* c) {
+        return instantOf(icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) != recurrenceId;
+    });
+    return result;
 }
 
 bool IcsEditor::isRecurring(const QByteArray& uid) const {
@@ -564,6 +570,10 @@ void IcsEditor::removeOverride(const QByteArray& uid, qint64 recurrenceId) {
     while (icalcomponent* occurrence = findOverride(uid, recurrenceId)) {
         removeComponent(m_calendar, occurrence);
     }
+}
+
+void IcsEditor::removeCopy(icalcomponent* override) {
+    removeComponent(m_calendar, override);
 }
 
 void IcsEditor::excludeOccurrence(const QByteArray& uid, qint64 recurrenceId, qint64 now) {

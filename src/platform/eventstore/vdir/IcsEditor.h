@@ -79,6 +79,9 @@ public:
     icalcomponent* master(const QByteArray& uid) const;
     // The component that overrides the occurrence originally at `recurrenceId`.
     icalcomponent* findOverride(const QByteArray& uid, qint64 recurrenceId) const;
+    // Every component that overrides it: one, or, of a file that gives the occurrence more than once, each, in the
+    // file's order.
+    QList<icalcomponent*> overridesAt(const QByteArray& uid, qint64 recurrenceId) const;
     QList<icalcomponent*> overridesOf(const QByteArray& uid) const;
     bool isRecurring(const QByteArray& uid) const;
     // True when the series shows an occurrence that starts before `recurrenceId`.
@@ -89,6 +92,8 @@ public:
     // The override for that occurrence, made from the master when missing.
     icalcomponent* ensureOverride(const QByteArray& uid, qint64 recurrenceId, qint64 now);
     void removeOverride(const QByteArray& uid, qint64 recurrenceId);
+    // Removes one of the overrides of an occurrence the file gives more than once.
+    void removeCopy(icalcomponent* override);
     // Deletes one occurrence: its override goes and an EXDATE is added.
     void excludeOccurrence(const QByteArray& uid, qint64 recurrenceId, qint64 now);
     // Ends the series before the occurrence at `recurrenceId`: UNTIL on the rule

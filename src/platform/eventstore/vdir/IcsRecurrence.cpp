@@ -72,6 +72,11 @@ WallTime dateOnly(WallTime wall) {
     return wall;
 }
 
+// An all-day series names an occurrence by its day, whatever time a RECURRENCE-ID gives.
+core::Date originalDateIn(bool allDay, const IcsTime& recurrenceId, const core::TimeZone& floatingZone) {
+    return allDay ? wallToDate(dateOnly(recurrenceId.wall), floatingZone) : recurrenceId.toDate(floatingZone);
+}
+
 struct Placed {
     core::Date start;
     core::Date end;
@@ -264,8 +269,7 @@ public:
             auto occurrence = singleOccurrence(*o, m_floating);
             if (!occurrence || !overlaps(occurrence->start, occurrence->end, m_windowStart, m_windowEnd))
                 continue;
-            occurrence->occurrenceDate =
-                m_shape.allDay ? wallToDate(dateOnly(rid.wall), m_floating) : rid.toDate(m_floating);
+            occurrence->occurrenceDate = originalDateIn(m_shape.allDay, rid, m_floating);
             occurrence->isDetached = true;
             out.push_back(*occurrence);
         }
@@ -573,6 +577,44 @@ bool isWalkableRule(const icalrecurrencetype& rule) {
     return true;
 }
 
+core::Date originalDate(const IcsSeries& series, const IcsComponent& override, const core::TimeZone& floatingZone) {
+    const IcsComponent* master = series.master;
+    return originalDateIn(master && master->start && master->start->isDate, *override.recurrenceId, floatingZone);
+}
+
+namespace {
+
+qint64 copyKey(const IcsSeries& series, const IcsComponent& override, const core::TimeZone& floatingZone) {
+    return static_cast<qint64>(std::trunc(originalDate(series, override, floatingZone).secondsSince1970()));
+}
+
+}  // namespace
+
+OverrideCopy copyOf(const IcsSeries& series, const IcsComponent& override, const core::TimeZone& floatingZone) {
+    const qint64 key = copyKey(series, override, floatingZone);
+    OverrideCopy copy{0, 0};
+    for (const IcsComponent* o : series.overrides) {
+        if (!o->recurrenceId || copyKey(series, *o, floatingZone) != key)
+            continue;
+        if (o == &override)
+            copy.index = copy.count;
+        ++copy.count;
+    }
+    return copy;
+}
+
+bool givesAnOccurrenceTwice(const IcsSeries& series, const core::TimeZone& floatingZone) {
+    if (series.overrides.size() < 2)
+        return false;
+    std::vector<qint64> keys;
+    keys.reserve(series.overrides.size());
+    for (const IcsComponent* o : series.overrides)
+        if (o->recurrenceId)
+            keys.push_back(copyKey(series, *o, floatingZone));
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
 void setRuleShortcutsForTesting(bool enabled) {
     libicalOnly = !enabled;
 }
@@ -590,7 +632,7 @@ void expandSeries(const IcsSeries& series, core::Date windowStart, core::Date wi
             auto occurrence = singleOccurrence(*o, floatingZone);
             if (occurrence && o->status != IcsComponent::Status::Cancelled &&
                 overlaps(occurrence->start, occurrence->end, windowStart, windowEnd)) {
-                occurrence->occurrenceDate = o->recurrenceId->toDate(floatingZone);
+                occurrence->occurrenceDate = originalDate(series, *o, floatingZone);
                 occurrence->isDetached = true;
                 out.push_back(*occurrence);
             }

@@ -28,6 +28,20 @@ struct IcsOccurrence {
 // Start and end of a component as it stands, without its rule; nullopt without a start.
 std::optional<IcsOccurrence> singleOccurrence(const IcsComponent& component, const core::TimeZone& floatingZone);
 
+// Where the series put the occurrence an override replaces: the occurrenceDate its occurrence is given.
+core::Date originalDate(const IcsSeries& series, const IcsComponent& override, const core::TimeZone& floatingZone);
+
+// A file may give one occurrence more than once (two overrides of one RECURRENCE-ID, as syncs leave them): which of
+// the series' overrides of its occurrence an override is, in the file's order, and how many there are.
+struct OverrideCopy {
+    int index = 0;
+    int count = 1;
+    bool operator==(const OverrideCopy&) const = default;
+};
+OverrideCopy copyOf(const IcsSeries& series, const IcsComponent& override, const core::TimeZone& floatingZone);
+// Whether two overrides of the series stand for one occurrence.
+bool givesAnOccurrenceTwice(const IcsSeries& series, const core::TimeZone& floatingZone);
+
 // How much work expanding may still do: each day a rule's walk looks at and each occurrence it makes takes one.
 // The series of one file share an allowance within a read, so that no file, however built, holds a read up for
 // long; a walk that runs out stops where it is.

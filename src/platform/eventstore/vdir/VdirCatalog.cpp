@@ -378,6 +378,8 @@ std::vector<VdirItem> VdirCatalog::fileItems(int collectionIndex, const QString&
                     : file->hasErrors || unreadOverride ? Lock::Content
                     : ambiguous.contains(uid)          ? Lock::SharedUid
                                                        : Lock::None;
+        item.givesAnOccurrenceTwice =
+            item.series.overrides.size() > 1 && givesAnOccurrenceTwice(item.series, core::TimeZone::current());
         items.push_back(std::move(item));
     }
     return items;

@@ -49,6 +49,9 @@ struct VdirItem {
     Lock lock = Lock::None;
     // An earlier file of the collection holds the UID too: the identifier names this item's file as well.
     bool uidTakenBefore = false;
+    // Two of its overrides stand for one occurrence (as the zone current when the file was read places them): a
+    // change of that occurrence must say which of them it means.
+    bool givesAnOccurrenceTwice = false;
     std::shared_ptr<const IcsFile> file;  // keeps `series` alive
     IcsSeries series;
 

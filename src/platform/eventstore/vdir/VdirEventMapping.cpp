@@ -64,11 +64,14 @@ PlatformItemValues PlatformItemValuesMaker::valuesOf(const VdirItem& item) {
         std::any_of(series.overrides.begin(), series.overrides.end(),
                     [](const IcsComponent* o) { return !o->alarms.empty(); }))
         values.uidBytes = item.uidBytes();
-    // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
-    if (const IcsComponent* master = item.series.master; master && master->start && !master->repeats().rrules.empty()) {
-        values.recurrenceRules = rulesOf(*master);
-        if (const std::optional<IcsOccurrence> first = singleOccurrence(*master, m_floating))
-            values.seriesStart = first->start;
+    if (const IcsComponent* master = item.series.master) {
+        values.repeats = !master->repeats().rrules.empty() || !master->repeats().rdates.empty();
+        // Without a start the rule has nothing to count from (and nothing to read its UNTIL in).
+        if (master->start && !master->repeats().rrules.empty()) {
+            values.recurrenceRules = rulesOf(*master);
+            if (const std::optional<IcsOccurrence> first = singleOccurrence(*master, m_floating))
+                values.seriesStart = first->start;
+        }
     }
     return values;
 }
@@ -118,6 +121,7 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     event.availability = c.transparent ? Availability::Free : Availability::Busy;
     event.alarms = alarms(c);
     event.recurrenceRules = values.recurrenceRules;
+    event.repeats = values.repeats;
     if (!event.recurrenceRules.empty())
         event.seriesStart = values.seriesStart;
     const QStringList& owners = collection.folder.ownerAddresses;
@@ -127,7 +131,29 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
     for (const IcsParticipant& p : c.attendees())
         event.attendees.push_back(participant(p, owners));
     event.revision = values.revision;
+    if (occurrence.isDetached && item.givesAnOccurrenceTwice) {
+        if (const OverrideCopy copy = copyOf(item.series, c, floatingZone); copy.count > 1)
+            event.revision = revisionOfCopy(values.revision, copy);
+    }
     return event;
+}
+
+QString revisionOfCopy(const QString& fileRevision, OverrideCopy copy) {
+    return fileRevision + QLatin1Char('#') + QString::number(copy.index) + QLatin1Char('/') +
+           QString::number(copy.count);
+}
+
+ReadRevision readRevision(const QString& revision) {
+    const qsizetype mark = revision.lastIndexOf(QLatin1Char('#'));
+    if (mark < 0)
+        return {revision, std::nullopt};
+    const QStringList numbers = revision.mid(mark + 1).split(QLatin1Char('/'));
+    bool indexRead = false;
+    bool countRead = false;
+    const OverrideCopy copy{numbers.value(0).toInt(&indexRead), numbers.value(1).toInt(&countRead)};
+    if (numbers.size() != 2 || !indexRead || !countRead || copy.index < 0 || copy.index >= copy.count)
+        return {revision, std::nullopt};
+    return {revision.left(mark), copy};
 }
 
 void placeAtOccurrence(PlatformEvent& event, const IcsOccurrence& occurrence) {

@@ -10,6 +10,7 @@ struct PlatformItemValues {
     QString revision;
     QByteArray uidBytes;
     QList<PlatformRecurrenceRule> recurrenceRules;
+    bool repeats = false;
     std::optional<core::Date> seriesStart;
 };
 
@@ -39,6 +40,15 @@ PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& coll
                                 const core::TimeZone& floatingZone);
 PlatformEvent makePlatformEvent(const VdirItem& item, const VdirCollection& collection, const IcsOccurrence& occurrence,
                                 const core::TimeZone& floatingZone, const PlatformItemValues& values);
+// An occurrence the item gives more than once is told from its other copies by its revision: its file's, and which
+// copy it is of how many.
+QString revisionOfCopy(const QString& fileRevision, OverrideCopy copy);
+struct ReadRevision {
+    QString fileRevision;
+    std::optional<OverrideCopy> copy;  // nullopt: the revision names no copy
+};
+ReadRevision readRevision(const QString& revision);
+
 // Moves `event` to another occurrence of the same component.
 void placeAtOccurrence(PlatformEvent& event, const IcsOccurrence& occurrence);
 

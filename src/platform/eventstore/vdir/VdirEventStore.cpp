@@ -543,10 +543,11 @@ std::optional<PlatformEvent> VdirEventStore::firstOccurrence(const VdirItem& ite
                              floating);
 }
 
-std::optional<PlatformEvent> VdirEventStore::occurrenceOf(const VdirItem& item, core::Date occurrenceDate) const {
+std::vector<PlatformEvent> VdirEventStore::copiesOf(const VdirItem& item, core::Date occurrenceDate) const {
     const core::TimeZone floating = core::TimeZone::current();
     const VdirCollection& collection = m_catalog->collections()[static_cast<size_t>(item.collectionIndex)];
     const qint64 wanted = wholeSeconds(occurrenceDate);
+    std::vector<PlatformEvent> copies;
     std::vector<IcsOccurrence> occurrences;
     // A detached occurrence may have moved anywhere: look at the overrides first, then at the series around the date.
     for (const IcsComponent* o : item.series.overrides) {
@@ -560,34 +561,43 @@ std::optional<PlatformEvent> VdirEventStore::occurrenceOf(const VdirItem& item, 
         expandSeries(only, single->start - 1, single->end + 1, floating, occurrences);
         for (const IcsOccurrence& occurrence : occurrences)
             if (occurrence.isDetached && wholeSeconds(occurrence.occurrenceDate) == wanted)
-                return makePlatformEvent(item, collection, occurrence, floating);
+                copies.push_back(makePlatformEvent(item, collection, occurrence, floating));
     }
+    if (!copies.empty())
+        return copies;
     occurrences.clear();
     expandSeries(item.series, occurrenceDate - 2 * 86400.0, occurrenceDate + 2 * 86400.0, floating, occurrences);
-    for (const IcsOccurrence& occurrence : occurrences)
-        if (wholeSeconds(occurrence.occurrenceDate) == wanted)
-            return makePlatformEvent(item, collection, occurrence, floating);
-    return std::nullopt;
+    for (const IcsOccurrence& occurrence : occurrences) {
+        if (wholeSeconds(occurrence.occurrenceDate) == wanted) {
+            copies.push_back(makePlatformEvent(item, collection, occurrence, floating));
+            break;
+        }
+    }
+    return copies;
+}
+
+const VdirItem* VdirEventStore::eventItem(const QString& eventIdentifier) const {
+    if (!hasAccess(EntityType::Event))
+        return nullptr;
+    ensureLoaded();
+    const VdirItem* item = m_catalog->item(eventIdentifier);
+    return item && item->kind == IcsComponent::Kind::Event ? item : nullptr;
 }
 
 std::optional<PlatformEvent> VdirEventStore::event(const QString& eventIdentifier) const {
-    if (!hasAccess(EntityType::Event))
-        return std::nullopt;
-    ensureLoaded();
-    const VdirItem* item = m_catalog->item(eventIdentifier);
-    if (!item || item->kind != IcsComponent::Kind::Event)
-        return std::nullopt;
-    return firstOccurrence(*item);
+    const VdirItem* item = eventItem(eventIdentifier);
+    return item ? firstOccurrence(*item) : std::nullopt;
 }
 
 std::optional<PlatformEvent> VdirEventStore::event(const QString& eventIdentifier, core::Date occurrenceDate) const {
-    if (!hasAccess(EntityType::Event))
-        return std::nullopt;
-    ensureLoaded();
-    const VdirItem* item = m_catalog->item(eventIdentifier);
-    if (!item || item->kind != IcsComponent::Kind::Event)
-        return std::nullopt;
-    return occurrenceOf(*item, occurrenceDate);
+    std::vector<PlatformEvent> copies = occurrenceCopies(eventIdentifier, occurrenceDate);
+    return copies.empty() ? std::nullopt : std::optional(std::move(copies.front()));
+}
+
+std::vector<PlatformEvent> VdirEventStore::occurrenceCopies(const QString& eventIdentifier,
+                                                            core::Date occurrenceDate) const {
+    const VdirItem* item = eventItem(eventIdentifier);
+    return item ? copiesOf(*item, occurrenceDate) : std::vector<PlatformEvent>{};
 }
 
 std::optional<PlatformCalendarItem> VdirEventStore::calendarItem(const QString& calendarItemIdentifier) const {

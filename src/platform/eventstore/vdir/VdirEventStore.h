@@ -55,6 +55,8 @@ public:
                                                  std::shared_ptr<EventSink> sink) const override;
     std::optional<PlatformEvent> event(const QString& eventIdentifier) const override;
     std::optional<PlatformEvent> event(const QString& eventIdentifier, core::Date occurrenceDate) const override;
+    std::vector<PlatformEvent> occurrenceCopies(const QString& eventIdentifier,
+                                                core::Date occurrenceDate) const override;
     std::optional<PlatformCalendarItem> calendarItem(const QString& calendarItemIdentifier) const override;
     std::optional<QString> readOnlyReason(const QString& calendarItemIdentifier) const override;
 
@@ -118,7 +120,9 @@ private:
     void readFolderChanges(bool here = false);
     // Reads the folders when nothing was read yet, or when they cannot be watched.
     void ensureLoaded() const;
-    std::optional<PlatformEvent> occurrenceOf(const VdirItem& item, core::Date occurrenceDate) const;
+    // The occurrence of the item at that original date: each of its copies, where the item gives it more than once.
+    std::vector<PlatformEvent> copiesOf(const VdirItem& item, core::Date occurrenceDate) const;
+    const VdirItem* eventItem(const QString& eventIdentifier) const;
     std::optional<PlatformEvent> firstOccurrence(const VdirItem& item) const;
 
     Privacy& m_privacy;

@@ -7,6 +7,7 @@
 #include "platform/eventstore/vdir/IcsRuleWriter.h"
 #include "platform/eventstore/vdir/IcsText.h"
 #include "platform/eventstore/vdir/IcsUndoMerge.h"
+#include "platform/eventstore/vdir/VdirEventMapping.h"
 #include "platform/eventstore/vdir/VdirEventStore.h"
 
 #include <QFileInfo>
@@ -134,6 +135,18 @@ std::pair<qint64, qint64> shiftedTimes(qint64 seriesStart, const PlatformEvent& 
     return {start, start + (wantedEnd - wantedStart)};
 }
 
+// The override of the occurrence a change names: of several that the file gives it, the copy the change was read
+// as. The file must give it as often as when it was read; a file that gives it more than once where the change names
+// no copy leaves which one is meant untold.
+icalcomponent* namedOverride(const IcsEditor& editor, const QByteArray& uid, qint64 occurrence,
+                             const std::optional<OverrideCopy>& copy) {
+    const QList<icalcomponent*> overrides = editor.overridesAt(uid, occurrence);
+    if (copy ? overrides.size() != copy->count : overrides.size() > 1) {
+        throw EventStoreError::occurrenceGivenTwice();
+    }
+    return overrides.value(copy ? copy->index : 0);
+}
+
 }  // namespace
 
 IcsEditor VdirStoreWriter::editorFor(icalcomponent* calendar) {
@@ -215,17 +228,46 @@ const VdirCollection& VdirStoreWriter::writableCollection(VdirEventStore& store,
     return *collection;
 }
 
-std::pair<PlatformEvent, const VdirItem*> VdirStoreWriter::changeTarget(
-    VdirEventStore& store, const QString& eventIdentifier, const std::optional<core::Date>& occurrenceDate) {
-    const std::optional<PlatformEvent> current =
-        occurrenceDate ? store.event(eventIdentifier, *occurrenceDate) : store.event(eventIdentifier);
-    const VdirItem* item = store.catalog().item(eventIdentifier);
-    if (!current || item == nullptr) {
+VdirStoreWriter::Target VdirStoreWriter::changeTarget(VdirEventStore& store, const PlatformEvent& event,
+                                                      const std::optional<core::Date>& occurrenceDate) {
+    std::vector<PlatformEvent> copies;
+    if (occurrenceDate) {
+        copies = store.occurrenceCopies(event.eventIdentifier, *occurrenceDate);
+    } else if (std::optional<PlatformEvent> first = store.event(event.eventIdentifier)) {
+        copies.push_back(std::move(*first));
+    }
+    const VdirItem* item = store.catalog().item(event.eventIdentifier);
+    if (copies.empty() || item == nullptr) {
         fail(Code::NotFound);
     }
     refuseIfLocked(item->lock);
-    writableCollection(store, calendarIdOf(current->calendar), EntityType::Event);
-    return {*current, item};
+    // Of the copies of an occurrence the item gives more than once, the one the event was read as, never another
+    // found by its date; where only one of them shows, that one.
+    const std::optional<OverrideCopy> named = readRevision(event.revision).copy;
+    if (copies.size() > 1 && !named) {
+        throw EventStoreError::occurrenceGivenTwice();
+    }
+    const auto chosen = std::find_if(copies.begin(), copies.end(), [&](const PlatformEvent& copy) {
+        return !named || readRevision(copy.revision).copy == named;
+    });
+    if (chosen == copies.end()) {
+        fail(Code::NotFound);
+    }
+    writableCollection(store, calendarIdOf(chosen->calendar), EntityType::Event);
+    return {*chosen, item, readRevision(chosen->revision).copy};
+}
+
+std::optional<PlatformEvent> VdirStoreWriter::savedOccurrence(VdirEventStore& store, const QString& identifier,
+                                                              core::Date date,
+                                                              const std::optional<OverrideCopy>& copy) {
+    std::vector<PlatformEvent> copies = store.occurrenceCopies(identifier, date);
+    const auto written = std::find_if(copies.begin(), copies.end(), [&](const PlatformEvent& saved) {
+        return !copy || readRevision(saved.revision).copy == copy;
+    });
+    if (written != copies.end()) {
+        return std::move(*written);
+    }
+    return copies.empty() ? std::nullopt : std::optional(std::move(copies.front()));
 }
 
 void VdirStoreWriter::stage(OpenFile& file, bool keepFile) {
@@ -447,9 +489,8 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
         return saved;
     }
 
-    const auto [current, item] =
-        changeTarget(store, event.eventIdentifier, event.occurrenceDate.value_or(*event.startDate));
-    OpenFile file = open(store.catalog(), *item, event.revision);
+    const auto [current, item, copy] = changeTarget(store, event, event.occurrenceDate.value_or(*event.startDate));
+    OpenFile file = open(store.catalog(), *item, readRevision(event.revision).fileRevision);
     IcsEditor editor = editorFor(file.tree.get());
     // Staging rebuilds the catalog: nothing of `item` is used after it.
     const QByteArray uid = item->uidBytes();
@@ -490,7 +531,10 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
     }
 
     if (span == Span::ThisEvent) {
-        icalcomponent* target = editor.ensureOverride(uid, occurrence, now);
+        icalcomponent* target = namedOverride(editor, uid, occurrence, copy);
+        if (target == nullptr) {
+            target = editor.ensureOverride(uid, occurrence, now);
+        }
         if (target == nullptr) {
             fail(Code::NotFound);
         }
@@ -504,7 +548,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
         touch(target, now);
         stage(file, true);
         finish(store, commitNow);
-        if (auto saved = store.event(identifier, core::Date(static_cast<double>(occurrence)))) {
+        if (auto saved = savedOccurrence(store, identifier, core::Date(static_cast<double>(occurrence)), copy)) {
             return *saved;
         }
         fail(Code::NotFound);
@@ -530,7 +574,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
     if (seriesMaster == nullptr) {
         fail(Code::NotFound);
     }
-    icalcomponent* detached = seriesEditor->findOverride(seriesUid, occurrence);
+    icalcomponent* detached = namedOverride(*seriesEditor, seriesUid, occurrence, copy);
     applyChangedFields(*seriesEditor, seriesMaster, event, &current);
     if (detached != nullptr) {
         applyChangedFields(*seriesEditor, detached, event, &current);
@@ -573,7 +617,7 @@ PlatformEvent VdirStoreWriter::saveEvent(VdirEventStore& store, const PlatformEv
     } else {
         seriesIdentifier = stageEdited(store, file, editor, uid, identifier, destination, commitNow);
     }
-    if (auto saved = store.event(seriesIdentifier, *event.startDate)) {
+    if (auto saved = savedOccurrence(store, seriesIdentifier, *event.startDate, copy)) {
         return *saved;
     }
     if (auto first = store.event(seriesIdentifier)) {
@@ -590,16 +634,21 @@ void VdirStoreWriter::removeEvent(VdirEventStore& store, const PlatformEvent& ev
     if (event.eventIdentifier.isEmpty()) {
         fail(Code::NotFound);
     }
-    const auto [current, item] =
-        changeTarget(store, event.eventIdentifier, event.occurrenceDate ? event.occurrenceDate : event.startDate);
-    OpenFile file = open(store.catalog(), *item, event.revision);
+    const auto [current, item, copy] =
+        changeTarget(store, event, event.occurrenceDate ? event.occurrenceDate : event.startDate);
+    OpenFile file = open(store.catalog(), *item, readRevision(event.revision).fileRevision);
     IcsEditor editor = editorFor(file.tree.get());
     const QByteArray uid = item->uidBytes();
     const qint64 occurrence = wholeSeconds(*current.occurrenceDate);
     const qint64 now = nowSeconds();
 
     bool keepFile = true;
-    if (!editor.isRecurring(uid) || (span == Span::FutureEvents && !editor.hasOccurrenceBefore(uid, occurrence))) {
+    icalcomponent* named = span == Span::ThisEvent ? namedOverride(editor, uid, occurrence, copy) : nullptr;
+    if (named != nullptr && copy && copy->count > 1) {
+        // One copy of an occurrence the file gives twice goes alone: the other stays, and still stands for it.
+        editor.removeCopy(named);
+    } else if (!editor.isRecurring(uid) ||
+               (span == Span::FutureEvents && !editor.hasOccurrenceBefore(uid, occurrence))) {
         keepFile = editor.removeItem(uid);
     } else {
         if (span == Span::ThisEvent) {

@@ -3,6 +3,7 @@
 #include "platform/eventstore/PlatformTypes.h"
 #include "platform/eventstore/vdir/IcsEditor.h"
 #include "platform/eventstore/vdir/IcsItemCut.h"
+#include "platform/eventstore/vdir/IcsRecurrence.h"
 #include "platform/eventstore/vdir/IcsText.h"
 #include "platform/eventstore/vdir/IcsZoneResolver.h"
 #include "platform/eventstore/vdir/VdirFileCache.h"
@@ -68,10 +69,19 @@ private:
     IcsEditor editorFor(icalcomponent* calendar);
     // The collection an item of that kind may be written into.
     const VdirCollection& writableCollection(VdirEventStore& store, const QString& calendarIdentifier, EntityType kind);
-    // The stored occurrence and the item a change of `eventIdentifier` names (the
-    // series' first occurrence without a date); refuses what may not be changed.
-    std::pair<PlatformEvent, const VdirItem*> changeTarget(VdirEventStore& store, const QString& eventIdentifier,
-                                                           const std::optional<core::Date>& occurrenceDate);
+    // What a change of `event` names: the stored occurrence (the series' first occurrence without a date), its
+    // item, and, where the item gives that occurrence more than once, which copy of it the event was read as.
+    struct Target {
+        PlatformEvent current;
+        const VdirItem* item = nullptr;
+        std::optional<OverrideCopy> copy;
+    };
+    // Refuses what may not be changed, and an occurrence given more than once that the event does not name a copy of.
+    Target changeTarget(VdirEventStore& store, const PlatformEvent& event,
+                        const std::optional<core::Date>& occurrenceDate);
+    // The occurrence as saved: of several copies of it, the one the change wrote.
+    std::optional<PlatformEvent> savedOccurrence(VdirEventStore& store, const QString& identifier, core::Date date,
+                                                 const std::optional<OverrideCopy>& copy);
     // Stage the change's files for writing; finish() shows them in the catalog or writes them.
     void stage(OpenFile& file, bool keepFile);
     // Before the last item file of a folder goes: makes its `components` file name what the folder is for, where

@@ -449,6 +449,23 @@ TEST(IcsEditorSeries, movingTheSeriesKeepsItsExceptionsAttached) {
     EXPECT_EQ(occurrences(calendar.get(), "weekly").size(), 9);
 }
 
+// libical's own conversion of wall times knows no year before 1902: such a move wrote every exception as
+// 1969-12-31 23:59:59.
+TEST(IcsEditorSeries, aSeriesMovedCenturiesBackKeepsItsExceptionsAttached) {
+    IcsTree calendar = parse(calendarText("BEGIN:VEVENT\r\nUID:utc\r\nDTSTART:20240101T100000Z\r\n"
+                                          "DTEND:20240101T110000Z\r\nRRULE:FREQ=WEEKLY;COUNT=10\r\n"
+                                          "EXDATE:20240115T100000Z\r\nEND:VEVENT\r\n"
+                                          "BEGIN:VEVENT\r\nUID:utc\r\nRECURRENCE-ID:20240219T100000Z\r\n"
+                                          "DTSTART:20240220T150000Z\r\nEND:VEVENT\r\n"));
+    IcsEditor editor(calendar.get(), berlin());
+    const qint64 start = QDateTime(QDate(1013, 1, 1), QTime(10, 0), QTimeZone::utc()).toSecsSinceEpoch();
+    editor.setSeriesTimes("utc", start, start + 3600, false, core::TimeZone::utc());
+    EXPECT_EQ(propertyLines(editor.master("utc"), ICAL_EXDATE_PROPERTY), QList<QByteArray>{"EXDATE:10130115T100000Z"});
+    EXPECT_EQ(propertyLines(editor.overridesOf("utc").value(0), ICAL_RECURRENCEID_PROPERTY),
+              QList<QByteArray>{"RECURRENCE-ID:10130219T100000Z"});
+    EXPECT_NE(editor.findOverride("utc", start + 7 * 7 * 86400), nullptr);
+}
+
 TEST(IcsEditorSeries, ruleTextFollowsTheStart) {
     PlatformRecurrenceRule rule;
     rule.frequency = PlatformRecurrenceRule::Frequency::Monthly;

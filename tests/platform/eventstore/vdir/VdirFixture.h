@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -57,6 +58,19 @@ private:
 public:
     const QString root = m_dir.path() + QStringLiteral("/calendars");
 };
+
+// The .ics files under a root with their bytes, by path under it.
+inline QMap<QString, QByteArray> icsFilesUnder(const QString& root) {
+    QMap<QString, QByteArray> all;
+    QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            all.insert(QDir(root).relativeFilePath(path), file.readAll());
+    }
+    return all;
+}
 
 using testsupport::waitUntil;
 

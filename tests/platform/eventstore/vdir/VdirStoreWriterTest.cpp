@@ -730,6 +730,41 @@ TEST_F(VdirStoreWriterTest, twoEventsUnderOneUidInAFileAreLeftAlone) {
     EXPECT_EQ(readFile(path), original);
 }
 
+// Two copies of one occurrence, both listed: a change of the copy listed second is written to it, not to the one the
+// file gives first, and a change that names neither copy is refused.
+TEST_F(VdirStoreWriterTest, aChangeOfOneOfTwoCopiesOfAnOccurrenceGoesToTheCopyItWasReadAs) {
+    const QStringList secondCopy{QStringLiteral("BEGIN:VEVENT"),
+                                 QStringLiteral("UID:weekly"),
+                                 QStringLiteral("SUMMARY:Review (phone)"),
+                                 QStringLiteral("RECURRENCE-ID;TZID=Europe/Berlin:20240624T100000"),
+                                 QStringLiteral("DTSTART;TZID=Europe/Berlin:20240626T090000"),
+                                 QStringLiteral("END:VEVENT")};
+    m_vdir.writeIcs(QStringLiteral("personal/weekly.ics"), kWeekly + secondCopy);
+    const QString path = m_vdir.path(QStringLiteral("personal/weekly.ics"));
+    m_store->reloadNow();
+    std::vector<PlatformEvent> copies;
+    for (const PlatformEvent& e : june())
+        if (e.occurrenceDate == berlin("2024-06-24T10:00:00"))
+            copies.push_back(e);
+    ASSERT_EQ(copies.size(), 2u);
+    ASSERT_EQ(copies[1].title, QStringLiteral("Review (phone)"));
+
+    const QByteArray original = readFile(path);
+    PlatformEvent unnamed = copies[1];
+    unnamed.revision.clear();
+    unnamed.title = QStringLiteral("Renamed");
+    EXPECT_THROW(m_store->saveEvent(unnamed, Span::ThisEvent, true), EventStoreError);
+    EXPECT_EQ(readFile(path), original);
+
+    PlatformEvent renamed = copies[1];
+    renamed.title = QStringLiteral("Renamed");
+    EXPECT_EQ(m_store->saveEvent(renamed, Span::ThisEvent, true).title, QStringLiteral("Renamed"));
+    const QByteArray written = readFile(path);
+    EXPECT_TRUE(written.contains("SUMMARY:Review (moved)\r\n"));
+    EXPECT_FALSE(written.contains("Review (phone)"));
+    EXPECT_TRUE(written.contains("DTSTART;TZID=Europe/Berlin:20240626T090000\r\n"));
+}
+
 // Some exports write a property with nothing in it. libical drops it with an error mark; nothing is lost by reading
 // it as absent, so the item stays editable, and an edit writes no error mark back and keeps the empty line.
 TEST_F(VdirStoreWriterTest, emptyPropertiesReadAsAbsentAndLeaveTheItemEditable) {
