@@ -1063,7 +1063,8 @@ private:
 };
 
 // The line read already of the grey `page` that `box`, found by a later look, ends or
-// begins: on its rows, no taller, and a letter's gap or less after or before it. The
+// begins: on its rows, no taller but for the row or two a later look grows its boxes by
+// (a tenth of the line), and a letter's gap or less after or before it. The
 // layout may end a row's box at a colon and take the rest of the word for a speck ("12:"
 // and "30" of a small grey "12:30"), or start it after a faint first letter; read alone,
 // the "30" is a bare number and left out, and "SA" no word. Beside a line of small print
@@ -1078,7 +1079,7 @@ std::optional<size_t> lineBeside(const PageLines& lines, const std::vector<ReadL
         const int widestGap = recognition::LineBoxes::isSmallPrint(line.height(), size)
                                   ? recognition::LineBoxes::smallPrintWordSpace(line.height())
                                   : line.height() / 2;
-        if (lines[i].page == page && !found[i].pieces.empty() && box.height() <= line.height() &&
+        if (lines[i].page == page && !found[i].pieces.empty() && box.height() * 10 <= line.height() * 11 &&
             shared * 10 >= box.height() * 9 && gap >= 0 && gap <= widestGap)
             return i;
     }
