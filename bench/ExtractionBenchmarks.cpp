@@ -89,6 +89,13 @@ void BM_ExtractionOverOneHostileLine(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractionOverOneHostileLine)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// Stamps set tight and the codes and links that look like them, without end: each is
+// weighed against what stands around it.
+void BM_ExtractionOverOneLineOfTightStamps(benchmark::State& state) {
+    readOneLongLine(state, QStringLiteral("SUN7FEB-17:00 AB7FEB12 tix.example/SAT14MAR 7FEB2027 Ref 9JAN-1930 "));
+}
+BENCHMARK(BM_ExtractionOverOneLineOfTightStamps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // Opening hours, a stroke read for a 1, a stray gap and a wrapped link, each before a
 // long run of spaces: the gaps recognition leaves across a wide page.
 void BM_ExtractionOverLongGaps(benchmark::State& state) {

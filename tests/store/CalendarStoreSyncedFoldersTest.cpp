@@ -12,7 +12,6 @@
 #include "store/CalendarStore.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QScopeGuard>
@@ -92,17 +91,7 @@ protected:
     }
 
     // Every file under the root with its bytes.
-    QMap<QString, QByteArray> files() const {
-        QMap<QString, QByteArray> all;
-        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                all.insert(QDir(root).relativeFilePath(path), file.readAll());
-        }
-        return all;
-    }
+    QMap<QString, QByteArray> files() const { return vdirtest::filesUnder(root); }
     QByteArray file(const QString& relative) const { return files().value(relative); }
 };
 

@@ -35,9 +35,11 @@ struct DatePatterns {
         QStringLiteral(u"(?:(?<![\\d/.:-])" ORBITDAY_AFTER_A_DATES_HYPHEN u"\\b(?:" ORBITDAY_WEEKDAY
                        u"\\.?,?\\s+)?(\\d{1,2})([/.\\-])(\\d{1,2})\\3(\\d{4}|\\d{2})\\b(?![/.:-]?\\d)"),
         patterns::kCaseInsensitive);
+    // Its parts may touch, as tight print is read ("SUN7FEB", "FRI 6MAR", "7FEB2027"): the
+    // year then in group 5. Such a date must stand apart (`standsApart`).
     core::Regex dayMonth = patterns::compile(
-        QStringLiteral(u"\\b(?:" ORBITDAY_WEEKDAY u"\\.?,?\\s+)?(\\d{1,2})(?:st|nd|rd|th)?\\s*(?:of\\s+)?" ORBITDAY_MONTH
-                       u"\\b\\.?(?:,?\\s+(\\d{4})\\b)?"),
+        QStringLiteral(u"\\b(?:" ORBITDAY_WEEKDAY u"\\.?,?\\s*)?(\\d{1,2})(?:st|nd|rd|th)?\\s*(?:of\\s+)?"
+                       ORBITDAY_MONTH u"(?:\\b\\.?(?:,?\\s+(\\d{4})\\b)?|(\\d{4})\\b)"),
         patterns::kCaseInsensitive);
     core::Regex monthDay = patterns::compile(
         QStringLiteral(u"\\b(?:" ORBITDAY_WEEKDAY u"\\.?,?\\s+)?" ORBITDAY_MONTH
@@ -66,6 +68,16 @@ struct DatePatterns {
     // 19.6.2027", "Due 3 Dec, paid 4 Dec 2025".
     core::Regex listJoint = patterns::compile(uR"(^\s*+(?:,|;|&|and|und)(?:\s*+(?:and|und))?\s*+(?:\p{L}++\s++)?$)"_s,
                                               patterns::kCaseInsensitive);
+    // What a dash, a dot or a colon may join to the end of a date whose parts touch: a time
+    // ("-17:00", "-1700", "-7pm") or the next day of a range ("-9FEB", "-SUN8FEB").
+    // Case is ignored in the names only: a letter class ignoring case costs far more to build.
+    core::Regex joinedAfter = patterns::compile(
+        QStringLiteral(u"^(?i:\\d{1,4}(?:[:.h]\\d{2})?(?:\\s*+[ap]\\.?m\\.?)?|(?:" ORBITDAY_WEEKDAY
+                       u"\\.?)?\\d{1,2}" ORBITDAY_MONTH u")(?![\\p{L}\\p{N}])"));
+    // A range's first day before the dash ("7FEB-9FEB").
+    core::Regex monthBefore = patterns::compile(QStringLiteral(u"(?<!\\p{L})(?i:" ORBITDAY_MONTH u")\\.?$"));
+    // Four digits a dash or a dot joins to a date ("SUN7FEB-2027"), and nothing after them.
+    core::Regex joinedYear = patterns::compile(uR"(^[-–—.·](\d{4})(?![\p{L}\p{N}]|[.,:/\-–—]\p{N}))"_s);
 };
 
 const DatePatterns& shared() {
@@ -110,6 +122,54 @@ std::optional<int> weekdayOf(const std::optional<QString>& name) {
         return std::nullopt;
     const auto it = german.constFind(name->toLower().left(2));
     return it == german.cend() ? std::nullopt : std::optional<int>(*it);
+}
+
+bool isDash(QChar c) { return c == u'-' || c == u'–' || c == u'—'; }
+
+// Whether two neighbouring parts of a day-and-month match, its weekday (group 1), day (2)
+// and month (3), have no white space between them, or its year touches the month (5).
+bool partsTouch(const QString& text, const core::RegexMatch& m) {
+    const auto touch = [&text](core::TextRange a, core::TextRange b) {
+        if (!a.isValid() || !b.isValid())
+            return false;
+        const QStringView between = QStringView(text).mid(a.end(), b.location - a.end());
+        return std::none_of(between.begin(), between.end(), [](QChar c) { return c.isSpace(); });
+    };
+    return touch(m.range(1), m.range(2)) || touch(m.range(2), m.range(3)) || m.range(5).isValid();
+}
+
+// Whether a date whose parts touch stands apart as one: beside white space or punctuation,
+// or joined by a dash or a dot to a time or to the other day of a range ("SUN7FEB-17:00",
+// "7-9MAR", "7FEB-9FEB"); never inside a longer run of letters and digits ("AB7FEB12"),
+// a link or a code.
+bool standsApart(const QString& text, core::TextRange range) {
+    // Brackets, quotes and the marks that part a sentence's or a listing's words.
+    static constexpr QStringView kApartMarks = u"()[]{}\"'“”‘’«»‹›„,;!?·•|";
+    if (range.location > 0) {
+        const qsizetype at = range.location - 1;
+        const QChar before = text[at];
+        if (isDash(before)) {
+            const qsizetype from = std::max<qsizetype>(0, at - 12);
+            const bool afterADay = at == 0 || text[at - 1].isSpace() || text[at - 1].isDigit() ||
+                                   shared().monthBefore.matches(text.mid(from, at - from));
+            if (!afterADay)
+                return false;
+        } else if (!before.isSpace() && before != u':' && !kApartMarks.contains(before)) {
+            return false;
+        }
+    }
+    qsizetype next = range.end();
+    if (next < text.size() && !text[next].isSpace() && !kApartMarks.contains(text[next])) {
+        // Marks the engine reads for a dot or a dash between the stamp's parts ("-", "-:", ":").
+        while (next < text.size() && (isDash(text[next]) || text[next] == u'.' || text[next] == u':'))
+            ++next;
+        if (next == range.end())
+            return false;
+        const QString rest = text.mid(next, 32);
+        if (!rest.isEmpty() && !rest.front().isSpace() && !shared().joinedAfter.matches(rest))
+            return false;
+    }
+    return !patterns::inLinkOrCode(text, range);
 }
 
 // Whether the line holds a clock time outside `range`.
@@ -169,11 +229,21 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
     for (const core::RegexMatch& m : shared().dayMonth.allMatches(text)) {
         const auto day = asciiNumber(group(m, 2));
         const auto month = lookUp(months(), group(m, 3));
-        if (!day || !month)
+        if (!day || !month || (partsTouch(text, m) && !standsApart(text, m.range())))
             continue;
-        const auto year = asciiNumber(group(m, 4));
+        core::TextRange range = m.range();
+        std::optional<int> year = asciiNumber(group(m, 4));
+        if (m.range(5).isValid()) {
+            // Four digits glued to the month are a year only near today's ("7FEB2027");
+            // otherwise they are a code's or a time's ("7FEB1930"), and the whole is no date.
+            year = asciiNumber(group(m, 5));
+            if (!year || !isNearYear(*year))
+                continue;
+        } else if (!year && (year = joinedYear(text, range.end()))) {
+            range.length += 5;
+        }
         const auto weekday = lookUp(weekdays(), group(m, 1));
-        add(m.range(), resolve(*day, *month, year, weekday), year.has_value(), weekday);
+        add(range, resolve(*day, *month, year, weekday), year.has_value(), weekday);
     }
     for (const core::RegexMatch& m : shared().monthDay.allMatches(text)) {
         const auto month = lookUp(months(), group(m, 2));
@@ -205,6 +275,17 @@ std::vector<DateHit> DateScanner::scanDates(const QString& text, int line) const
     for (DateHit& hit : hits)
         hit.weekdayDisagrees = hit.weekday && !fallsOn(hit.day, *hit.weekday);
     return hits;
+}
+
+std::optional<int> DateScanner::joinedYear(const QString& text, qsizetype at) const {
+    const auto m = shared().joinedYear.firstMatch(text.mid(at, 8));
+    const auto year = m ? patterns::asciiNumber(patterns::group(*m, 1)) : std::nullopt;
+    return year && isNearYear(*year) ? year : std::nullopt;
+}
+
+bool DateScanner::isNearYear(int year) const {
+    const int thisYear = m_context.calendar.component(core::CalendarUnit::Year, m_context.now);
+    return year >= thisYear - 1 && year <= thisYear + 2;
 }
 
 bool DateScanner::fallsOn(std::optional<core::Date> day, int weekday) const {

@@ -47,6 +47,11 @@ private:
     // read anywhere).
     std::optional<core::Date> numericDay(const NumericDate& date, std::optional<bool> lineMonthFirst) const;
     bool fallsOn(std::optional<core::Date> day, int weekday) const;
+    // Four digits that a dash or a dot joins to a date's end at `at` ("SUN7FEB-2027"), where
+    // they name a year near today's: its year, not a time.
+    std::optional<int> joinedYear(const QString& text, qsizetype at) const;
+    // Within a year before today's and two after: what digits glued to a date may mean.
+    bool isNearYear(int year) const;
     // A range's or a list's days written without a year before one written with it
     // ("30.11.–04.12.2026", "Due 3 Dec, paid 4 Dec 2025") are of that year, not of the
     // one a day alone would mean.

@@ -26,4 +26,11 @@ std::optional<int> asciiNumber(const std::optional<QString>& text);
 // Ranges that share at least one unit; ranges that only touch do not overlap.
 bool overlaps(core::TextRange a, core::TextRange b);
 
+// Whether the text at `range` is part of a link or a code rather than words of its own:
+// the run of characters around it up to white space holds a link's or an address's marks
+// ("/", "@", "=", "?", "#", "_", "www."), or a reference's label stands right before that
+// run ("Ref", "Booking code:", "Order no.", "PNR"). "SUN7FEB" in "tix.example/SUN7FEB" or
+// after "Booking ref" is no date. Looks no further than a few dozen characters either way.
+bool inLinkOrCode(const QString& text, core::TextRange range);
+
 }  // namespace imageimport::patterns

@@ -40,8 +40,12 @@ QString hoursRowPattern() {
 }
 
 struct TimePatterns {
+    // Here and in `time24`, a colon after a word may join a time to it, as tight print is
+    // read ("SAT14MAR:20:00"); after a number it makes the time the tail of a longer one
+    // ("14:30:00").
     core::Regex range24 = patterns::compile(
-        uR"((?<![\d:.])\b([01]?\d|2[0-3])[:h]([0-5]\d)\s*(?:-|–|—|to|until|till)\s*([01]?\d|2[0-3])[:h]([0-5]\d)\b)"_s,
+        uR"((?<![\d.])(?<![\d.]:)\b([01]?\d|2[0-3])[:h]([0-5]\d)\s*(?:-|–|—|to|until|till)\s*)"
+        uR"(([01]?\d|2[0-3])[:h]([0-5]\d)\b)"_s,
         patterns::kCaseInsensitive);
     core::Regex range12 = patterns::compile(
         uR"((?<![\d:.])\b(\d{1,2})(?:[:.]([0-5]\d))?\s*(a\.?m\.?|p\.?m\.?)?\s*(?:-|–|—|to|until|till)\s*(\d{1,2})(?:[:.]([0-5]\d))?\s*(a\.?m\.?|p\.?m\.?)(?![a-z]))"_s,
@@ -51,7 +55,8 @@ struct TimePatterns {
     // Refuses a time followed by a meridiem ("19:30pm" is no time at all), but only a
     // real one: "14:30 AMS" names an airport.
     core::Regex time24 = patterns::compile(
-        uR"((?<![\d:.£$€])\b([01]?\d|2[0-3])[:h]([0-5]\d)\b(?![:.]?\d)(?!\s*(?:a\.?m\.?|p\.?m\.?)(?![a-z])))"_s,
+        uR"((?<![\d.£$€])(?<![\d.]:)\b([01]?\d|2[0-3])[:h]([0-5]\d)\b(?![:.]?\d))"
+        uR"((?!\s*(?:a\.?m\.?|p\.?m\.?)(?![a-z])))"_s,
         patterns::kCaseInsensitive);
     core::Regex noon = patterns::compile(uR"(\b(noon|midday)\b)"_s, patterns::kCaseInsensitive);
     core::Regex openingHours = patterns::compile(openingHoursPattern(), patterns::kCaseInsensitive);

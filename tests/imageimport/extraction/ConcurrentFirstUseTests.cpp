@@ -18,13 +18,14 @@ using namespace imageimport;
 namespace {
 
 // The whole pipeline over a ticket that every finder has something to say about, its
-// zones' tables included.
+// zones' tables and a stamp set tight included.
 ImageExtraction readTicket(const EventCandidateExtractor& extractor) {
     return extractor.extract({{u"BOARDING PASS"_s, 0.05},
                               {u"FLIGHT GATE SEAT"_s, 0.02},
                               {u"BA117 B22 14A"_s, 0.03},
                               {u"LHR → JFK  Sat 14 June"_s, 0.03},
                               {u"Departs 08:25 · Arrives 11:10"_s, 0.02},
+                              {u"Return SUN22JUN-09:40"_s, 0.02},
                               {u"Lounge from 07:30 CET (UTC+01:00) Amsterdam, Berlin"_s, 0.02},
                               {u"Booking ref: X7K2QP  Total due: £1,250.00"_s, 0.02},
                               {u"Duration: 7 hours  at The Lounge  221B Baker Street"_s, 0.02},

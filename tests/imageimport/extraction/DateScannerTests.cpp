@@ -249,6 +249,69 @@ TEST(DatePatterns, NumbersWithAFullStopAreNoDateWithoutATimeOfTheirOwn) {
         EXPECT_TRUE(scan(line).empty()) << line.toStdString();
 }
 
+// Tight print comes back from recognition with a stamp's parts touching. Today is Tuesday
+// 10 June 2025: 8 February 2026 is a Sunday, 14 March 2026 a Saturday.
+TEST(DatePatterns, AStampWhosePartsTouchIsADateOnlyWhereItStandsApart) {
+    const struct {
+        QString line;
+        std::vector<core::Date> days;  // in the order of the line
+        core::TextRange first{};       // the first date's text, where it matters
+    } cases[] = {
+        {u"SUN8FEB-17:00"_s, {day(2026, 2, 8)}, {0, 7}},
+        {u"SAT14MAR·20:00"_s, {day(2026, 3, 14)}, {0, 8}},
+        {u"SAT14MAR:20:00"_s, {day(2026, 3, 14)}, {0, 8}},
+        {u"SAT14MAR-: 20:00"_s, {day(2026, 3, 14)}, {0, 8}},
+        {u"FRI 6MAR"_s, {day(2026, 3, 6)}},
+        {u"Sun8Feb?"_s, {day(2026, 2, 8)}},
+        {u"(SAT5JUL)"_s, {day(2025, 7, 5)}, {1, 7}},
+        {u"Recital·SAT14MAR|Fair»5JUL«"_s, {day(2026, 3, 14), day(2025, 7, 5)}},
+        {u"Tickets: SAT19JUL 19:00"_s, {day(2025, 7, 19)}},
+        {u"7FEB2026"_s, {day(2026, 2, 7)}, {0, 8}},
+        {u"SUN8FEB-2026"_s, {day(2026, 2, 8)}, {0, 12}},
+        {u"7FEB-9FEB"_s, {day(2026, 2, 7), day(2026, 2, 9)}},
+        {u"14-16AUG"_s, {day(2025, 8, 16)}},
+        // Every month's names, long and short.
+        {u"THU1JAN2026"_s, {day(2026, 1, 1)}},
+        {u"18APR, 2MAY. 15JUNE"_s, {day(2026, 4, 18), day(2026, 5, 2), day(2025, 6, 15)}},
+        {u"SUN7SEPT | SAT4OCT"_s, {day(2025, 9, 7), day(2025, 10, 4)}},
+        {u"30NOV · SAT20DECEMBER"_s, {day(2025, 11, 30), day(2025, 12, 20)}},
+        {u"1MARCH 5JULY 16AUGUST 7SEPTEMBER 4OCTOBER 3NOVEMBER 9FEBRUARY 2JANUARY 6APRIL"_s,
+         {day(2026, 3, 1), day(2025, 7, 5), day(2025, 8, 16), day(2025, 9, 7), day(2025, 10, 4), day(2025, 11, 3),
+          day(2026, 2, 9), day(2026, 1, 2), day(2026, 4, 6)}},
+        // Inside a longer run of letters and digits, a link, an address or a code.
+        {u"AB7FEB12"_s, {}},
+        {u"Seat X7FEB"_s, {}},
+        {u"7FEBX"_s, {}},
+        {u"7FEB.example"_s, {}},
+        {u"SAT14MAR2"_s, {}},
+        {u"SKU-7FEB"_s, {}},
+        {u"7FEB1930"_s, {}},
+        {u"tix.example/SUN8FEB"_s, {}},
+        {u"https://tix.example/sat14mar-20"_s, {}},
+        {u"user_7feb@mail.example"_s, {}},
+        {u"Booking ref SUN8FEB-1700"_s, {}},
+        {u"Booking code: 7FEB"_s, {}},
+        {u"PNR 7FEB26"_s, {}},
+        {u"7MAYBE 3MARKS 1DECK"_s, {}},
+    };
+    for (const auto& c : cases) {
+        auto hits = scan(c.line);
+        std::sort(hits.begin(), hits.end(),
+                  [](const DateHit& a, const DateHit& b) { return a.range.location < b.range.location; });
+        EXPECT_EQ(days(hits), c.days) << c.line.toStdString();
+        if (c.first.length > 0 && !hits.empty()) {
+            EXPECT_EQ(hits[0].range, c.first) << c.line.toStdString();
+        }
+    }
+    // A year glued to a date is written; four digits far from today's are no year ("-2000"
+    // is a time) and the date keeps none.
+    EXPECT_TRUE(scan(u"7FEB2026"_s)[0].explicitYear);
+    const auto notAYear = scan(u"SAT14MAR-2000"_s);
+    ASSERT_EQ(notAYear.size(), 1u);
+    EXPECT_EQ(notAYear[0].range, (core::TextRange{0, 8}));
+    EXPECT_FALSE(notAYear[0].explicitYear);
+}
+
 TEST(DatePatterns, TextWithoutDatesAndDigitsOfOtherScripts) {
     EXPECT_TRUE(scan(u"Jazz night at the Blue Room"_s).empty());
     EXPECT_TRUE(scan(QString()).empty());

@@ -420,4 +420,35 @@ TEST(ExtractionPipeline, APhonesStatusBarIsReadButNeverProposed) {
     EXPECT_TRUE(undated.notes.contains(u"09:41"_s));
 }
 
+// Tight print comes back with a stamp's parts touching; a ticket's codes and links that
+// look like such a stamp are never its date. Today is Tuesday 10 June 2025: 8 February
+// 2026 is a Sunday, 14 March 2026 a Saturday.
+TEST(ExtractionPipeline, AStampSetTightIsTheDayAndTimeItStatesAndACodeIsNone) {
+    const struct {
+        QString stamp;
+        core::Date start;
+    } posters[] = {
+        {u"SUN8FEB-17:00"_s, at(2026, 2, 8, 17)},
+        {u"SAT14MAR·20:00"_s, at(2026, 3, 14, 20)},
+        {u"SAT14MAR:20:00"_s, at(2026, 3, 14, 20)},
+        {u"SUN8FEB: 17:00"_s, at(2026, 2, 8, 17)},
+        {u"SAT 14MAR- 20:00"_s, at(2026, 3, 14, 20)},
+    };
+    for (const auto& poster : posters) {
+        const ImageExtraction found =
+            extract({{u"Quartet Recital"_s, 0.08}, {poster.stamp, 0.04}, {u"Old Library Hall"_s, 0.03}});
+        ASSERT_EQ(found.dates.size(), 1u) << poster.stamp.toStdString();
+        EXPECT_EQ(found.dates[0].start(extractiontest::calendar()), poster.start) << poster.stamp.toStdString();
+        EXPECT_EQ(found.title, u"Quartet Recital"_s);
+    }
+
+    const ImageExtraction ticket = extract({{u"Chamber Choir"_s, 0.06},
+                                            {u"Sunday 8 February 2026, 17:00"_s, 0.03},
+                                            {u"Booking ref: AB14MAR26"_s, 0.02},
+                                            {u"Seat code 9JAN2026X"_s, 0.02},
+                                            {u"Manage: tix.example.org/SAT14MAR"_s, 0.02}});
+    ASSERT_EQ(ticket.dates.size(), 1u);
+    EXPECT_EQ(ticket.dates[0].start(extractiontest::calendar()), at(2026, 2, 8, 17));
+}
+
 }  // namespace

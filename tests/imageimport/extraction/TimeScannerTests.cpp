@@ -52,11 +52,14 @@ TEST(TimePatterns, SingleTimesOnBothClocksAndNoon) {
     EXPECT_EQ(clocks(u"Lunch at noon"_s), QStringList{u"12:00"_s});
     EXPECT_EQ(clocks(u"MIDDAY"_s), QStringList{u"12:00"_s});
     EXPECT_EQ(clocks(u"Check 8h15"_s), QStringList{u"08:15"_s});
+    // A colon may join a time to the word before it, as tight print is read.
+    EXPECT_EQ(clocks(u"SAT14MAR:20:00"_s), QStringList{u"20:00"_s});
+    EXPECT_EQ(clocks(u"Doors:19:00-23:00"_s), QStringList{u"19:00-23:00@Doors"_s});
 }
 
 TEST(TimePatterns, WhatIsNoTime) {
     for (const QString& text : {u"19:30pm"_s, u"£7.30pm"_s, u"$5pm"_s, u"14:30:00"_s, u"19.30"_s, u"13pm"_s,
-                                u"7pmx"_s, u"24:00"_s, u"10:75"_s, u"٧pm"_s}) {
+                                u"7pmx"_s, u"24:00"_s, u"10:75"_s, u"٧pm"_s, u"v1.19:00"_s}) {
         EXPECT_TRUE(scan(text).empty()) << text.toStdString();
     }
 }

@@ -59,10 +59,10 @@ public:
     const QString root = m_dir.path() + QStringLiteral("/calendars");
 };
 
-// The .ics files under a root with their bytes, by path under it.
-inline QMap<QString, QByteArray> icsFilesUnder(const QString& root) {
+// The files under a root whose names match `names` (every file when empty) with their bytes, by path under it.
+inline QMap<QString, QByteArray> filesUnder(const QString& root, const QStringList& names = {}) {
     QMap<QString, QByteArray> all;
-    QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(root, names, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
@@ -71,6 +71,8 @@ inline QMap<QString, QByteArray> icsFilesUnder(const QString& root) {
     }
     return all;
 }
+
+inline QMap<QString, QByteArray> icsFilesUnder(const QString& root) { return filesUnder(root, {QStringLiteral("*.ics")}); }
 
 using testsupport::waitUntil;
 
