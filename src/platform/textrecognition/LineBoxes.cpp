@@ -218,8 +218,19 @@ bool withinRowsOf(const QRect& one, const QRect& other) {
     return shared * 10 >= std::min(one.height(), other.height()) * 9;
 }
 
+// Small print on a page enlarged for it (a sidebar's stamps at 10 or 11 px, three times
+// as tall) stands between these many rows; shorter boxes there are grain.
+constexpr int kEnlargedSmallPrintRows = 3 * kSmallPrintRows / 2;
+constexpr int kEnlargedSmallPrintEnd = 3 * kSmallPrintRows;
+
+// Whether two boxes are of small print, whose words the layout boxes one by one. On a
+// page enlarged for its tiny text they are as well: read alone, a stamp's "17:00" comes
+// back "17:60", its "12:30" as "1" and "30".
 bool smallPrint(const QRect& one, const QRect& other, LineBoxes::PageSize size) {
-    return LineBoxes::isSmallPrint(std::max(one.height(), other.height()), size);
+    const int rows = std::max(one.height(), other.height());
+    if (size == LineBoxes::PageSize::Enlarged)
+        return rows >= kEnlargedSmallPrintRows && rows < kEnlargedSmallPrintEnd;
+    return LineBoxes::isSmallPrint(rows, size);
 }
 
 bool partedByAWordSpace(const QImage& gray, int ground, const std::vector<QRect>& lines, const QRect& left,

@@ -1168,7 +1168,8 @@ private:
 };
 
 // The line read already of the grey `page` that `box`, found by a later look, ends or
-// begins: on its rows, no taller, and a letter's gap or less after or before it. The
+// begins: on its rows, no taller but for the row or two a later look grows its boxes by
+// (a tenth of the line), and a letter's gap or less after or before it. The
 // layout may end a row's box at a colon and take the rest of the word for a speck ("12:"
 // and "30" of a small grey "12:30"), or start it after a faint first letter; read alone,
 // the "30" is a bare number and left out, and "SA" no word. Beside a line of small print
@@ -1183,7 +1184,7 @@ std::optional<size_t> lineBeside(const PageLines& lines, const std::vector<ReadL
         const int widestGap = recognition::LineBoxes::isSmallPrint(line.height(), size)
                                   ? recognition::LineBoxes::smallPrintWordSpace(line.height())
                                   : line.height() / 2;
-        if (lines[i].page == page && !found[i].pieces.empty() && box.height() <= line.height() &&
+        if (lines[i].page == page && !found[i].pieces.empty() && box.height() * 10 <= line.height() * 11 &&
             shared * 10 >= box.height() * 9 && gap >= 0 && gap <= widestGap)
             return i;
     }
@@ -1219,16 +1220,15 @@ void TesseractRecognizer::onEachReader(int count, const Work& work) const {
 }
 
 bool TesseractRecognizer::prepareEngines(QString* error) const {
-    std::mutex mutex;
+    // One after another: made all at once as the reader starts, each engine's tenth of a
+    // second and tens of megabytes compete for the cores and the memory with the decoding
+    // and the layout of the photo that started the reader, which then took up to half as
+    // long again. The first engine is ready as soon, before the layout has found the lines,
+    // and a reading takes the others as they come.
     QString reason;
-    if (const size_t missing = m_engines->reserveMissing(); missing > 0) {
-        onEachReader(static_cast<int>(missing), [&] {
-            QString failure;
-            if (!m_engines->stock(&failure)) {
-                std::lock_guard lock(mutex);
-                reason = failure;
-            }
-        });
+    for (size_t missing = m_engines->reserveMissing(); missing > 0; --missing) {
+        if (QString failure; !m_engines->stock(&failure))
+            reason = failure;
     }
     if (error)
         *error = reason;

@@ -10,8 +10,8 @@ namespace platform {
 // photo of a sheet lying on a busy table is read only on the sheet; the lines of text
 // are found on the whole page, then read by several engines at once, each on a thread
 // of its own. Engines are made on first need (about a tenth of a
-// second each) and kept for later images; prepare() makes them ahead of time and
-// release() lets them go.
+// second each) and kept for later images; prepare() makes them ahead of time, one after
+// another, and release() lets them go.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     // `readers`: how many engines may read one image's lines side by side (0: up to

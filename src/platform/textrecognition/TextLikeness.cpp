@@ -105,6 +105,13 @@ struct Shapes {
     QRegularExpression numericDate{uR"(^\D{0,2}(\d{1,2}[./-]\d{1,2}[./-](\d{2}|\d{4})|\d{4}-\d{1,2}-\d{1,2})\D{0,2}$)"_s};
     QRegularExpression compactDate{uR"(^\d{1,2}(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)(\d{2}|\d{4})?$)"_s,
                                    QRegularExpression::CaseInsensitiveOption};
+    // A stamp set so tight that the engine reads no space in it, its weekday, day, month
+    // and time one word ("SUN7FEB-1700", "Sat13Feb·12:30"); the command line reads it so too.
+    QRegularExpression gluedStamp{
+        uR"(^(mon(day)?|tue(s|sday)?|wed(nesday)?|thu(rs|rsday)?|fri(day)?|sat(urday)?|sun(day)?)[.,]?\d{1,2})"
+        uR"((jan(uary)?|feb(ruary)?|mar(ch)?|apr(il)?|may|june?|july?|aug(ust)?|sep(t|tember)?|oct(ober)?|nov(ember)?|dec(ember)?))"
+        uR"(([.,:;·•~\-–—]{0,2}\d{1,2}[:.h]?[0-5]\d)?\W{0,2}$)"_s,
+        QRegularExpression::CaseInsensitiveOption};
 };
 
 const Shapes& shapes() {
@@ -125,7 +132,8 @@ bool isDayOfMonth(const QString& word) {
 }
 
 bool isNumericDate(const QString& word) {
-    return shapes().numericDate.match(word).hasMatch() || shapes().compactDate.match(word).hasMatch();
+    return shapes().numericDate.match(word).hasMatch() || shapes().compactDate.match(word).hasMatch() ||
+           shapes().gluedStamp.match(word).hasMatch();
 }
 
 // A fact that stands in one word.

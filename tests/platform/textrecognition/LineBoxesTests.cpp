@@ -215,7 +215,8 @@ TEST(LineBoxes, InkThatRunsIntoABoxOrAboveAndBelowItsRowsIsNoLoneCharacter) {
 }
 
 // Small print at its own size: rows of 8, blurred into greys. The same boxes on a page
-// enlarged for its small text are grain, and kept as the layout gave them.
+// enlarged for its small text are grain, and kept as the layout gave them; small print
+// enlarged is joined as it is at its own size.
 TEST(LineBoxes, SmallPrintsPiecesAreOneLineOverItsFaintSeparatorsAndBlurredEdges) {
     QImage image = page();
     // "FEB · 17:00": two words boxed whole, a separator's dot too faint to count as ink
@@ -236,6 +237,19 @@ TEST(LineBoxes, SmallPrintsPiecesAreOneLineOverItsFaintSeparatorsAndBlurredEdges
                                     QRect(20, 110, 17, 8)};
     EXPECT_EQ(LineBoxes::mended(image, kGround, found, {}, LineBoxes::PageSize::Own), mended);
     EXPECT_EQ(LineBoxes::mended(image, kGround, found, {}, LineBoxes::PageSize::Enlarged), found);
+    // The stamp "SUN 7 FEB": tiny print enlarged three times, 21 rows tall, each word boxed
+    // alone with a word's blank of 23 columns between them. Words of a line of print the
+    // enlarging left taller stay as the layout parted them (a pass's values in columns).
+    QImage enlarged = page();
+    paintWord(enlarged, 20, 20, 3, 21);
+    paintWord(enlarged, 60, 20, 1, 21);
+    paintWord(enlarged, 86, 20, 3, 21);
+    paintWord(enlarged, 20, 80, 3, 32);
+    paintWord(enlarged, 60, 80, 3, 32);
+    const std::vector<QRect> stamp{QRect(20, 20, 17, 21), QRect(60, 20, 3, 21), QRect(86, 20, 17, 21),
+                                   QRect(20, 80, 17, 32), QRect(60, 80, 17, 32)};
+    EXPECT_EQ(LineBoxes::mended(enlarged, kGround, stamp, {}, LineBoxes::PageSize::Enlarged),
+              (std::vector<QRect>{QRect(20, 20, 83, 21), QRect(20, 80, 17, 32), QRect(60, 80, 17, 32)}));
 }
 
 TEST(LineBoxes, SmallPrintsDigitsLeftAloneBesideTheirRowAreJoinedToIt) {

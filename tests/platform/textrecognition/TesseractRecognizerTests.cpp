@@ -471,6 +471,19 @@ TEST_F(Recognition, EnginesMadeAheadServeTheFirstImage) {
     EXPECT_EQ(texts(read(textImage({{u"Doors open 19:30"_s, 20}}, {640, 200}))), QStringList{u"Doors open 19:30"_s});
 }
 
+// The reader makes its engines one by one on a thread of its own as it starts; the photo
+// that started it comes meanwhile. Its reading waits for no more than the first engine and
+// makes none beyond those being made.
+TEST_F(Recognition, ARecognitionOnAnotherThreadThanTheEnginesBeingMadeTakesThemAsTheyCome) {
+    const TesseractRecognizer fresh(3);
+    std::future<bool> preparing = std::async(std::launch::async, [&fresh] { return fresh.prepareEngines(nullptr); });
+    const auto result = fresh.recognize(platform::images::fromQImage(textImage({{u"Doors open 19:30"_s, 20}}, {640, 200})));
+    EXPECT_TRUE(preparing.get());
+    ASSERT_TRUE(std::holds_alternative<std::vector<TextPiece>>(result));
+    EXPECT_EQ(texts(std::get<std::vector<TextPiece>>(result)), QStringList{u"Doors open 19:30"_s});
+    EXPECT_EQ(fresh.idleEngines(), 3);
+}
+
 TEST_F(Recognition, RecognitionsOverlappingOnThreeThreadsLeaveOnlyOneRecognitionsEnginesAndAStopEndsEarly) {
     const TesseractRecognizer reader(2);
     const auto image = platform::images::fromQImage(labelValueCard());

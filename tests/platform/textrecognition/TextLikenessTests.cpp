@@ -72,7 +72,10 @@ TEST(TextLikeness, ALineHoldingADateOrATimeIsKeptWithTheWordsThatSayIt) {
                               line({{u"Doors"_s, 35.0f}, {u"19:30"_s, 15.0f}}),
                               line({{u"7pm"_s, 18.0f}}),
                               line({{u"19.06.2025"_s, 5.0f}}),
-                              line({{u"14JUN25"_s, 9.0f}})}) {
+                              line({{u"14JUN25"_s, 9.0f}}),
+                              line({{u"SUN7FEB-1700"_s, 39.0f}}),
+                              line({{u"Sat13Feb·12:30"_s, 20.0f}}),
+                              line({{u"WED10FEB"_s, 30.0f}})}) {
         EXPECT_TRUE(TextLikeness::holdsLinkDateOrTime(words)) << texts(words).join(u' ').toStdString();
         EXPECT_TRUE(TextLikeness::readsAsText(words)) << texts(words).join(u' ').toStdString();
     }
@@ -106,6 +109,8 @@ TEST(TextLikeness, GrainAndWordsThatOnlyLookLikeAMonthOrAnAddressAreNoText) {
                               line({{u"may"_s, 30.0f}, {u"be"_s, 30.0f}}),
                               line({{u"1.5"_s, 30.0f}, {u"kg"_s, 30.0f}}),
                               line({{u"ii|l.|ii,li"_s, 30.0f}}),
+                              line({{u"SUN7FEB-17000"_s, 30.0f}}),
+                              line({{u"Sunny7Febs"_s, 30.0f}}),
                               line({{u"12:75"_s, 30.0f}})}) {
         EXPECT_FALSE(TextLikeness::holdsLinkDateOrTime(words)) << texts(words).join(u' ').toStdString();
         EXPECT_FALSE(TextLikeness::readsAsText(words)) << texts(words).join(u' ').toStdString();
