@@ -6,8 +6,9 @@
 // proposals must be numbered in order, and the extraction must hold together.
 //
 // Input: one byte of set-up (zone, reference instant, date order, a phone's portrait
-// screenshot whose first line stands in its status bar, text encoding), then the lines, separated by line feeds; a tab in a line parts the piece at its
-// left from the piece far to its right.
+// screenshot whose first line stands in its status bar, text encoding, letters read by an
+// engine of their own sureness), then the lines, separated by line feeds; a tab in a line
+// parts the piece at its left from the piece far to its right.
 
 #include "core/CharacterClass.h"
 #include "imageimport/extraction/CandidateBuilder.h"
@@ -73,6 +74,25 @@ QString decode(const uint8_t* data, size_t size, bool utf16) {
     return text;
 }
 
+// Letters as an engine might have read them, each of its own sureness, second reading
+// and alternatives, drawn from the characters themselves.
+std::vector<platform::LetterReading> readingsOf(const QString& text) {
+    std::vector<platform::LetterReading> letters;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned>(text[i].unicode()) + static_cast<unsigned>(i) * 31u;
+        platform::LetterReading letter;
+        letter.fromGlyph = true;
+        letter.confidence = static_cast<quint8>(code % 101);
+        letter.second = static_cast<platform::LetterReading::SecondReading>(code % 3);
+        if (code % 5 == 0)
+            letter.secondCharacter = text[(i + 1) % text.size()];
+        if (code % 7 == 0)
+            letter.alternatives = text.mid(0, code % 4);
+        letters.push_back(letter);
+    }
+    return letters;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t setup = data[0];
     const QString text = decode(data + 1, size - 1, setup & 0x40);
     const bool phone = setup & 0x20;
+    const bool engineRead = setup & 0x80;
 
     // Each line a row of its own, one unit below the last, of a height that grows and
     // falls again, so that large heading text turns up among small text.
@@ -98,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QStringList kept;
         for (qsizetype k = 0; k < parts.size(); ++k) {
             const double middle = (phone ? 0.985 : 0.0) - static_cast<double>(i);
-            pieces.push_back({parts[k], QRectF(0.1 + 0.5 * static_cast<double>(k), middle - height / 2, 0.3, height)});
+            pieces.push_back({parts[k], QRectF(0.1 + 0.5 * static_cast<double>(k), middle - height / 2, 0.3, height),
+                              engineRead ? readingsOf(parts[k]) : std::vector<platform::LetterReading>{}});
             if (std::any_of(parts[k].cbegin(), parts[k].cend(), [](QChar c) { return c != u' ' && c != u'\t'; }))
                 kept.append(parts[k]);
         }
@@ -120,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qsizetype rowLength = 0;
     for (const RecognizedLine& row : recognized) {
         check(possibleRows.contains(row.text) && row.height > 0);
+        check(row.letters.empty() || static_cast<qsizetype>(row.letters.size()) == row.text.size());
         rowLength += row.text.size();
     }
     const auto rowCount = static_cast<qsizetype>(recognized.size());
@@ -128,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList lines;
     for (const RecognizedLine& line : prepared) {
         check(!line.text.isEmpty());
+        check(line.letters.empty() || static_cast<qsizetype>(line.letters.size()) == line.text.size());
         lines.append(line.text);
     }
 

@@ -54,9 +54,15 @@ void checkReply(const Reply& reply) {
                    [](const Recognized& recognized) {
                        if (const auto* pieces = std::get_if<std::vector<platform::TextPiece>>(&recognized.result)) {
                            check(pieces->size() <= kMaxPieces);
-                           for (const platform::TextPiece& piece : *pieces)
+                           for (const platform::TextPiece& piece : *pieces) {
                                check(std::isfinite(piece.box.x()) && std::isfinite(piece.box.y()) &&
                                      std::isfinite(piece.box.width()) && std::isfinite(piece.box.height()));
+                               // A letter for each UTF-16 unit of the text, or none.
+                               check(piece.letters.empty() ||
+                                     static_cast<qsizetype>(piece.letters.size()) == piece.text.size());
+                               for (const platform::LetterReading& letter : piece.letters)
+                                   check(letter.confidence <= 100 && letter.alternatives.size() <= kMaxAlternatives);
+                           }
                        }
                    },
                },

@@ -14,38 +14,82 @@ namespace {
 // trailing punctuation is trimmed afterwards.
 #define ORBITDAY_TAIL "[^\\s<>\"]"
 
-// The patterns of the services, in table order; `other` has none.
-std::optional<QString> patternFor(MeetingProvider provider) {
+// The hosts each service serves its meetings from; `other` has none.
+std::optional<MeetingHost> hostFor(MeetingProvider provider) {
+    const auto host = [](const char* label, const char* domain) {
+        return MeetingHost{QString::fromLatin1(label), QString::fromLatin1(domain)};
+    };
     switch (provider) {
         case MeetingProvider::zoom:
-            return QStringLiteral("https?://([a-z0-9-]+\\.)?(zoom\\.us|zoomgov\\.com)/(j|my|w|s|wc)/" ORBITDAY_TAIL
-                                  "+");
+            return host("[a-z0-9-]+", "zoom\\.us|zoomgov\\.com");
         case MeetingProvider::googleMeet:
-            return QStringLiteral("https?://meet\\.google\\.com/[a-z0-9-]+" ORBITDAY_TAIL "*");
+            return host("", "meet\\.google\\.com");
         case MeetingProvider::teams:
-            return QStringLiteral("https?://teams\\.(microsoft|live)\\.com/(l/meetup-join|meet)/" ORBITDAY_TAIL "+");
+            return host("", "teams\\.(?:microsoft|live)\\.com");
         case MeetingProvider::webex:
-            return QStringLiteral("https?://([a-z0-9-]+\\.)?webex\\.com/" ORBITDAY_TAIL "+");
+            return host("[a-z0-9-]+", "webex\\.com");
+        case MeetingProvider::goToMeeting:
+            return host("", "global\\.gotomeeting\\.com|meet\\.goto\\.com|app\\.goto\\.com");
+        case MeetingProvider::whereby:
+            return host("www", "whereby\\.com");
+        case MeetingProvider::jitsi:
+            return host("", "meet\\.jit\\.si");
+        case MeetingProvider::chime:
+            return host("app", "chime\\.aws");
+        case MeetingProvider::slack:
+            return host("", "app\\.slack\\.com");
+        case MeetingProvider::discord:
+            return host("www", "discord\\.gg|discord\\.com");
+        case MeetingProvider::faceTime:
+            return host("", "facetime\\.apple\\.com");
+        case MeetingProvider::skype:
+            return host("", "join\\.skype\\.com");
+        case MeetingProvider::around:
+            return host("meet", "around\\.co");
+        case MeetingProvider::other:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> hostPatternFor(MeetingProvider provider) {
+    const auto host = hostFor(provider);
+    if (!host)
+        return std::nullopt;
+    return host->pattern();
+}
+
+// The patterns of the services, in table order: the scheme, a host of hostPatternFor()
+// and the paths of the service's meetings on it.
+std::optional<QString> patternFor(MeetingProvider provider) {
+    const auto host = hostPatternFor(provider);
+    if (!host)
+        return std::nullopt;
+    const QString scheme = QStringLiteral("https?://");
+    switch (provider) {
+        case MeetingProvider::zoom:
+            return scheme + *host + QStringLiteral("/(j|my|w|s|wc)/" ORBITDAY_TAIL "+");
+        case MeetingProvider::googleMeet:
+            return scheme + *host + QStringLiteral("/[a-z0-9-]+" ORBITDAY_TAIL "*");
+        case MeetingProvider::teams:
+            return scheme + *host + QStringLiteral("/(l/meetup-join|meet)/" ORBITDAY_TAIL "+");
         case MeetingProvider::goToMeeting:
             return QStringLiteral(
                 "https?://(global\\.gotomeeting\\.com/join|meet\\.goto\\.com|app\\.goto\\.com/meeting)/" ORBITDAY_TAIL
                 "+");
-        case MeetingProvider::whereby:
-            return QStringLiteral("https?://(www\\.)?whereby\\.com/" ORBITDAY_TAIL "+");
-        case MeetingProvider::jitsi:
-            return QStringLiteral("https?://meet\\.jit\\.si/" ORBITDAY_TAIL "+");
-        case MeetingProvider::chime:
-            return QStringLiteral("https?://(app\\.)?chime\\.aws/" ORBITDAY_TAIL "+");
         case MeetingProvider::slack:
-            return QStringLiteral("https?://app\\.slack\\.com/huddle/" ORBITDAY_TAIL "+");
+            return scheme + *host + QStringLiteral("/huddle/" ORBITDAY_TAIL "+");
         case MeetingProvider::discord:
             return QStringLiteral("https?://(www\\.)?(discord\\.gg/|discord\\.com/channels/)" ORBITDAY_TAIL "+");
         case MeetingProvider::faceTime:
-            return QStringLiteral("https?://facetime\\.apple\\.com/join" ORBITDAY_TAIL "+");
+            return scheme + *host + QStringLiteral("/join" ORBITDAY_TAIL "+");
+        case MeetingProvider::webex:
+        case MeetingProvider::whereby:
+        case MeetingProvider::jitsi:
+        case MeetingProvider::chime:
         case MeetingProvider::skype:
-            return QStringLiteral("https?://join\\.skype\\.com/" ORBITDAY_TAIL "+");
         case MeetingProvider::around:
-            return QStringLiteral("https?://(meet\\.)?around\\.co/" ORBITDAY_TAIL "+");
+            return scheme + *host + QStringLiteral("/" ORBITDAY_TAIL "+");
         case MeetingProvider::other:
             break;
     }
@@ -69,6 +113,20 @@ const CompiledTable& compiled() {
             if (regex.isValid()) {
                 result.emplace_back(provider, std::move(regex));
             }
+        }
+        return result;
+    }();
+    return table;
+}
+
+using HostTable = std::vector<std::pair<MeetingProvider, core::Regex>>;
+
+const HostTable& compiledHosts() {
+    static const HostTable table = [] {
+        HostTable result;
+        for (MeetingProvider provider : kAllMeetingProviders) {
+            if (const auto pattern = hostPatternFor(provider))
+                result.emplace_back(provider, core::Regex(*pattern, core::Regex::Option::CaseInsensitive));
         }
         return result;
     }();
@@ -165,6 +223,21 @@ bool MeetingLink::isWebLink() const {
 
 size_t qHash(const MeetingLink& link, size_t hashSeed) noexcept {
     return ValueHasher(hashSeed).add(rawValue(link.provider)).add(link.url).result();
+}
+
+bool MeetingLinkDetector::isMeetingHost(MeetingProvider provider, const QString& host) {
+    for (const auto& [service, regex] : compiledHosts()) {
+        if (service == provider)
+            return regex.matchesEntirely(host);
+    }
+    return false;
+}
+
+std::optional<MeetingHost> MeetingLinkDetector::host(MeetingProvider provider) { return hostFor(provider); }
+
+QString MeetingHost::pattern() const {
+    const QString domains = u"(?:" + domain + u')';
+    return label.isEmpty() ? domains : u"(?:(?:" + label + u")\\.)?" + domains;
 }
 
 std::optional<MeetingLink> MeetingLinkDetector::detect(const QString& text) {

@@ -133,3 +133,38 @@ TEST(MeetingProviders, RawValuesDisplayNamesAndHashing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hosts a service serves its meetings from are those its links are detected on, and
+// no other: what reads links off pictures asks the same question.
+TEST(MeetingDetection, AServicesHostsAreThoseItsLinksAreDetectedOn) {
+    for (const auto& [host, provider] : std::vector<std::pair<QString, MeetingProvider>>{
+             {QStringLiteral("us02web.zoom.us"), MeetingProvider::zoom},
+             {QStringLiteral("Zoom.US"), MeetingProvider::zoom},
+             {QStringLiteral("agency.zoomgov.com"), MeetingProvider::zoom},
+             {QStringLiteral("acme.webex.com"), MeetingProvider::webex},
+             {QStringLiteral("teams.live.com"), MeetingProvider::teams},
+             {QStringLiteral("meet.google.com"), MeetingProvider::googleMeet},
+             {QStringLiteral("meet.goto.com"), MeetingProvider::goToMeeting}}) {
+        EXPECT_TRUE(MeetingLinkDetector::isMeetingHost(provider, host)) << host.toStdString();
+        const auto link = MeetingLinkDetector::detect(QStringLiteral("https://") + host + QStringLiteral("/j/1"));
+        if (link) {
+            EXPECT_EQ(link->provider, provider) << host.toStdString();
+        }
+    }
+    for (const auto& [host, provider] : std::vector<std::pair<QString, MeetingProvider>>{
+             {QStringLiteral("acmewebex.com"), MeetingProvider::webex},
+             {QStringLiteral("webex.com.example.org"), MeetingProvider::webex},
+             {QStringLiteral("teams.microsoft.co"), MeetingProvider::teams},
+             {QStringLiteral("meet.google.com"), MeetingProvider::zoom},
+             {QString(), MeetingProvider::other}}) {
+        EXPECT_FALSE(MeetingLinkDetector::isMeetingHost(provider, host)) << host.toStdString();
+        EXPECT_FALSE(MeetingLinkDetector::detect(QStringLiteral("https://") + host + QStringLiteral("/j/1")) &&
+                     MeetingLinkDetector::detect(QStringLiteral("https://") + host + QStringLiteral("/j/1"))->provider ==
+                         provider)
+            << host.toStdString();
+    }
+}
+
+}  // namespace

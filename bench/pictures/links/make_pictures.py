@@ -4,7 +4,9 @@ links without a scheme, dark mode, small grey text, photos at an angle, chats) w
 ImageMagick and the system's fonts, and writes each picture's truth beside it.
 
     bench/pictures/links/make_pictures.py OUT_DIR
+    bench/pictures/links/make_pictures.py --random 1000 [--seed 92] OUT_DIR
 
+With --random, COUNT pictures of seeded random links instead (random_links.py).
 OUT_DIR gets one PNG or JPEG per picture and truth.tsv: the picture's name, its kind,
 and the link a person reads off it ("-" for a picture that holds none). The link is
 written as the picture shows it; a link shown without a scheme is compared without one.
@@ -15,6 +17,9 @@ import random
 import shutil
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
+
+import random_links
 
 CONVERT = shutil.which("convert") or "/usr/bin/convert"
 
@@ -35,6 +40,7 @@ FONTS = {
     "inter": font_file("Inter"),
     "mono": font_file("DejaVu Sans Mono"),
 }
+FONTS.update({face: font_file(family) for face, family in random_links.FACES.items()})
 
 _widths = {}
 
@@ -99,7 +105,7 @@ class Picture:
             args += item
         args += self.effects
         if self.format == "jpg":
-            args += ["-quality", "82"]
+            args += ["-quality", str(getattr(self, "quality", 82))]
         args.append(path)
         subprocess.run(args, check=True)
         return path
@@ -455,15 +461,85 @@ def pictures():
     return out
 
 
+def wrapped_anywhere(text, width, font, size):
+    """Rows of `text` broken at whatever character reaches `width`, as a mail client
+    that breaks a long address anywhere does."""
+    rows = [""]
+    for c in text:
+        if rows[-1] and advance(font, size, rows[-1] + c) > width:
+            rows.append("")
+        rows[-1] += c
+    return rows
+
+
+def random_mail(spec):
+    """A mail holding a random picture's link (random_links.random_picture): a sentence
+    above it wrapped at the same edge, the link on its rows, a greeting below."""
+    rng = random.Random(spec["seed"])
+    font, size, link, label = spec["face"], spec["size"], spec["link"], spec["label"]
+    dark = spec["theme"] == "dark"
+    ground, ink = (rng.choice(["#1f1f1f", "#202124", "#121212", "#2b2d31"]), rng.choice(["#e8eaed", "#dbdee1", "#f2f2f2"])) \
+        if dark else (rng.choice(["white", "#fbfbfb", "#f6f8fc"]), rng.choice(["#202124", "#111111", "#3c4043"]))
+    apart = spec["label_apart"] or not label
+    shown = link if apart else label + " " + link
+    whole = advance(font, size, shown)
+    # The widths at which the link takes as many rows as asked, one drawn at random: the
+    # breaks fall wherever that width puts them.
+    widths = [w for w in range(max(160, int(whole / spec["rows"]) - 4), int(whole) + 60, 3)
+              if len(wrapped_anywhere(shown, w, font, size)) == spec["rows"]]
+    width = rng.choice(widths) if widths else int(whole) + 20
+    step = round(size * 1.45)
+    rows = (wrapped(label, width, font, size) if apart and label else []) + wrapped_anywhere(shown, width, font, size)
+    above = wrapped("Hi all, here is the link for the meeting we planned for next week.", width, font, size)
+    p = Picture(spec["name"], "random-" + spec["theme"], width + 80, (len(above) + len(rows) + 3) * step + 60, ground)
+    y = 30 + size
+    for row in above + [""] + rows + ["", "Thanks, Dana"]:
+        if row:
+            p.text(40, y, row, font, size, ink)
+        y += step
+    p.truth = link
+    p.effects += ["-background", ground, "-rotate", str(spec["angle"])]
+    p.format = "jpg"
+    p.quality = spec["quality"]
+    return p
+
+
+def random_pictures(count, seed):
+    rng = random.Random(seed)
+    return [random_links.random_picture(i, rng, None) for i in range(count)]
+
+
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    count, seed = None, 92
+    while args and args[0].startswith("--"):
+        option = args.pop(0)
+        if option == "--random" and args:
+            count = int(args.pop(0))
+        elif option == "--seed" and args:
+            seed = int(args.pop(0))
+        else:
+            sys.exit(__doc__)
+    if len(args) != 1:
         sys.exit(__doc__)
-    folder = sys.argv[1]
+    folder = args[0]
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "truth.tsv"), "w", encoding="utf-8") as truth:
-        for picture in pictures():
-            path = picture.save(folder)
-            truth.write(f"{os.path.basename(path)}\t{picture.kind}\t{picture.truth}\n")
+        if count is None:
+            for picture in pictures():
+                path = picture.save(folder)
+                truth.write(f"{os.path.basename(path)}\t{picture.kind}\t{picture.truth}\n")
+        else:
+            specs = random_pictures(count, seed)
+            # The fonts' advances are measured once, before the pictures are painted side by side.
+            for face in random_links.FACES:
+                for size in range(11, 19):
+                    advance(face, size, "x")
+            with ThreadPoolExecutor(max_workers=3) as pool:
+                paths = list(pool.map(lambda spec: random_mail(spec).save(folder), specs))
+            for spec, path in zip(specs, paths):
+                truth.write(f"{os.path.basename(path)}\trandom-{spec['theme']}\t{spec['link']}\t{spec['service']}\t"
+                            f"{spec['face']}\t{spec['size']}\t{spec['rows']}\n")
     print(f"pictures and truth.tsv written to {folder}")
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Measures what the app reads off the link pictures that make_pictures.py painted.
 
-    bench/pictures/links/measure.py PICTURE_DIR [READ_PICTURES]
+    bench/pictures/links/measure.py [--no-cli] PICTURE_DIR [READ_PICTURES]
 
 READ_PICTURES is the build's bench/read_pictures (build/default/bench/read_pictures by
 default): the import's own loading, recognition and extraction. For every picture
@@ -10,7 +10,10 @@ proposed cut or wrong; a picture holding none counts a link proposed there as wr
 It also runs `OMP_THREAD_LIMIT=1 tesseract FILE -`, counts the pictures whose link that
 command reads letter for letter (its rows joined, spaces left out: the most a reading of
 its text could find), and counts the lines it reads with a link, a date or a time in
-them that the app's text lacks.
+them that the app's text lacks (--no-cli leaves the command out).
+
+Pictures made with --random also give their service, face, size and rows in truth.tsv:
+the links are then counted by each of those too.
 """
 
 import collections
@@ -80,27 +83,49 @@ def tesseract_lines(path):
     return [line for line in out.splitlines() if line.strip()]
 
 
+def table(title, per_key):
+    print()
+    print(f"| {title} | pictures | with a link | exact | cut or wrong | none | CLI reads it | CLI lines with a fact | missing |")
+    print("|---|---|---|---|---|---|---|---|---|")
+    total = collections.Counter()
+    for key in sorted(per_key, key=lambda k: (len(str(k)), str(k))):
+        c = per_key[key]
+        total.update(c)
+        print(f"| {key} | {c['pictures']} | {c['with link']} | {c['exact']} | {c['cut or wrong']} | {c['none']} | "
+              f"{c['cli exact']} | {c['cli fact lines']} | {c['missing']} |")
+    c = total
+    share = 100.0 * c["exact"] / max(1, c["with link"])
+    cli_share = 100.0 * c["cli exact"] / max(1, c["with link"])
+    print(f"| all | {c['pictures']} | {c['with link']} | {c['exact']} ({share:.0f} %) | {c['cut or wrong']} | "
+          f"{c['none']} | {c['cli exact']} ({cli_share:.0f} %) | {c['cli fact lines']} | {c['missing']} |")
+
+
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    cli = "--no-cli" not in args
+    args = [a for a in args if a != "--no-cli"]
+    if not args:
         sys.exit(__doc__)
-    folder = sys.argv[1]
-    reader = sys.argv[2] if len(sys.argv) > 2 else DEFAULT_READER
+    folder = args[0]
+    reader = args[1] if len(args) > 1 else DEFAULT_READER
     truth = []
     with open(os.path.join(folder, "truth.tsv"), encoding="utf-8") as f:
         for row in f:
-            name, kind, link = row.rstrip("\n").split("\t")
-            truth.append((name, kind, link))
-    files = [os.path.join(folder, name) for name, _, _ in truth]
+            fields = row.rstrip("\n").split("\t")
+            truth.append(fields)
+    files = [os.path.join(folder, fields[0]) for fields in truth]
     out = subprocess.run([reader] + files, capture_output=True, text=True).stdout.splitlines()
     read = {os.path.basename(json.loads(line)["file"]): json.loads(line) for line in out if line.startswith("{")}
 
-    per_kind = collections.defaultdict(lambda: collections.Counter())
-    total = collections.Counter()
-    for name, kind, link in truth:
+    columns = ["kind", "service", "face", "size", "rows"]
+    per = {column: collections.defaultdict(lambda: collections.Counter()) for column in columns}
+    for fields in truth:
+        name, kind, link = fields[:3]
+        keys = dict(zip(columns, [kind] + fields[3:]))
         found = read.get(name, {})
         url = found.get("url", "")
         app_lines = found.get("lines", [])
-        counts = per_kind[kind]
+        counts = collections.Counter()
         counts["pictures"] += 1
         if link != "-":
             counts["with link"] += 1
@@ -115,28 +140,21 @@ def main():
         elif url:
             counts["cut or wrong"] += 1
             print(f"{name}: proposed {url} where the picture holds no link")
-        cli_lines = tesseract_lines(os.path.join(folder, name))
-        if link != "-" and holds_link(cli_lines, link):
-            counts["cli exact"] += 1
-        for line in cli_lines:
-            if FACT.search(line):
-                counts["cli fact lines"] += 1
-                if not held(line, app_lines):
-                    counts["missing"] += 1
-                    print(f"{name}: the app's text lacks {line!r}")
-    print()
-    print("| kind | pictures | with a link | exact | cut or wrong | none | CLI reads it | CLI lines with a fact | missing |")
-    print("|---|---|---|---|---|---|---|---|---|")
-    for kind in sorted(per_kind):
-        c = per_kind[kind]
-        total.update(c)
-        print(f"| {kind} | {c['pictures']} | {c['with link']} | {c['exact']} | {c['cut or wrong']} | {c['none']} | "
-              f"{c['cli exact']} | {c['cli fact lines']} | {c['missing']} |")
-    c = total
-    share = 100.0 * c["exact"] / max(1, c["with link"])
-    cli_share = 100.0 * c["cli exact"] / max(1, c["with link"])
-    print(f"| all | {c['pictures']} | {c['with link']} | {c['exact']} ({share:.0f} %) | {c['cut or wrong']} | "
-          f"{c['none']} | {c['cli exact']} ({cli_share:.0f} %) | {c['cli fact lines']} | {c['missing']} |")
+        if cli:
+            cli_lines = tesseract_lines(os.path.join(folder, name))
+            if link != "-" and holds_link(cli_lines, link):
+                counts["cli exact"] += 1
+            for line in cli_lines:
+                if FACT.search(line):
+                    counts["cli fact lines"] += 1
+                    if not held(line, app_lines):
+                        counts["missing"] += 1
+                        print(f"{name}: the app's text lacks {line!r}")
+        for column, key in keys.items():
+            per[column][key].update(counts)
+    for column in columns:
+        if per[column]:
+            table(column, per[column])
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@ QString counted(qsizetype n, const QString& one, const QString& many) {
 
 }  // namespace
 
+std::vector<platform::LetterReading> RecognizedLine::readings() const { return platform::readingsOf(text, letters); }
+
 std::optional<core::Date> DateCandidate::start(const core::Calendar& calendar) const {
     if (!day)
         return std::nullopt;

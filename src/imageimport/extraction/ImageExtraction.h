@@ -3,6 +3,7 @@
 #include "core/Calendar.h"
 #include "core/Date.h"
 #include "model/MeetingLink.h"
+#include "platform/textrecognition/TextRecognizer.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,12 @@ struct RecognizedLine {
     // never when anything happens. Its text stays in what was read, but no date, time,
     // title or place is taken from it.
     bool statusBar = false;
+    // How each UTF-16 unit of `text` was read; empty for text no engine read, which
+    // counts as read surely.
+    std::vector<platform::LetterReading> letters;
+
+    // The letters, one for each UTF-16 unit of `text`.
+    std::vector<platform::LetterReading> readings() const;
 
     bool operator==(const RecognizedLine&) const = default;
 };

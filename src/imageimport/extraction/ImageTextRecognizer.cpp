@@ -112,14 +112,24 @@ std::vector<RecognizedLine> rowsOf(const std::vector<platform::TextPiece>& piece
     for (std::vector<size_t>& row : grouped) {
         std::stable_sort(row.begin(), row.end(), [&](size_t a, size_t b) { return pieces[a].box.left() < pieces[b].box.left(); });
         QStringList texts;
+        std::vector<platform::LetterReading> letters;
+        const bool read = std::any_of(row.cbegin(), row.cend(), [&](size_t i) { return !pieces[i].letters.empty(); });
         double height = 0;
         QRectF box;
         for (const size_t i : row) {
+            if (read) {
+                // The spaces between pieces are where the engine saw a gap: read surely.
+                if (!texts.isEmpty())
+                    letters.resize(letters.size() + 2);
+                const std::vector<platform::LetterReading> own = platform::readingsOf(pieces[i].text, pieces[i].letters);
+                letters.insert(letters.end(), own.cbegin(), own.cend());
+            }
             texts.append(pieces[i].text);
             height = std::max(height, pieces[i].box.height());
             box = box.isNull() ? pieces[i].box : box.united(pieces[i].box);
         }
         lines.push_back({texts.join(QStringLiteral("  ")), height, places[row.front()].column});
+        lines.back().letters = std::move(letters);
         lines.back().statusBar =
             std::any_of(row.cbegin(), row.cend(), [&](size_t i) { return i < clocks.size() && clocks[i]; });
         rowBoxes.push_back(box);

@@ -81,6 +81,27 @@ std::optional<QString> cellPairs(const QString& labelRow, const QString& valueRo
     return pairs.join(u"  "_s);
 }
 
+// A row made of a label row and the value row under it, written anew: how its letters
+// were read is no longer told letter by letter, and none of them counts as read surely.
+RecognizedLine rewritten(QString text, const RecognizedLine& label, const RecognizedLine& value) {
+    RecognizedLine line{std::move(text), value.height, value.column, value.reachesRightEdge};
+    if (!label.letters.empty() || !value.letters.empty())
+        line.letters.assign(static_cast<size_t>(line.text.size()), platform::LetterReading{0, {}, {}});
+    return line;
+}
+
+// A label row and the value row under it, one after the other on one row.
+RecognizedLine joinedRows(const RecognizedLine& label, const RecognizedLine& value) {
+    RecognizedLine line{label.text + u' ' + value.text, value.height, value.column, value.reachesRightEdge};
+    if (!label.letters.empty() || !value.letters.empty()) {
+        line.letters = label.readings();
+        line.letters.emplace_back();
+        const std::vector<platform::LetterReading> values = value.readings();
+        line.letters.insert(line.letters.end(), values.cbegin(), values.cend());
+    }
+    return line;
+}
+
 }  // namespace
 
 std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<RecognizedLine>& recognized) {
@@ -90,6 +111,12 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
         if (!text.isEmpty()) {
             lines.push_back(line);
             lines.back().text = text;
+            // Trimmed text starts at the row's first character that is no blank.
+            if (!line.letters.empty()) {
+                const std::vector<platform::LetterReading> letters = line.readings();
+                const auto start = letters.cbegin() + line.text.indexOf(text);
+                lines.back().letters.assign(start, start + text.size());
+            }
         }
     }
 
@@ -115,13 +142,13 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
             QStringList pairs;
             for (qsizetype k = 0; k < labels.size(); ++k)
                 pairs.append(capitalizedLabel(labels[k]) + u' ' + values[k]);
-            result.push_back({pairs.join(u"  "_s), value.height, value.column, value.reachesRightEdge});
+            result.push_back(rewritten(pairs.join(u"  "_s), lines[i], value));
             i += 2;
             continue;
         }
         if (sameColumn) {
             if (auto pairs = cellPairs(lines[i].text, value.text)) {
-                result.push_back({*pairs, value.height, value.column, value.reachesRightEdge});
+                result.push_back(rewritten(std::move(*pairs), lines[i], value));
                 i += 2;
                 continue;
             }
@@ -129,7 +156,7 @@ std::vector<RecognizedLine> LinePreparation::prepare(const std::vector<Recognize
         const bool labelLine =
             (labels.size() == 1 && shared().singleLabels.contains(key)) || shared().phraseLabels.contains(key);
         if (sameColumn && labelLine && values.size() <= 4) {
-            result.push_back({lines[i].text + u' ' + value.text, value.height, value.column, value.reachesRightEdge});
+            result.push_back(joinedRows(lines[i], value));
             i += 2;
             continue;
         }

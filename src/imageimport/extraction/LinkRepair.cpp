@@ -1,5 +1,6 @@
 #include "imageimport/extraction/LinkRepair.h"
 
+#include "imageimport/extraction/links/LetterForLetter.h"
 #include "imageimport/extraction/links/LinkText.h"
 #include "imageimport/extraction/links/MeetingLinkForm.h"
 #include "model/MeetingLink.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,9 +64,22 @@ bool isSchemeAlone(QStringView word) {
     return word.compare(u"https:", Qt::CaseInsensitive) == 0 || word.compare(u"http:", Qt::CaseInsensitive) == 0;
 }
 
+// "tickets.example.com": a host of three labels and more, its top-level domain of letters.
+bool isBareHost(QStringView word) {
+    word = withoutSentencePunctuation(word);
+    const auto labels = word.split(u'.');
+    if (labels.size() < 3 || labels.back().size() < 2 || !std::all_of(labels.back().cbegin(), labels.back().cend(), isAsciiLetter))
+        return false;
+    return std::all_of(labels.cbegin(), labels.cend(), [](QStringView label) {
+        return !label.isEmpty() &&
+               std::all_of(label.cbegin(), label.cend(), [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == u'-'; });
+    });
+}
+
 bool isLinkLike(QStringView word) {
     word = withoutOpeningMarks(word);
-    return word.contains(u"://"_s) || word.startsWith(u"www."_s, Qt::CaseInsensitive) || isBareHostWithPath(word);
+    return word.contains(u"://"_s) || word.startsWith(u"www."_s, Qt::CaseInsensitive) || isBareHostWithPath(word) ||
+           isBareHost(word);
 }
 
 // How many hexadecimal digits the link's last escape still lacks: 2 after "19%", 1
@@ -167,6 +182,14 @@ bool showsItContinues(QStringView link, QStringView piece) {
     return digits && !letters && isAsciiDigit(link.back());
 }
 
+// A word of a sentence: a word joining one, a time or a date, or a word of three
+// letters and more in small letters or capitalised, as random letters seldom are.
+bool readsAsProse(QStringView piece) {
+    const QStringView word = withoutSentencePunctuation(piece);
+    return isJoiningWord(word) || isTimeOrDate(word) ||
+           (word.size() >= 3 && (isLowerCaseWord(word) || isCapitalisedWord(word)));
+}
+
 // A link cut in the middle of a word, which no address ends with.
 bool endsMidWord(QStringView link) {
     return QStringView(u"-_/=&%~").contains(link.back());
@@ -192,6 +215,14 @@ bool endsInQueryValue(QStringView link) {
     const QStringView pair = link.mid(query + 1);
     const qsizetype equals = pair.indexOf(u'=');
     return equals > 0 && equals + 1 < pair.size() && !pair.mid(equals + 1).contains(u'/');
+}
+
+// "…/CoW": a link ending in a word of its path, which a space read inside it may have cut
+// as well as not ("…/CoW orkSession20").
+bool endsInPathWord(QStringView link) {
+    const qsizetype slash = link.lastIndexOf(u'/');
+    return slash >= 0 && slash + 1 < link.size() && link.indexOf(u"//") != slash - 1 &&
+           std::all_of(link.cbegin() + slash + 1, link.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
 enum class Wrap { joined, apart, unknown };
@@ -220,6 +251,9 @@ Wrap afterRightEdge(QStringView link, QStringView piece) {
         return Wrap::unknown;
     if (!allLinkCharacters(piece) || isTimeOrDate(piece) || isCapitalisedWord(piece) || isJoiningWord(piece))
         return Wrap::apart;
+    // A room's name goes on with digits as often as a row of digits stands apart.
+    if (std::all_of(piece.cbegin(), piece.cend(), isAsciiDigit) && endsInPathWord(link) && !isAsciiDigit(link.back()))
+        return Wrap::unknown;
     if (showsItContinues(link, piece))
         return Wrap::joined;
     if (endsMidWord(link) && piece.front().isLetterOrNumber())
@@ -238,13 +272,6 @@ Wrap afterRightEdge(QStringView link, QStringView piece) {
     return isLowerCaseWord(piece) && !wholeMeeting ? Wrap::unknown : Wrap::apart;
 }
 
-// "…/CoW": a link ending in a word of its path, which a space read inside it may have cut
-// as well as not ("…/CoW orkSession20").
-bool endsInPathWord(QStringView link) {
-    const qsizetype slash = link.lastIndexOf(u'/');
-    return slash >= 0 && slash + 1 < link.size() && link.indexOf(u"//") != slash - 1 &&
-           std::all_of(link.cbegin() + slash + 1, link.cend(), [](QChar c) { return c.isLetterOrNumber(); });
-}
 
 // Spaces and at most one line break: a blank line ends a link whatever follows it.
 bool isOneGap(QStringView gap) { return gap.count(u'\n') <= 1; }
@@ -370,6 +397,10 @@ QString mended(const QString& word) {
             }
         }
     }
+    // Every meeting service serves its meetings over https: "http://" was read with its
+    // "s" lost.
+    if (chosen && chosen->startsWith(u"http://"_s, Qt::CaseInsensitive))
+        chosen->insert(4, u's');
     return opening + withZerosInIds(chosen ? *chosen : asRead);
 }
 
@@ -441,12 +472,34 @@ QString withSchemeMended(const QString& word) {
     return match.captured(1).toLower() + u"://"_s + word.mid(match.capturedEnd());
 }
 
+// Whether the link-like `word`, mended from `read`, may be proposed: letter for letter
+// as its service's form tells, or as read where no form knows it.
+bool isProposable(const ReadLink& read, const QString& word) {
+    const qsizetype start = word.size() - withoutOpeningMarks(word).size();
+    const QString link = withoutSentencePunctuation(QStringView(word).mid(start)).toString();
+    const auto& forms = meetingLinkForms();
+    const auto form = std::find_if(forms.cbegin(), forms.cend(), [&](const MeetingLinkForm* f) { return f->owns(link); });
+    if (form == forms.cend()) {
+        const QString whole = link.contains(u"://"_s) ? link : u"https://"_s + link;
+        const auto [hostStart, hostLength] = hostSpan(whole);
+        const QString host = whole.mid(hostStart, hostLength);
+        // A host holds letters, digits, hyphens and dots, and a port after a colon: a sign
+        // among them ("us04web,zoom.us") was misread, and what follows it is no host.
+        static const QRegularExpression hostName(u"^[A-Za-z0-9.-]+(?::\\d+)?$"_s);
+        return hostName.match(host).hasMatch() && !isNearAMeetingHost(host) &&
+               isLetterForLetter(read, word, start, LinkParts::unformed(link));
+    }
+    const auto parts = (*form)->parts(link);
+    return parts && isLetterForLetter(read, word, start, *parts);
+}
+
 enum class Repair { none, mend, mendAndLeaveOutCut };
 
 // The text with broken links joined, each link-like word mended as `repair` asks, and
 // a link that may be cut blanked where it asks that too. `edges` tells, per row of the
 // text, whether the row reaches the right edge of its text; none: no row is known to.
-QString joined(const QString& text, const std::vector<bool>& edges, Repair repair) {
+QString joined(const QString& text, const std::vector<platform::LetterReading>& letters, const std::vector<bool>& edges,
+               Repair repair) {
     const auto wordEnd = [&text](qsizetype from) {
         while (from < text.size() && !text[from].isSpace())
             ++from;
@@ -476,6 +529,13 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
         out += leading;
         qsizetype end = wordEnd(start);
         QString word = text.mid(start, end - start);
+        // Where each character of the word stands in the text as read, however it is mended.
+        std::vector<qsizetype> readAt(static_cast<size_t>(end - start));
+        std::iota(readAt.begin(), readAt.end(), start);
+        const auto readFrom = [&readAt](qsizetype from, qsizetype to) {
+            for (qsizetype at = from; at < to; ++at)
+                readAt.push_back(at);
+        };
         // "https: //host": in faces that set the colon apart from the slashes the engine
         // reads a space between them, and nothing but a link is written so.
         if (const qsizetype next = gapEnd(end); isSchemeAlone(word) && next < text.size() &&
@@ -483,6 +543,7 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                                                 QStringView(text).mid(next).startsWith(u"//")) {
             end = wordEnd(next);
             word += QStringView(text).mid(next, end - next);
+            readFrom(next, end);
         }
         if (repair != Repair::none)
             word = withSchemeMended(word);
@@ -524,8 +585,11 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     }
                     if (joinedTo) {
                         word += u'.';
-                        for (qsizetype at = gapEnd(nextEnd); at < *joinedTo; at = gapEnd(wordEnd(at)))
+                        readFrom(next, nextEnd);
+                        for (qsizetype at = gapEnd(nextEnd); at < *joinedTo; at = gapEnd(wordEnd(at))) {
                             word += QStringView(text).mid(at, wordEnd(at) - at);
+                            readFrom(at, wordEnd(at));
+                        }
                         end = *joinedTo;
                         continue;
                     }
@@ -548,16 +612,23 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                     !isTimeOrDate(piece) &&
                     (endsInQueryValue(word) || (endsInPathWord(word) && std::any_of(piece.cbegin(), piece.cend(), isAsciiLetter))))
                     doubtful = true;
+                // Beside a query's value on its row, a word no sentence holds ("?p=vK
+                // JEGXMC", "?pwd=…UXU 1 Tw=="): a space read inside the value, which then
+                // ends past it, or the value's own end cannot be told apart.
+                if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) && endsInQueryValue(word) &&
+                    !readsAsProse(piece))
+                    doubtful = true;
                 // A query read apart from its link ("…/87654321098 ? pwd=…"): where the
                 // link ends cannot be told.
                 if (!join && !gap.contains(u'\n') && allLinkCharacters(piece) &&
                     QStringView(u"?&#").contains(piece.front()))
                     doubtful = true;
-                // Digits alone ending the row after a link that ends in digits
-                // ("…/OrbitStandup447 1"): a space read before the link's last digits.
+                // Digits alone ending the row after a link that ends in digits or in a
+                // word of its path ("…/OrbitStandup447 1", "…/BudgetReview 154"): a space
+                // read before the link's last digits.
                 if (!join && !gap.contains(u'\n') && !piece.isEmpty() &&
-                    std::all_of(piece.cbegin(), piece.cend(), isAsciiDigit) && isAsciiDigit(word.back()) &&
-                    lastOfItsRow(nextEnd))
+                    std::all_of(piece.cbegin(), piece.cend(), isAsciiDigit) &&
+                    (isAsciiDigit(word.back()) || endsInPathWord(word)))
                     doubtful = true;
                 if (!join && gap.contains(u'\n') && reachesEdge(row)) {
                     const Wrap wrap = afterRightEdge(word, piece);
@@ -569,12 +640,26 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
                         !isJoiningWord(piece) && endsInQueryValue(word) && passcodeWithoutForm(word))
                         doubtful = true;
                 }
+                // A row that ends short of the edge its neighbours show, or stands alone: a
+                // link cut short there ("https://us04" above "web.zoom.us/j/…") goes on with
+                // the next row's first word where that holds a link's characters alone and
+                // reads as no prose; where that word would go on with the link at an edge,
+                // where the link ends cannot be told.
+                if (!join && gap.contains(u'\n') && !edges.empty() && !reachesEdge(row)) {
+                    const bool prose = isTimeOrDate(piece) || isCapitalisedWord(piece) || isJoiningWord(piece);
+                    if (LinkRepair::looksCut(withoutSentencePunctuation(withoutOpeningMarks(word))) &&
+                        allLinkCharacters(piece) && !prose)
+                        join = true;
+                    else if (afterRightEdge(word, piece) != Wrap::apart)
+                        doubtful = true;
+                }
                 if (!join)
                     break;
                 if (gap.contains(u'\n'))
                     rowsJoinedAt.push_back(word.size());
                 row += gap.count(u'\n');
                 word += piece;
+                readFrom(next, nextEnd);
                 end = nextEnd;
             }
             // A passcode of random letters wrapped onto another row: the short rows of
@@ -599,8 +684,21 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
             misread = misread || std::any_of(bare.cbegin(), bare.cend(), [](QChar c) {
                           return !isLinkCharacter(c) && !c.isLetterOrNumber();
                       });
+            if (repair == Repair::mendAndLeaveOutCut && !misread) {
+                ReadLink read;
+                for (const qsizetype at : readAt) {
+                    read.text += text[at];
+                    read.letters.push_back(letters[static_cast<size_t>(at)]);
+                }
+                misread = !isProposable(read, word);
+            }
             if (repair == Repair::mendAndLeaveOutCut && (doubtful || misread || LinkRepair::looksCut(bare)))
                 word.fill(u' ');
+        } else if (repair == Repair::mendAndLeaveOutCut) {
+            // Only the links weighed above are looked for: a word that is no link as a whole
+            // may yet hold one behind a misread sign ("https:/‘meet.jit.si/P"), which
+            // nothing has weighed letter by letter.
+            word.fill(u' ');
         }
         out += word;
         i = end;
@@ -612,19 +710,26 @@ QString joined(const QString& text, const std::vector<bool>& edges, Repair repai
 
 QString LinkRepair::linkText(const std::vector<RecognizedLine>& lines) {
     QStringList texts;
+    std::vector<platform::LetterReading> letters;
     std::vector<bool> edges;
     texts.reserve(static_cast<qsizetype>(lines.size()));
     edges.reserve(lines.size());
     for (const RecognizedLine& line : lines) {
+        if (!texts.isEmpty())
+            letters.emplace_back();
         texts.append(line.text);
+        const std::vector<platform::LetterReading> own = line.readings();
+        letters.insert(letters.end(), own.cbegin(), own.cend());
         edges.push_back(line.reachesRightEdge);
     }
-    return joined(texts.join(u'\n'), edges, Repair::mendAndLeaveOutCut);
+    return joined(texts.join(u'\n'), letters, edges, Repair::mendAndLeaveOutCut);
 }
 
-QString LinkRepair::repairMeetingLinks(const QString& text) { return joined(text, {}, Repair::mend); }
+QString LinkRepair::repairMeetingLinks(const QString& text) {
+    return joined(text, platform::readingsOf(text, {}), {}, Repair::mend);
+}
 
-QString LinkRepair::joinBrokenLinks(const QString& text) { return joined(text, {}, Repair::none); }
+QString LinkRepair::joinBrokenLinks(const QString& text) { return joined(text, platform::readingsOf(text, {}), {}, Repair::none); }
 
 bool LinkRepair::hasBrokenEscape(QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {

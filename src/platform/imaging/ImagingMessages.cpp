@@ -21,7 +21,15 @@ enum class Kind : quint8 {
     recognitionFailed = 0x85,
 };
 
-constexpr qsizetype kPieceFieldBytes = 4 * 8 + 4;
+// A piece's box, the length of its text and the count of its letters.
+constexpr qsizetype kPieceFieldBytes = 4 * 8 + 4 + 4;
+// How a letter was read (off a glyph, told by its ink, against it), its confidence, second reading, the character
+// the second reading holds instead (two bytes) and the count of its alternatives.
+constexpr qsizetype kLetterFieldBytes = 6;
+// The bits of a letter's first byte.
+constexpr quint8 kFromGlyph = 0x01;
+constexpr quint8 kToldByInk = 0x02;
+constexpr quint8 kAgainstItsInk = 0x04;
 
 // Writes the fields of a body; the length goes in front when the frame is made.
 class Writer {
@@ -30,6 +38,11 @@ public:
 
     void byte(quint8 value) { m_bytes.append(static_cast<char>(value)); }
     void zeros(qsizetype count) { m_bytes.append(count, '\0'); }
+    void u16(quint16 value) {
+        char bytes[2];
+        qToLittleEndian(value, bytes);
+        m_bytes.append(bytes, 2);
+    }
     void u32(quint32 value) {
         char bytes[4];
         qToLittleEndian(value, bytes);
@@ -80,6 +93,13 @@ public:
         for (qsizetype i = 0; i < count; ++i)
             m_ok = m_ok && m_body[m_at + i] == '\0';
         m_at += count;
+    }
+    quint16 u16() {
+        if (!want(2))
+            return 0;
+        const quint16 value = qFromLittleEndian<quint16>(m_body.constData() + m_at);
+        m_at += 2;
+        return value;
     }
     quint32 u32() {
         if (!want(4))
@@ -174,8 +194,46 @@ std::optional<Frame> recognizedFrame(const RecognitionResult& result) {
         const QByteArray text = piece.text.toUtf8();
         writer.u32(static_cast<quint32>(text.size()));
         writer.bytes(text);
+        if (!piece.letters.empty() && static_cast<qsizetype>(piece.letters.size()) != piece.text.size())
+            return std::nullopt;
+        writer.u32(static_cast<quint32>(piece.letters.size()));
+        for (const LetterReading& letter : piece.letters) {
+            if (letter.confidence > 100 || letter.alternatives.size() > kMaxAlternatives)
+                return std::nullopt;
+            writer.byte(static_cast<quint8>((letter.fromGlyph ? kFromGlyph : 0) | (letter.toldByInk ? kToldByInk : 0) |
+                                             (letter.againstItsInk ? kAgainstItsInk : 0)));
+            writer.byte(letter.confidence);
+            writer.byte(static_cast<quint8>(letter.second));
+            writer.u16(letter.secondCharacter.unicode());
+            writer.byte(static_cast<quint8>(letter.alternatives.size()));
+            for (const QChar c : letter.alternatives)
+                writer.u16(c.unicode());
+        }
     }
     return writer.frame();
+}
+
+// One letter's reading, or nothing when its fields are not those of one.
+std::optional<LetterReading> takeLetter(Reader& reader) {
+    LetterReading letter;
+    const quint8 how = reader.byte();
+    letter.fromGlyph = (how & kFromGlyph) != 0;
+    letter.toldByInk = (how & kToldByInk) != 0;
+    letter.againstItsInk = (how & kAgainstItsInk) != 0;
+    letter.confidence = reader.byte();
+    const quint8 second = reader.byte();
+    letter.secondCharacter = QChar(reader.u16());
+    const quint8 alternatives = reader.byte();
+    if (!reader.ok() || (how & ~(kFromGlyph | kToldByInk | kAgainstItsInk)) != 0 || letter.confidence > 100 ||
+        second > static_cast<quint8>(LetterReading::SecondReading::differs) ||
+        alternatives > kMaxAlternatives)
+        return std::nullopt;
+    letter.second = static_cast<LetterReading::SecondReading>(second);
+    for (quint8 k = 0; k < alternatives; ++k)
+        letter.alternatives += QChar(reader.u16());
+    if (!reader.ok())
+        return std::nullopt;
+    return letter;
 }
 
 std::optional<Reply> takePieces(Reader& reader) {
@@ -195,7 +253,19 @@ std::optional<Reply> takePieces(Reader& reader) {
         const QRectF box(x, y, width, height);
         if (!reader.ok() || !isFinite(box))
             return std::nullopt;
-        pieces.push_back({QString::fromUtf8(text), box});
+        TextPiece piece{QString::fromUtf8(text), box, {}};
+        const quint32 letters = reader.u32();
+        if (!reader.ok() || (letters != 0 && letters != static_cast<quint32>(piece.text.size())) ||
+            static_cast<qsizetype>(letters) * kLetterFieldBytes > reader.left())
+            return std::nullopt;
+        piece.letters.reserve(letters);
+        for (quint32 k = 0; k < letters; ++k) {
+            auto letter = takeLetter(reader);
+            if (!letter)
+                return std::nullopt;
+            piece.letters.push_back(std::move(*letter));
+        }
+        pieces.push_back(std::move(piece));
     }
     if (!reader.atEnd())
         return std::nullopt;

@@ -20,7 +20,7 @@ namespace platform::imaging {
 
 // Raised with every change of the messages, so that a reader from another build is
 // refused instead of misread.
-inline constexpr quint32 kProtocolVersion = 1;
+inline constexpr quint32 kProtocolVersion = 2;
 
 inline constexpr qsizetype kFrameHeaderBytes = 4;
 // The largest body: the bytes of the largest file an image is read from, or the
@@ -28,6 +28,8 @@ inline constexpr qsizetype kFrameHeaderBytes = 4;
 inline constexpr qsizetype kMaxBodyBytes = ImageLoader::kMaxInputBytes + 16;
 // Bounds of a recognition's answer and of a failure's text.
 inline constexpr quint32 kMaxPieces = 100000;
+// The most characters a letter's alternatives may name.
+inline constexpr qsizetype kMaxAlternatives = 8;
 inline constexpr qsizetype kMaxMessageBytes = 4096;
 
 // The application's requests, answered one at a time in the order they were sent.
@@ -69,7 +71,9 @@ struct Frame {
 
 // Nothing for what no frame may carry: a bitmap that is not one the loader makes
 // (larger than ImageLoader::kMaxPixelSize, or its pixels not width × height × 4 bytes),
-// bytes past kMaxBodyBytes, more than kMaxPieces pieces, a box that is not finite.
+// bytes past kMaxBodyBytes, more than kMaxPieces pieces, a box that is not finite, a
+// piece's letters that are neither none nor one for each UTF-16 unit of its text, a
+// letter's confidence over 100 or more than kMaxAlternatives alternatives.
 std::optional<Frame> encode(const Request& request);
 std::optional<Frame> encode(const Reply& reply);
 

@@ -82,7 +82,10 @@ std::vector<ReadGlyph> DoubledGlyphs::givenOnce(const std::vector<ReadGlyph>& gl
         const std::optional<bool> capital = isTallSmallLetter(letter) ? std::nullopt : standsAsCapital(kept, i, ink);
         const ReadGlyph& chosen = capital ? (one.text.front().isUpper() == *capital ? one : other)
                                           : (other.confidence > one.confidence ? other : one);
-        ReadGlyph merged{chosen.text, one.box.united(other.box), std::max(one.confidence, other.confidence)};
+        // Which case the glyph is was weighed, not read: it stays in doubt.
+        const ReadGlyph& dropped = &chosen == &one ? other : one;
+        ReadGlyph merged{chosen.text, one.box.united(other.box), std::min(one.confidence, other.confidence),
+                         chosen.alternatives + dropped.text};
         one = std::move(merged);
         kept.erase(kept.begin() + static_cast<qsizetype>(i) + 1);
     }

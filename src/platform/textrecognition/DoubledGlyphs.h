@@ -9,11 +9,16 @@
 namespace platform::recognition {
 
 // One character of a word as the engine read it, boxed in pixels of the image it read,
-// with how sure the engine is of it (0 to 100).
+// with how sure the engine is of it (0 to 100) and the other characters it weighed.
 struct ReadGlyph {
     QString text;
     QRect box;
     float confidence = 100.0f;
+    QString alternatives;
+    // Whether the glyph's ink told which of the characters of its shape it is (its
+    // height a capital's or a small letter's, its width an "O"'s or a zero's, a dot over
+    // its stroke), whatever the engine read.
+    bool toldByInk = false;
 };
 
 // The engine at times reads one glyph of a link twice, as its small letter and as its

@@ -219,6 +219,14 @@ std::optional<QChar> armOfK(const QRect& own, const GlyphInk& ink, const Capital
     return *capital ? u'K' : u'k';
 }
 
+// The glyph as its ink told it, where it did.
+void tell(ReadGlyph& glyph, std::optional<QChar> told) {
+    if (!told)
+        return;
+    glyph.text = QString(*told);
+    glyph.toldByInk = true;
+}
+
 }  // namespace
 
 std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const QImage& image) {
@@ -283,7 +291,8 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     };
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
-        if (glyph.text == u"I" || glyph.text == u"l") {
+        // A dotted "i", read as one or as "I" or "l", is told by its dot.
+        if (glyph.text == u"I" || glyph.text == u"l" || glyph.text == u"i") {
             // A stroke fills little of its box, so its own ink is the stroke alone; a
             // neighbour whose box's middle falls on it was boxed over it.
             const std::optional<QRect> stroke = ink.strokeOf(glyph.box);
@@ -294,22 +303,22 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
             if (stroke && !(i > 0 && onStroke(i - 1)) && !onStroke(i + 1)) {
                 const std::optional<QRect> boxed = std::exchange(owns[i], stroke);
                 if (inStep(i))
-                    glyph.text = QString(dottedSmallI(*stroke, ink, *capitals).value_or(glyph.text.front()));
+                    tell(glyph, dottedSmallI(*stroke, ink, *capitals));
                 owns[i] = boxed;
             }
             if (glyph.text != u"i")
-                glyph.text = QString(dottedAmongNeighbours(glyphs, i, ink, *capitals).value_or(glyph.text.front()));
+                tell(glyph, dottedAmongNeighbours(glyphs, i, ink, *capitals));
             continue;
         }
         if (glyph.text.size() != 1 || !owns[i] || (i > 0 && shared(i, i - 1)) || shared(i, i + 1) || !inStep(i))
             continue;
         QChar c = glyph.text.front();
         if (c == u'y' || c == u'Y') {
-            glyph.text = QString(hangingY(*owns[i], *capitals).value_or(c));
+            tell(glyph, hangingY(*owns[i], *capitals));
             continue;
         }
         if (c == u'k' || c == u'K') {
-            glyph.text = QString(armOfK(*owns[i], ink, *capitals).value_or(c));
+            tell(glyph, armOfK(*owns[i], ink, *capitals));
             continue;
         }
         if (!isOfEitherCase(c) && c != u'0')
@@ -320,10 +329,16 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
             continue;
         if (isOfEitherCase(c))
             c = *capital ? c.toUpper() : c.toLower();
-        // As high as a capital, an "O" or a "0" is told by its width.
-        if ((c == u'O' || c == u'0') && *capital && ownWidths)
-            c = roundCapitalOrZero(own).value_or(c);
+        // As high as a capital, an "O" or a "0" is told by its width; as high as a small
+        // letter, the round glyph is an "o", and every other its case alone.
+        bool told = c != u'O' && c != u'0';
+        if ((c == u'O' || c == u'0') && *capital && ownWidths) {
+            const std::optional<QChar> round = roundCapitalOrZero(own);
+            told = round.has_value();
+            c = round.value_or(c);
+        }
         glyph.text = QString(c);
+        glyph.toldByInk = told;
     }
     // A face made for code marks its zeros inside, with a dot or a stroke, and its "O" is
     // as narrow: where a word shows both a round glyph marked inside and a hollow one,
@@ -344,8 +359,10 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     }
     const auto marked = std::count_if(round.cbegin(), round.cend(), [](const auto& glyph) { return glyph.second; });
     if (marked > 0 && marked < static_cast<qsizetype>(round.size())) {
-        for (const auto& [i, zero] : round)
+        for (const auto& [i, zero] : round) {
             glyphs[i].text = QString(zero ? u'0' : u'O');
+            glyphs[i].toldByInk = true;
+        }
     }
     return glyphs;
 }

@@ -1,6 +1,7 @@
 #include "platform/textrecognition/LinePieces.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,30 +62,50 @@ int medianHeight(const std::vector<ReadWord>& line) {
 
 }  // namespace
 
+std::vector<LetterReading> lettersOf(const ReadWord& word) {
+    if (static_cast<qsizetype>(word.letters.size()) == word.text.size())
+        return word.letters;
+    LetterReading asTheWord;
+    asTheWord.fromGlyph = true;
+    asTheWord.confidence = static_cast<quint8>(std::clamp(std::lround(word.confidence), 0L, 100L));
+    return std::vector<LetterReading>(static_cast<size_t>(word.text.size()), asTheWord);
+}
+
 void appendLinePieces(const std::vector<ReadWord>& line, const QSize& page, std::vector<TextPiece>& pieces) {
     if (line.empty() || page.isEmpty())
         return;
     const double widestGap = kPieceGapInHeights * medianHeight(line);
-    const auto flush = [&](QString text, const QRect& box) {
+    const auto flush = [&](QString text, std::vector<LetterReading> letters, const QRect& box) {
         pieces.push_back({std::move(text),
                           QRectF(static_cast<double>(box.left()) / page.width(),
                                  1.0 - static_cast<double>(box.top() + box.height()) / page.height(),
                                  static_cast<double>(box.width()) / page.width(),
-                                 static_cast<double>(box.height()) / page.height())});
+                                 static_cast<double>(box.height()) / page.height()),
+                          std::move(letters)});
     };
     QString text = line.front().text;
+    std::vector<LetterReading> letters = lettersOf(line.front());
     PieceBox box(line.front());
     for (size_t i = 1; i < line.size(); ++i) {
+        const std::vector<LetterReading> more = lettersOf(line[i]);
         if (line[i].box.left() - line[i - 1].box.right() > widestGap) {
-            flush(text, box.box());
+            flush(text, std::move(letters), box.box());
             text = line[i].text;
+            letters = more;
             box = PieceBox(line[i]);
         } else {
-            text += (startsAnAddress(line[i - 1].text) ? QString() : u" "_s) + line[i].text;
+            if (!startsAnAddress(line[i - 1].text)) {
+                // The space is the gap the engine saw between words: a sure reading of it,
+                // however surely either word was read.
+                text += u' ';
+                letters.emplace_back();
+            }
+            text += line[i].text;
+            letters.insert(letters.end(), more.cbegin(), more.cend());
             box.add(line[i]);
         }
     }
-    flush(text, box.box());
+    flush(text, std::move(letters), box.box());
 }
 
 }  // namespace platform::recognition

@@ -11,12 +11,17 @@
 namespace platform::recognition {
 
 // One word as the engine read it, boxed in pixels of the page it read, with how sure
-// the engine is of it (0 to 100).
+// the engine is of it (0 to 100) and how it read each UTF-16 unit of the text (none:
+// each as surely as the word).
 struct ReadWord {
     QString text;
     QRect box;
     float confidence = 100.0f;
+    std::vector<LetterReading> letters;
 };
+
+// How each UTF-16 unit of the word was read.
+std::vector<LetterReading> lettersOf(const ReadWord& word);
 
 // A line's words, left to right, as pieces: a gap wider than one and a half word
 // heights starts a new piece, as a label and its value far apart on a row are two.

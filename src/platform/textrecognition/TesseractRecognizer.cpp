@@ -11,6 +11,7 @@
 #include "platform/textrecognition/LinePieces.h"
 #include "platform/textrecognition/PageLayout.h"
 #include "platform/textrecognition/PageSkew.h"
+#include "platform/textrecognition/LetterDoubts.h"
 #include "platform/textrecognition/TextLikeness.h"
 
 #include <QPainter>
@@ -54,9 +55,9 @@ constexpr double kLargestEnlargedArea = 4096.0 * 4096.0;
 constexpr int kScreenDotsPerInch = 96;
 // Room left around a line read on its own: Tesseract drops strokes that touch the edge.
 constexpr int kLineMargin = 6;
-// Below this confidence a link's letters are read again, enlarged; a page already
-// enlarged three times for its tiny text is not enlarged further.
-constexpr float kSureLinkConfidence = 85.0f;
+// Below this confidence a link's reading at twice the size is kept where it is surer; a
+// page already enlarged three times for its tiny text keeps its own.
+constexpr float kDoubtedLink = 85.0f;
 constexpr double kTinyScale = 3.0;
 // Room round a line blanked out when the page is looked at again: its letters'
 // anti-aliased edges would be specks of their own.
@@ -181,6 +182,8 @@ private:
             return nullptr;
         }
         engine->SetPageSegMode(tesseract::PSM_AUTO);
+        // The characters the engine weighed for each glyph, kept beside its reading.
+        engine->SetVariable("lstm_choice_mode", "2");
         return engine;
     }
 
@@ -589,7 +592,29 @@ struct ReadLine {
     // A lone word of a link's characters read too unsurely to count as text: kept only
     // right under a row that ends in a link, whose end it may be.
     std::vector<TextPiece> unsure;
+    // Whether the line was read a second time, its letters weighed by both readings.
+    bool readTwice = false;
 };
+
+// The characters other than `read` that the engine weighed for the glyph `symbol`
+// points at, each of some weight beside the one it chose.
+QString alternativesAt(const tesseract::ResultIterator& symbol, const QString& read) {
+    // Choices weighed less than this (the chosen one's weight is 90 and more) are the
+    // engine's noise: measured on link pictures of every face and size, those it weighs
+    // more are the characters a misread glyph was.
+    constexpr float kLeastWeight = 40.0f;
+    QString alternatives;
+    tesseract::ChoiceIterator choice(symbol);
+    do {
+        const char* text = choice.GetUTF8Text();
+        if (!text || choice.Confidence() < kLeastWeight)
+            continue;
+        const QString weighed = QString::fromUtf8(text);
+        if (weighed.size() == 1 && weighed != read && !alternatives.contains(weighed))
+            alternatives += weighed;
+    } while (choice.Next());
+    return alternatives;
+}
 
 // The glyphs of the word `word` points at, boxed in pixels of the image it read.
 std::vector<recognition::ReadGlyph> glyphsOf(const tesseract::ResultIterator& word) {
@@ -601,12 +626,27 @@ std::vector<recognition::ReadGlyph> glyphsOf(const tesseract::ResultIterator& wo
         int left = 0, top = 0, right = 0, bottom = 0;
         if (!text || !it.BoundingBox(kSymbol, &left, &top, &right, &bottom))
             return {};
-        glyphs.push_back({QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
-                          it.Confidence(kSymbol)});
+        const QString read = QString::fromUtf8(text.get());
+        glyphs.push_back({read, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), it.Confidence(kSymbol),
+                          alternativesAt(it, read)});
         if (it.IsAtFinalElement(tesseract::RIL_WORD, kSymbol) || !it.Next(kSymbol))
             break;
     }
     return glyphs;
+}
+
+// How each UTF-16 unit of the glyphs' joined texts was read.
+std::vector<LetterReading> lettersOf(const std::vector<recognition::ReadGlyph>& glyphs) {
+    std::vector<LetterReading> letters;
+    for (const recognition::ReadGlyph& glyph : glyphs) {
+        LetterReading letter;
+        letter.fromGlyph = true;
+        letter.confidence = static_cast<quint8>(std::clamp(std::lround(glyph.confidence), 0L, 100L));
+        letter.alternatives = glyph.alternatives;
+        letter.toldByInk = glyph.toldByInk;
+        letters.insert(letters.end(), static_cast<size_t>(glyph.text.size()), letter);
+    }
+    return letters;
 }
 
 // A run of letters and digits long enough to be an id wrapped onto a row of its own,
@@ -632,20 +672,58 @@ bool mayBeAnId(const QString& text) {
     return (digits > 0 && capitals + capitalsAfterFirst + small > 0) || (small > 0 && capitalsAfterFirst > 0);
 }
 
+// The letters of a word read from `glyphs`, those whose ink shows a glyph lost beside
+// them or one of another descent than their character's marked as read otherwise.
+std::vector<LetterReading> lettersWeighedByInk(const std::vector<recognition::ReadGlyph>& glyphs, const QImage& canvas) {
+    std::vector<LetterReading> letters = lettersOf(glyphs);
+    if (letters.size() != glyphs.size())
+        return letters;
+    std::vector<QRect> boxes;
+    std::vector<QString> characters;
+    for (const recognition::ReadGlyph& glyph : glyphs) {
+        boxes.push_back(glyph.box);
+        characters.push_back(glyph.text);
+    }
+    std::vector<size_t> doubted = recognition::LetterDoubts::besideUnreadInk(boxes, canvas);
+    const std::vector<size_t> descents = recognition::LetterDoubts::againstTheirDescent(characters, boxes, canvas);
+    doubted.insert(doubted.end(), descents.cbegin(), descents.cend());
+    for (const size_t i : doubted) {
+        letters[i].second = LetterReading::SecondReading::differs;
+        letters[i].secondCharacter = QChar();
+    }
+    for (const size_t i : descents)
+        letters[i].againstItsInk = true;
+    return letters;
+}
+
 // A link's word with a glyph the engine read twice given once and the glyphs whose shape
-// another character shares told by their ink; other words as read.
-QString withGlyphsReadOnce(const tesseract::ResultIterator& word, const QString& text, const QImage& canvas) {
-    if (!recognition::TextLikeness::isPartOfALink(text) && !mayBeAnId(text))
-        return text;
+// another character shares told by their ink; other words as read. Each with how its
+// letters were read: where the ink told a glyph otherwise than the engine read it, the
+// engine was not sure of what the glyph is.
+recognition::ReadWord withGlyphsReadOnce(const tesseract::ResultIterator& word, recognition::ReadWord read,
+                                         const QImage& canvas) {
     const std::vector<recognition::ReadGlyph> glyphs = glyphsOf(word);
-    QString joined;
-    for (const recognition::ReadGlyph& glyph : glyphs)
-        joined += glyph.text;
-    // Glyphs that do not spell the word were not read as it was: nothing to mend by.
-    if (joined != text)
-        return text;
-    return recognition::spelled(
-        recognition::GlyphShapes::settled(recognition::DoubledGlyphs::givenOnce(glyphs, canvas), canvas));
+    // Glyphs that do not spell the word were not read as it was: nothing to mend by, and
+    // each letter as sure as the word.
+    if (recognition::spelled(glyphs) != read.text)
+        return read;
+    if (!recognition::TextLikeness::isPartOfALink(read.text) && !mayBeAnId(read.text)) {
+        read.letters = lettersWeighedByInk(glyphs, canvas);
+        return read;
+    }
+    const std::vector<recognition::ReadGlyph> once = recognition::DoubledGlyphs::givenOnce(glyphs, canvas);
+    std::vector<recognition::ReadGlyph> settled = recognition::GlyphShapes::settled(once, canvas);
+    if (settled.size() == once.size()) {
+        for (size_t i = 0; i < settled.size(); ++i) {
+            if (settled[i].text != once[i].text) {
+                settled[i].confidence = 0;
+                settled[i].alternatives += once[i].text;
+            }
+        }
+    }
+    read.text = recognition::spelled(settled);
+    read.letters = lettersWeighedByInk(settled, canvas);
+    return read;
 }
 
 // The words of `canvas`, read as one line, boxed in pixels of the page at `offset`, specks
@@ -669,8 +747,9 @@ std::vector<recognition::ReadWord> wordsAsRead(tesseract::TessBaseAPI& engine, c
         int left = 0, top = 0, right = 0, bottom = 0;
         if (!text || !it->BoundingBox(kWord, &left, &top, &right, &bottom))
             continue;
-        words.push_back({withGlyphsReadOnce(*it, QString::fromUtf8(text.get()), canvas),
-                         QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence});
+        words.push_back(withGlyphsReadOnce(
+            *it, {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence},
+            canvas));
     } while (it->Next(kWord));
     return words;
 }
@@ -706,6 +785,18 @@ std::optional<float> linkConfidence(const std::vector<recognition::ReadWord>& wo
             least = std::min(least.value_or(word.confidence), word.confidence);
     }
     return least;
+}
+
+// Whether a letter of a word that is part of a link, or may be an id wrapped off one,
+// was read less than surely, or with another character weighed for it.
+bool doubtsALinksLetter(const std::vector<recognition::ReadWord>& words) {
+    return std::any_of(words.cbegin(), words.cend(), [](const recognition::ReadWord& word) {
+        const std::vector<LetterReading> letters = recognition::lettersOf(word);
+        return (recognition::TextLikeness::isPartOfALink(word.text) || mayBeAnId(word.text)) &&
+               std::any_of(letters.cbegin(), letters.cend(), [](const LetterReading& letter) {
+                   return letter.confidence < LetterReading::kSure || !letter.alternatives.isEmpty();
+               });
+    });
 }
 
 // The words of `canvas` read at twice its size, boxed in pixels of the page, specks and all.
@@ -760,7 +851,7 @@ bool blankShape(const Page& page, const QRect& line) {
     return inside.isValid() && spread(page, inside) < recognition::PageLayout::kInkContrast;
 }
 
-ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect& line) {
+ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect& line, bool readTwice = false) {
     if (blankShape(page, line))
         return {};
     keepOpenMpToOneThreadHere();
@@ -787,21 +878,35 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
             words = std::move(again);
     }
     // A link's letters are random: no word around them tells a misread one, and a
-    // link one letter off opens nothing. One the engine doubts is read again at twice
-    // the size, where its letters are clearer, and the surer reading is kept.
-    if (const auto doubt = linkConfidence(words);
-        doubt && *doubt < kSureLinkConfidence && page.scale < kTinyScale && !smallPrint) {
-        std::vector<recognition::ReadWord> again =
-            recognition::TextLikeness::withoutSpecks(wordsAsReadEnlarged(engine, canvas, page.scale, offset));
-        if (const auto surer = linkConfidence(again); surer && *surer > *doubt)
-            words = std::move(again);
+    // link one letter off opens nothing. A line holding a letter of a link the engine
+    // doubts is read again at another size (twice its size, or its own where it was
+    // read enlarged): the surer reading is kept, each of its letters marked by whether
+    // the other holds it alike.
+    const auto doubt = linkConfidence(words);
+    const bool twice = readTwice || (doubt && (*doubt < kDoubtedLink || doubtsALinksLetter(words)));
+    if (twice) {
+        std::vector<recognition::ReadWord> again = recognition::TextLikeness::withoutSpecks(
+            smallPrint ? wordsAsRead(engine, canvas, page.scale, offset)
+                       : wordsAsReadEnlarged(engine, canvas, page.scale, offset));
+        // A link the engine doubts on the whole reads clearer enlarged, where the page was
+        // not enlarged three times already: its surer reading is the one kept. Otherwise
+        // the first reading stands, and the second only weighs its letters.
+        const auto surer = linkConfidence(again);
+        if (!smallPrint && page.scale < kTinyScale && doubt && *doubt < kDoubtedLink && surer && *surer > *doubt)
+            std::swap(words, again);
+        recognition::LetterDoubts::markSecondReading(words, again);
     }
     // A box no wider than one letter holds one: a lone round capital read as a line
     // comes back doubled by its small letter ("Cc", "Oo").
     if (line.width() <= line.height() && words.size() == 1 && words.front().text.size() == 2 &&
-        words.front().text[0].isUpper() && words.front().text[1] == words.front().text[0].toLower())
+        words.front().text[0].isUpper() && words.front().text[1] == words.front().text[0].toLower()) {
+        words.front().letters = recognition::lettersOf(words.front());
         words.front().text.truncate(1);
+        words.front().letters.resize(1);
+    }
+    recognition::LetterDoubts::markUnreadInk(words, canvas, offset, line);
     ReadLine read;
+    read.readTwice = twice;
     if (!recognition::TextLikeness::readsAsText(words)) {
         const auto ofALink = [](QChar c) {
             return c.unicode() < 128 && (c.isLetterOrNumber() || QStringView(u"-._~/?=&%@").contains(c));
@@ -1182,7 +1287,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     // showed too is read only where that grey's line read as nothing.
     std::vector<ReadLine> found(lines.size());
     SureReading firstGrey;
-    const auto readAll = [&](const std::vector<size_t>& which) {
+    const auto readAll = [&](const std::vector<size_t>& which, bool twice = false) {
         std::atomic<size_t> next = 0;
         std::mutex errorMutex;
         onEachReader(std::min(m_readers, static_cast<int>(which.size())), [&] {
@@ -1195,7 +1300,7 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
             }
             for (size_t i = next++; i < which.size() && !stop.stop_requested(); i = next++) {
                 const PageLine& line = lines[which[i]];
-                found[which[i]] = readLine(*engine, pages[line.readIn.value_or(line.page)], line.box);
+                found[which[i]] = readLine(*engine, pages[line.readIn.value_or(line.page)], line.box, twice);
                 if (line.page == 0 && found[which[i]].sure)
                     firstGrey.sure();
             }
@@ -1305,6 +1410,18 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
         }
         return false;
     };
+    // Its row is weighed letter by letter as the link's own rows are: read a second time.
+    std::vector<size_t> wrappedEnds;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!grain[lines[i].page] && !found[i].readTwice && (!found[i].pieces.empty() || !found[i].unsure.empty()) &&
+            underALink(i))
+            wrappedEnds.push_back(i);
+    }
+    if (!wrappedEnds.empty() && !stop.stop_requested()) {
+        readAll(wrappedEnds, true);
+        if (!error.isEmpty())
+            return RecognitionError{error};
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         if (found[i].pieces.empty() && !found[i].unsure.empty() && underALink(i))
             found[i].pieces = std::move(found[i].unsure);

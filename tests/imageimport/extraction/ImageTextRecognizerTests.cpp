@@ -128,3 +128,19 @@ TEST(Recognition, BlankPiecesAreDroppedOthersKeptAsRecognised) {
 }
 
 }  // namespace
+
+// The letters of a row are its pieces' letters, the two spaces between them read as what
+// they are; a row of pieces no engine read has none.
+TEST(RecognizedRows, ARowsLettersAreItsPiecesLettersInItsOrder) {
+    platform::LetterReading unsure;
+    unsure.fromGlyph = true;
+    unsure.confidence = 12;
+    TextPiece right = piece(u"B2"_s, 0.7, 0.5, 0.02);
+    right.letters = {unsure, unsure};
+    const auto row = rows({right, piece(u"Gate"_s, 0.1, 0.505, 0.02)});
+    ASSERT_EQ(row.size(), 1u);
+    ASSERT_EQ(row[0].letters.size(), 8u);
+    EXPECT_TRUE(row[0].letters[5].certain());
+    EXPECT_EQ(row[0].letters[6].confidence, 12);
+    EXPECT_TRUE(rows({piece(u"Gate"_s, 0.1, 0.5, 0.02)})[0].letters.empty());
+}

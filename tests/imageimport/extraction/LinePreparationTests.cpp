@@ -143,3 +143,46 @@ TEST(LinePreparation, TwelveHourClockAndBlanking) {
 }
 
 }  // namespace
+
+namespace {
+
+// A letter read by an engine with the given confidence.
+platform::LetterReading read(quint8 confidence) {
+    platform::LetterReading letter;
+    letter.fromGlyph = true;
+    letter.confidence = confidence;
+    return letter;
+}
+
+RecognizedLine engineRead(const QString& text, double height, quint8 firstConfidence) {
+    RecognizedLine line{text, height};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        line.letters.push_back(read(i == 0 ? firstConfidence : 95));
+    return line;
+}
+
+}  // namespace
+
+// How each letter was read goes with it however the rows are tidied: a link's letters are
+// weighed by it.
+TEST(LinePreparation, EachLettersReadingStaysWithItsLetter) {
+    const auto trimmed = LinePreparation::prepare({engineRead(u"  zoom.us/j/1 "_s, 0.02, 30)});
+    ASSERT_EQ(trimmed.size(), 1u);
+    EXPECT_EQ(trimmed[0].letters.size(), 11u);
+    EXPECT_EQ(trimmed[0].letters.front().confidence, 95) << "the blank read first is trimmed with its letter";
+
+    const auto joined = LinePreparation::prepare({engineRead(u"Gate:"_s, 0.02, 30), engineRead(u"B22"_s, 0.05, 20)});
+    ASSERT_EQ(joined.size(), 1u);
+    ASSERT_EQ(joined[0].letters.size(), 9u);
+    EXPECT_EQ(joined[0].letters[0].confidence, 30);
+    EXPECT_FALSE(joined[0].letters[5].fromGlyph) << "the space between is the join's own";
+    EXPECT_EQ(joined[0].letters[6].confidence, 20);
+
+    // Rows written anew as labelled pairs are no longer read letter for letter.
+    const auto pairs =
+        LinePreparation::prepare({engineRead(u"FLIGHT GATE SEAT"_s, 0.02, 95), engineRead(u"BA117 22 14A"_s, 0.03, 95)});
+    ASSERT_EQ(pairs.size(), 1u);
+    ASSERT_EQ(pairs[0].letters.size(), static_cast<size_t>(pairs[0].text.size()));
+    EXPECT_TRUE(std::none_of(pairs[0].letters.cbegin(), pairs[0].letters.cend(),
+                             [](const platform::LetterReading& letter) { return letter.certain(); }));
+}

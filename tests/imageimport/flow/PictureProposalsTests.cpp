@@ -172,7 +172,8 @@ TEST_F(PictureProposals, AMeetingInviteProposesItsMeetingAndNeverAMisreadLink) {
 }
 
 TEST_F(PictureProposals, AMeetingLinkWrappedOverLinesIsJoinedWhole) {
-    expectRight(testsupport::samples::wrappedMeetingLinks(), "wrapped meeting links", {kDate, kTime, kLink, kMeeting});
+    expectRight(testsupport::samples::wrappedMeetingLinks(), "wrapped meeting links",
+                {kDate, kTime, kLink, kMeeting, kNoWrongLink});
 }
 
 TEST_F(PictureProposals, AOnePrintedAsAStrokeKeepsItsTime) {

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace platform::imaging;
 using platform::ImageLoader;
+using platform::LetterReading;
 using platform::LoadedImage;
 using platform::RecognitionError;
 using platform::TextPiece;
@@ -55,9 +57,15 @@ TEST(ImagingMessages, EachRequestAndReplyArrivesAsItWasSent) {
         EXPECT_EQ(decodeRequest(received(framed(request))), request);
     }
 
+    // How each letter was read travels with it.
+    const std::vector<LetterReading> letters{
+        {true, 97, LetterReading::SecondReading::agrees, u"0Q"_s, QChar(), true},
+        {true, 40, LetterReading::SecondReading::differs, QString(), u'l', false, true},
+        {false, 100, LetterReading::SecondReading::notMade, QString(), QChar()}};
     const std::vector<TextPiece> pieces{{u"Team offsite"_s, QRectF(0.1, 0.8, 0.5, 0.05)},
                                         {u"Zoë 14:00 – 15:30 ✓"_s, QRectF(-0.01, 0, 1.01, 1)},
-                                        {QString(), QRectF()}};
+                                        {QString(), QRectF()},
+                                        {u"O1/"_s, QRectF(0, 0, 1, 1), letters}};
     for (const Reply& reply : {Reply{Hello{}}, Reply{Decoded{bitmap(1, 1)}}, Reply{Decoded{}},
                                Reply{Recognized{pieces}}, Reply{Recognized{std::vector<TextPiece>{}}},
                                Reply{Recognized{RecognitionError{u"The text recognition data is missing."_s}}}}) {
@@ -92,6 +100,14 @@ TEST(ImagingMessages, WhatNoFrameMayCarryIsNeverSent) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(encode(Reply{Recognized{std::vector<TextPiece>{{u"x"_s, QRectF(nan, 0, 1, 1)}}}}));
     EXPECT_FALSE(encode(Reply{Recognized{std::vector<TextPiece>(kMaxPieces + 1)}}));
+    // Letters for some of a piece's characters only, or read beyond what a letter may be.
+    EXPECT_FALSE(encode(Reply{Recognized{std::vector<TextPiece>{{u"ab"_s, QRectF(0, 0, 1, 1), {LetterReading{}}}}}}));
+    LetterReading unbounded;
+    unbounded.confidence = 101;
+    EXPECT_FALSE(encode(Reply{Recognized{std::vector<TextPiece>{{u"a"_s, QRectF(0, 0, 1, 1), {unbounded}}}}}));
+    unbounded = LetterReading{};
+    unbounded.alternatives = QString(kMaxAlternatives + 1, u'x');
+    EXPECT_FALSE(encode(Reply{Recognized{std::vector<TextPiece>{{u"a"_s, QRectF(0, 0, 1, 1), {unbounded}}}}}));
 
     // A failure's text is cut to its bound rather than refused.
     const QString longText(kMaxMessageBytes * 2, u'e');
@@ -123,6 +139,25 @@ TEST(ImagingMessages, ABodyThatIsNotWellFormedIsRefused) {
     QByteArray longText = pieces;
     qToLittleEndian<quint32>(0xffffffff, longText.data() + 5 + 32);
     EXPECT_FALSE(decodeReply(longText));
+
+    // A piece's letters: one for each UTF-16 unit of its text or none, each one's fields
+    // within their bounds.
+    const QByteArray read = received(framed(Reply{Recognized{std::vector<TextPiece>{
+        {u"ab"_s, QRectF(0, 0, 1, 1), {LetterReading{true, 90, {}, u"c"_s, {}}, LetterReading{}}}}}}));
+    ASSERT_TRUE(decodeReply(read));
+    const qsizetype letters = 5 + 32 + 4 + 2;
+    for (const auto& [at, value, what] : std::vector<std::tuple<qsizetype, quint8, const char*>>{
+             {letters, 3, "letters for some of the text"}, {letters + 4, 8, "read in no way a letter is"},
+             {letters + 5, 101, "confidence over 100"}, {letters + 6, 3, "no such second reading"},
+             {letters + 9, kMaxAlternatives + 1, "more alternatives than a letter has"}}) {
+        QByteArray bad = read;
+        if (at == letters)
+            qToLittleEndian<quint32>(value, bad.data() + at);
+        else
+            bad[at] = static_cast<char>(value);
+        EXPECT_FALSE(decodeReply(bad)) << what;
+    }
+    EXPECT_FALSE(decodeReply(read.chopped(1))) << "a letter cut short";
 
     EXPECT_FALSE(decodeReply(QByteArray()));
     EXPECT_FALSE(decodeReply("\x7f"_ba)) << "no such message";

@@ -161,24 +161,30 @@ std::vector<Picture> wrappedMeetingLinks() {
     const QColor chrome(0xec, 0xee, 0xf1);
     std::vector<Picture> pictures;
 
+    // Each Teams meeting's id is the base64 of a GUID's text, and its context names the
+    // tenant by its GUID, as the service writes them.
     const QString planning =
-        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_Y2E4ZTQ2MjYtNmQ3Zi00%40thread.v2/0"_s;
+        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_Y2E4ZTQ2MjYtNmQ3Zi00YTFjLTliM2UtNWYyYTdjMWQ4ZTkw%40thread.v2/0?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s;
     pictures.push_back({u"teams link cut after 19%"_s,
                         mailScreenshot({u"Sprint planning"_s,
                                         u"Priya Raman <priya@example.com>"_s,
                                         {u"Wednesday 18 June 2025 10:00 - 11:00"_s, u"Microsoft Teams meeting"_s,
                                          u"Join on your computer: https://teams.microsoft.com/l/meetup-join/19%"_s,
-                                         u"3ameeting_Y2E4ZTQ2MjYtNmQ3Zi00%40thread.v2/0"_s, QString(),
+                                         u"3ameeting_Y2E4ZTQ2MjYtNmQ3Zi00YTFjLTliM2UtNWYyYTdjMWQ4ZTkw%40thread.v2/0"_s,
+                                         u"?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s, QString(),
                                          u"Learn more: https://aka.ms/JoinTeamsMeeting"_s},
                                         dark,
                                         paper,
                                         chrome}),
                         {},
                         {},
-                        {june(18), QTime(10, 0), u"Sprint planning"_s, {}, planning}});
+                        {june(18), QTime(10, 0), u"Sprint planning"_s, {}, planning},
+                        // Its id's random letters are read with a space inside and a glyph
+                        // for its twin ("N" for "n"): no meeting rather than a wrong one.
+                        {u"link"_s, u"meeting"_s}});
 
     const QString review =
-        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_NGFhZjE3ZDMtYmI2%40thread.v2/0?context=%7b%22Tid%22%3a%22a1b2%22%7d"_s;
+        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_NGFhZjE3ZDMtYmI2Mi00ZTBmLThkMjEtOTNjNWU3YTBmNjE0%40thread.v2/0?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s;
     const Ink light{u"Liberation Sans"_s, 15, QColor(0xe8, 0xe8, 0xe8)};
     pictures.push_back(
         {u"teams link cut after meetup-join, dark"_s,
@@ -186,7 +192,8 @@ std::vector<Picture> wrappedMeetingLinks() {
                          u"Marco Bianchi <marco@studio.example>"_s,
                          {u"Thursday, 19 June 2025 · 14:30 – 15:30"_s, u"Click here to join the meeting:"_s,
                           u"https://teams.microsoft.com/l/meetup-join/"_s,
-                          u"19%3ameeting_NGFhZjE3ZDMtYmI2%40thread.v2/0?context=%7b%22Tid%22%3a%22a1b2%22%7d"_s},
+                          u"19%3ameeting_NGFhZjE3ZDMtYmI2Mi00ZTBmLThkMjEtOTNjNWU3YTBmNjE0%40thread.v2/0"_s,
+                          u"?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s},
                          light,
                          QColor(0x1e, 0x1f, 0x22),
                          QColor(0x2b, 0x2d, 0x31)}),
@@ -197,14 +204,14 @@ std::vector<Picture> wrappedMeetingLinks() {
          {u"link"_s, u"meeting"_s}});
 
     const QString budget =
-        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZDk0YTM4%40thread.v2/0?context=%7b%22Tid%22%3a%2255aa%22%7d"_s;
+        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZDk0YTM4ZTEtMmM1Yi00ZjA3LWE2ZDktMWI4ZTNjNzJmMDVh%40thread.v2/0?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s;
     pictures.push_back(
         {u"teams link cut in its query"_s,
          mailScreenshot({u"Budget sync"_s,
                          u"Finance Team <finance@example.org>"_s,
                          {u"Monday 23 June 2025, 09:00 - 09:30"_s, u"Join the meeting now"_s,
-                          u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZDk0YTM4%40thread.v2/0?context="_s,
-                          u"%7b%22Tid%22%3a%2255aa%22%7d"_s},
+                          u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZDk0YTM4ZTEtMmM1Yi00ZjA3"_s,
+                          u"LWE2ZDktMWI4ZTNjNzJmMDVh%40thread.v2/0?context="_s, u"%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s},
                          Ink{u"Inter"_s, 14, QColor(0x20, 0x24, 0x2a)},
                          paper,
                          chrome}),
@@ -230,7 +237,10 @@ std::vector<Picture> wrappedMeetingLinks() {
                          QTime(16, 0),
                          u"Supplier call"_s,
                          {},
-                         u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s}});
+                         u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
+                        // The passcode's "X" is an "x" as tall as a capital: which one, its
+                        // random letters do not tell.
+                        {u"link"_s, u"meeting"_s}});
 
     pictures.push_back({u"zoom link cut in its number"_s,
                         mailScreenshot({u"Mentoring session"_s,
@@ -249,17 +259,18 @@ std::vector<Picture> wrappedMeetingLinks() {
                          {},
                          u"https://us02web.zoom.us/j/85123456789?pwd=dGVzdHBhc3M"_s},
                         // A space is read inside the passcode.
-                        {u"link"_s}});
+                        {u"link"_s, u"meeting"_s}});
 
     const QString retro =
-        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_OTk4ZWM2%40thread.v2/0?context=%7b%22Tid%22%3a%2277%22%7d"_s;
+        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_OTk4ZWM2MDQtN2QxZS00YjNhLTlmNTItYzZhMWUwOGQyYjM3%40thread.v2/0?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s;
     pictures.push_back(
         {u"teams link over three lines"_s,
          mailScreenshot(
              {u"Team retrospective"_s,
               u"Sam Carter <sam@example.com>"_s,
               {u"Wednesday 2 July 2025, 15:00 - 16:00"_s, u"Join: https://teams.microsoft.com/l/meetup-join/19%"_s,
-               u"3ameeting_OTk4ZWM2%40thread.v2/0?"_s, u"context=%7b%22Tid%22%3a%2277%22%7d"_s},
+               u"3ameeting_OTk4ZWM2MDQtN2QxZS00YjNhLTlmNTItYzZhMWUwOGQyYjM3%40thread.v2/0?"_s,
+               u"context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s},
               Ink{u"DejaVu Serif"_s, 14, QColor(0x1a, 0x1a, 0x1a)},
               paper,
               chrome}),
@@ -267,22 +278,25 @@ std::vector<Picture> wrappedMeetingLinks() {
          {},
          {july(2), QTime(15, 0), u"Team retrospective"_s, {}, retro},
          // The underscore is read as a space, and "4" as "K4".
-         {u"link"_s}});
+         {u"link"_s, u"meeting"_s}});
 
-    const QString allHands = u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_MjM5NTY3%40thread.v2/0"_s;
+    const QString allHands =
+        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_MjM5NTY3NzEtMGI0ZS00YzlhLThlM2YtNWQyYTYxYzdiOTBl%40thread.v2/0?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s;
     pictures.push_back(
         {u"teams link cut inside its meeting"_s,
          mailScreenshot({u"All hands"_s,
                          u"Office of the CEO <ceo@example.com>"_s,
                          {u"Thursday 3 July 2025, 17:00 - 18:00"_s, u"Microsoft Teams Need help?"_s,
                           u"Join the meeting now https://teams.microsoft.com/l/meetup-join/19%3ameeting_MjM5"_s,
-                          u"NTY3%40thread.v2/0"_s},
+                          u"NTY3NzEtMGI0ZS00YzlhLThlM2YtNWQyYTYxYzdiOTBl%40thread.v2/0"_s, u"?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s},
                          Ink{u"DejaVu Sans"_s, 14, QColor(0x24, 0x24, 0x24)},
                          QColor(0xf3, 0xf6, 0xfa),
                          QColor(0xdc, 0xe4, 0xee)}),
          {},
          {},
-         {july(3), QTime(17, 0), u"All hands"_s, {}, allHands}});
+         {july(3), QTime(17, 0), u"All hands"_s, {}, allHands},
+         // A space is read inside its id, and a glyph for its twin ("I" for "l").
+         {u"link"_s, u"meeting"_s}});
     pictures.push_back({u"webex link cut after its ?"_s,
                         mailScreenshot({u"Vendor onboarding"_s,
                                         u"Procurement <buy@example.net>"_s,

@@ -61,7 +61,8 @@ Picture mailPicture(const Mail& mail) {
 // A chat: messages in rounded bubbles, the other person's at the left, one's own at
 // the right, with the time each was sent under it.
 Picture chatPicture() {
-    const QString link = u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_OTk2NzFhYjQtNWM0Zi00MmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0"_s;
+    const QString link =
+        u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_OTk2NzFhYjQtNWM0Zi00MmIxLWE2NWQtMjNkZjQ4ZTYxYjE5%40thread.v2/0?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s;
     const QStringList messages{u"Can we do the design review on Tuesday 24 June at 10:30?"_s,
                                u"Sure, here is the link:"_s, link};
     QImage image = blank({1280, 720}, QColor(0xf3, 0xf2, 0xf1));
@@ -83,8 +84,9 @@ Picture chatPicture() {
         top += 90;
     }
     painter.end();
-    return {u"teams link in a chat"_s, image, messages, {link},
-            {QDate(2025, 6, 24), QTime(10, 30), {}, {}, link}};
+    return {u"teams link in a chat"_s, image, messages, {link}, {QDate(2025, 6, 24), QTime(10, 30), {}, {}, link},
+            // The link's first row is not read.
+            {u"meeting"_s}};
 }
 
 struct Party {
@@ -140,7 +142,7 @@ std::vector<Picture> meetingInvites() {
 
     const QString zoom = u"https://us02web.zoom.us/j/85123456789?pwd=dUt2aWNzR3JpQ1ZxZz09"_s;
     const QString zoomDark = u"https://zoom.us/j/93487561234?pwd=Q0xvY2t3b3JrUGxhbmU5"_s;
-    const QString teams = u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZGE4NDk0MjItYzFhMS00YjQ1%40thread.v2/0"_s;
+    const QString teams = u"https://teams.microsoft.com/l/meetup-join/19%3ameeting_ZGE4NDk0MjItYzFhMS00YjQ1LTllMjctM2Y2YTBjOGQxYjUy%40thread.v2/0?context=%7b%22Tid%22%3a%225b1e3f0a-7c24-4d8e-a961-2f0c8b3d74e5%22%7d"_s;
     const QString webex = u"https://acme.webex.com/acme/j.php?MTID=m5c3b2a1f9e8d7c6b5a4f3e2d1c0b9a87"_s;
     const QString zoomSmall = u"https://us06web.zoom.us/j/81234567890?pwd=Zk9hRTNqWmxvUGtxY0J6dz09"_s;
     std::vector<Picture> pictures{

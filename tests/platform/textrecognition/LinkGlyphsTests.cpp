@@ -171,8 +171,15 @@ TEST(GlyphShapes, ALetterWrittenAlikeInBothCasesIsOfTheCaseItsHeightShows) {
                 EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), id) << where();
                 // Read in the other case, a letter is given the case of its ink, or left.
                 const QString misread = swappedCase(id, u"cosuvwxzCSUVWXZ");
-                const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, misread), word.image));
+                const std::vector<ReadGlyph> told = GlyphShapes::settled(readAs(word.glyphs, misread), word.image);
+                const QString settled = spelled(told);
                 EXPECT_GE(settledRight(settled, id, misread) * 2, differing(id, misread)) << where() << " " << settled.toStdString();
+                // What its ink told, a link may take as read: never another glyph.
+                for (size_t i = 0; i < told.size(); ++i) {
+                    if (told[i].toldByInk) {
+                        EXPECT_EQ(told[i].text, QString(id[static_cast<qsizetype>(i)])) << where() << " glyph " << i;
+                    }
+                }
             }
         }
     }

@@ -63,6 +63,19 @@ TEST_F(Recognition, SmallAndLargeScreenText) {
     EXPECT_TRUE(found.contains(u"Join at https://zoom.us/j/94812345678"_s)) << found.join(u'|').toStdString();
 }
 
+// A link's letters come back each with how the engine read it: off a glyph, how surely,
+// and, where it read the link's row twice, whether both readings hold it alike.
+TEST_F(Recognition, EachLetterComesBackWithHowTheEngineReadIt) {
+    const std::vector<TextPiece> pieces = read(textImage({{u"Join at https://zoom.us/j/94812345678"_s, 13},
+                                                          {u"Thursday 19 June 2025"_s, 13}}));
+    ASSERT_FALSE(pieces.empty());
+    for (const TextPiece& piece : pieces) {
+        ASSERT_EQ(static_cast<qsizetype>(piece.letters.size()), piece.text.size()) << piece.text.toStdString();
+        for (qsizetype i = 0; i < piece.text.size(); ++i)
+            EXPECT_EQ(piece.letters[static_cast<size_t>(i)].fromGlyph, piece.text[i] != u' ') << piece.text.toStdString();
+    }
+}
+
 // Random letters alone on a row are read unsurely ("Vqzt" as "Vazt" at 33) and left out
 // as grain would be; under a link's row they are what tells that the link goes on.
 TEST_F(Recognition, ALinksEndWrappedOntoARowOfItsOwnComesBackHoweverUnsurelyRead) {

@@ -11,6 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace imageimport::links {
 namespace {
 
+// A meeting's code, "abc-defg-hij": small letters with a hyphen after the third and the
+// seventh.
+bool meetingCode(QStringView, qsizetype at, QChar c) { return at == 3 || at == 8 ? c == u'-' : smallLetter({}, at, c); }
+
 // A Google Meet link: "meet.google.com/" and a code of small letters, "abc-defg-hij".
 class GoogleMeetLinkForm final : public MeetingLinkForm {
 public:
@@ -44,6 +48,21 @@ public:
     }
 
     bool misread(const QString& link) const override { return pathPartLost(link, isOwnHost); }
+
+    bool owns(const QString& link) const override { return isOnMeetingHostOf(model::MeetingProvider::googleMeet, link); }
+
+    // A meeting's code, or another page of the service's (its "lookup" of a team's room).
+    std::optional<LinkParts> parts(const QString& link) const override {
+        static const QRegularExpression meeting(linkPatternStart(model::MeetingProvider::googleMeet) +
+                                                u"/(?<code>[a-z]{3}-[a-z]{4}-[a-z]{3})(?<rest>[?#]\\S*)?$"_s);
+        static const QRegularExpression page(linkPatternStart(model::MeetingProvider::googleMeet) +
+                                             u"/(?![a-z]{3}-[a-z]{4}-[a-z]{3}(?:$|[?#]))(?<page>\\S+)$"_s);
+        static constexpr std::array<OpenPart, 3> kOpen{
+            {{u"code", meetingCode, OpenPart::Kind::random, true}, {u"rest", anyLinkCharacter}, {u"page", anyLinkCharacter, OpenPart::Kind::name}}};
+        if (auto parts = LinkParts::matched(link, meeting, kOpen))
+            return parts;
+        return LinkParts::matched(link, page, kOpen);
+    }
 
     // "abc-defg-hij" cut short: letters and hyphens where the code has them, but fewer.
     bool looksCut(QStringView host, QStringView path) const override {

@@ -1,5 +1,8 @@
 #include "imageimport/extraction/links/LinkText.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace imageimport::links {
 
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -27,19 +30,45 @@ std::optional<QChar> hexDigitReadAs(QChar c) {
 
 bool isHexDigitOrLookAlike(QChar c) { return hexDigitReadAs(c).has_value(); }
 
+namespace {
+
+// Letters whose small and capital glyphs differ in size alone, or little more.
+bool isAlikeInBothCases(QChar c) { return QStringView(u"ckopsuvwxyzCKOPSUVWXYZ").contains(c); }
+
+}  // namespace
+
 QString lookAlikes(QChar c) {
-    static const std::array<std::pair<QChar, QStringView>, 21> shapes{{{u'0', u"Oo"}, {u'O', u"0Q"}, {u'Q', u"O"}, {u'o', u"0"},
-        {u'1', u"lI"}, {u'l', u"1I"}, {u'I', u"1l"}, {u'5', u"Ss"}, {u'S', u"5"}, {u's', u"5"}, {u'2', u"Zz"},
-        {u'Z', u"2"}, {u'z', u"2"}, {u'8', u"B"}, {u'B', u"8"}, {u'6', u"Gb"}, {u'G', u"6"}, {u'b', u"6"},
-        {u'9', u"gq"}, {u'g', u"9"}, {u'q', u"9"}}};
     QString alike;
     if (isAsciiLetter(c))
         alike += c.isUpper() ? c.toLower() : c.toUpper();
-    for (const auto& [shape, others] : shapes) {
-        if (shape == c)
-            alike += others.toString();
-    }
+    alike += glyphTwins(c).remove(alike);
+    // A "6" and a "b" share a bowl, and a "2" and a "z" their stroke's course, but stand
+    // apart in every common face: mended only where a form checks the whole id.
+    if (c == u'6' || c == u'b')
+        alike += c == u'6' ? u'b' : u'6';
+    if (c == u'2' || c == u'z')
+        alike += c == u'2' ? u'z' : u'2';
     return alike;
+}
+
+QString glyphTwins(QChar c) {
+    static const std::array<std::pair<QChar, QStringView>, 23> shapes{{{u'0', u"Oo"}, {u'O', u"0Q"}, {u'Q', u"O"}, {u'o', u"0"},
+        {u'1', u"lI"}, {u'l', u"1IL"}, {u'I', u"1l"}, {u'L', u"l"}, {u'|', u"lI1"}, {u'i', u"l1"}, {u'\u00a5', u"Y"},
+        {u'5', u"Ss"}, {u'S', u"5"}, {u's', u"5"}, {u'2', u"Z"},
+        {u'Z', u"2"}, {u'8', u"B"}, {u'B', u"8"}, {u'6', u"G"}, {u'G', u"6"},
+        {u'9', u"gq"}, {u'g', u"9"}, {u'q', u"9"}}};
+    QString twins;
+    if (isAlikeInBothCases(c))
+        twins += c.isUpper() ? c.toLower() : c.toUpper();
+    for (const auto& [shape, others] : shapes) {
+        if (shape == c) {
+            for (const QChar other : others) {
+                if (!twins.contains(other))
+                    twins += other;
+            }
+        }
+    }
+    return twins;
 }
 
 QStringView withoutSentencePunctuation(QStringView link) {
@@ -55,6 +84,23 @@ std::pair<qsizetype, qsizetype> hostSpan(QStringView word) {
     while (end < word.size() && word[end] != u'/' && word[end] != u'?')
         ++end;
     return {start, end - start};
+}
+
+qsizetype editDistance(QStringView one, QStringView other) {
+    std::vector<qsizetype> row(static_cast<size_t>(other.size()) + 1);
+    for (qsizetype j = 0; j <= other.size(); ++j)
+        row[static_cast<size_t>(j)] = j;
+    for (qsizetype i = 1; i <= one.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= other.size(); ++j) {
+            const qsizetype above = row[static_cast<size_t>(j)];
+            row[static_cast<size_t>(j)] = std::min({above + 1, row[static_cast<size_t>(j - 1)] + 1,
+                                                    diagonal + (one[i - 1] == other[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
 }
 
 qsizetype runEnd(QStringView text, qsizetype from, bool (*in)(QChar)) {

@@ -30,14 +30,22 @@ bool isStrokeSign(QChar c);
 std::optional<QChar> hexDigitReadAs(QChar c);
 bool isHexDigitOrLookAlike(QChar c);
 
-// The shapes recognition takes for one another in random letters and digits.
+// The shapes recognition takes for one another in random letters and digits, and the
+// character in the other case.
 QString lookAlikes(QChar c);
+// The characters whose glyphs recognition takes for `c`'s: those of a shape alike ("0"
+// for "O", "l" for "I") and, for a letter alike in both cases ("o", "s", "w"), the other
+// case.
+QString glyphTwins(QChar c);
 
 // The link without the sentence's punctuation after it.
 QStringView withoutSentencePunctuation(QStringView link);
 
 // Where the host of a link-like word stands: after "://", up to the first "/" or "?".
 std::pair<qsizetype, qsizetype> hostSpan(QStringView word);
+
+// How many characters must be changed, left out or added to make one text the other.
+qsizetype editDistance(QStringView one, QStringView other);
 
 // Where the run of characters `in` holds, from `from` on, ends.
 qsizetype runEnd(QStringView text, qsizetype from, bool (*in)(QChar));

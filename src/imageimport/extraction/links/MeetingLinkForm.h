@@ -1,5 +1,8 @@
 #pragma once
 
+#include "imageimport/extraction/links/LinkParts.h"
+#include "model/MeetingLink.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -53,6 +56,13 @@ public:
     // fixed length that the link ends in: a space read inside the id.
     virtual bool goesOnAfterSpace(QStringView /*link*/, QStringView /*piece*/) const { return false; }
 
+    // Whether `link` (with its scheme) is one of the service's meeting links, whose
+    // form then tells what it holds where: by default, one on a host of ownHosts().
+    virtual bool owns(const QString& link) const;
+    // What one of the service's meeting links, as mended, holds where; none where it has
+    // not the form of the service's links.
+    virtual std::optional<LinkParts> parts(const QString& /*link*/) const { return std::nullopt; }
+
     // Where the link carries a passcode of random letters with no form to check it by:
     // its start and length; none for a link without one.
     virtual std::optional<std::pair<qsizetype, qsizetype>> passcodeWithoutForm(QStringView /*link*/) const {
@@ -62,6 +72,20 @@ public:
 
 // The forms of every service whose links the repair knows.
 const std::vector<const MeetingLinkForm*>& meetingLinkForms();
+
+// Whether `link` is on a host `provider` serves its meetings from, as the detection
+// takes them: a page of its there that is no meeting's was misread, or cut.
+bool isOnMeetingHostOf(model::MeetingProvider provider, const QString& link);
+
+// Whether `host` is a meeting service's own host cut short ("meet.google", "acme.webex")
+// or read with a glyph or two otherwise ("acme.webex.con"): no form tells it, and no
+// link at all.
+bool isNearAMeetingHost(const QString& host);
+
+// The start of a pattern of a service's links: the scheme, then one of its hosts as the
+// detection takes them, the label in front of its domains (where it may have one) the
+// group "label".
+QString linkPatternStart(model::MeetingProvider provider);
 
 // Each service's form, defined in a file of its own.
 const MeetingLinkForm& googleMeetLinkForm();

@@ -12,7 +12,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace imageimport::links {
 namespace {
 
-bool isTeamsHost(QStringView host) { return host == u"teams.microsoft.com" || host == u"teams.live.com"; }
+bool isTeamsHost(QStringView host) {
+    return model::MeetingLinkDetector::isMeetingHost(model::MeetingProvider::teams, host.toString());
+}
 
 // A Teams meeting's path names its thread "19%3ameeting_" and its id: cut within those
 // words, what they still lack ("eting" after "…/19%3ame"); none for a link cut elsewhere.
@@ -86,6 +88,17 @@ std::optional<QString> onlyGuidReading(QStringView group, int firstByte) {
             return ways == 1 ? found : std::nullopt;
     }
     return std::nullopt;
+}
+
+// A meeting's id as its form admits it: whatever keeps the group of four it stands in the
+// base64 of the GUID's text there.
+bool threadId(QStringView id, qsizetype at, QChar c) {
+    const qsizetype group = at / 4 * 4;
+    if (base64Value(c) < 0 || group + 4 > id.size())
+        return false;
+    QString text = id.mid(group, 4).toString();
+    text[at - group] = c;
+    return groupFitsGuid(text, static_cast<int>(group / 4 * 3));
 }
 
 // In an id of 48 characters, more glyphs read twice than this is a reading to doubt whole.
@@ -343,6 +356,37 @@ public:
     }
 
     bool misread(const QString& link) const override { return pathPartLost(link, isTeamsHost); }
+
+    bool owns(const QString& link) const override { return isOnMeetingHostOf(model::MeetingProvider::teams, link); }
+
+    // A meeting's thread ("19%3ameeting_", its id of 48 base64 characters, "%40thread.v2/0")
+    // and its context, "%7b%22Tid%22%3a%22", the tenant's GUID, "%22", the organiser's
+    // after "%2c%22Oid%22%3a%22" if given, and "%22%7d"; a context of other keys is open
+    // whole. Or a meeting's number after "/meet/" and its passcode after "?p=".
+    std::optional<LinkParts> parts(const QString& link) const override {
+        static const QString start = linkPatternStart(model::MeetingProvider::teams);
+        static const QString thread = u"/l/meetup-join/19(?i:%3a)meeting_(?<thread>[A-Za-z0-9+/]{48})(?i:%40)thread\\.v2/0"
+                                      u"\\?context=(?i:%7b)"_s;
+        static const QString guid = u"[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"_s;
+        static const QRegularExpression meeting(start + thread + u"(?i:%22)Tid(?i:%22%3a%22)(?<tenant>"_s + guid +
+                                                u")(?i:%22)(?:(?i:%2c%22)Oid(?i:%22%3a%22)(?<organiser>"_s + guid +
+                                                u")(?i:%22))?(?i:%7d)$"_s);
+        // A tenant or an organiser is named by a GUID whatever other keys stand beside them.
+        static const QRegularExpression otherContext(start + thread + u"(?!\\S*(?i:%22)(?:Tid|Oid)(?i:%22%3a%22)(?!"_s +
+                                                     guid + u"(?i:%22)))(?<context>\\S+)(?i:%7d)$"_s);
+        static const QRegularExpression meet(start + u"/meet/(?<number>\\d{6,})\\?p=(?<passcode>[A-Za-z0-9]+)$"_s);
+        static constexpr std::array<OpenPart, 6> kOpen{{{u"thread", threadId, OpenPart::Kind::random, true},
+                                                        {u"tenant", guidText, OpenPart::Kind::random, true},
+                                                        {u"organiser", guidText, OpenPart::Kind::random, true},
+                                                        {u"context", anyLinkCharacter},
+                                                        {u"number", digit},
+                                                        {u"passcode", letterOrDigit}}};
+        for (const QRegularExpression* pattern : {&meeting, &otherContext, &meet}) {
+            if (auto parts = LinkParts::matched(link, *pattern, kOpen))
+                return parts;
+        }
+        return std::nullopt;
+    }
 
     bool looksCut(QStringView host, QStringView path) const override {
         if (!isTeamsHost(host) || !path.startsWith(u"/l/meetup-join/"))

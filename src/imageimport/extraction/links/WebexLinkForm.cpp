@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,7 +15,9 @@ namespace {
 // key.
 constexpr qsizetype kMeetingDigits = 32;
 
-bool isWebexHost(QStringView host) { return host.endsWith(u"webex.com"); }
+bool isWebexHost(QStringView host) {
+    return model::MeetingLinkDetector::isMeetingHost(model::MeetingProvider::webex, host.toString());
+}
 
 // Whether `lower`, a link in small letters, is on a Webex site.
 bool onWebexHost(const QString& lower) {
@@ -151,33 +154,73 @@ public:
         return pathPartLost(link, isWebexHost);
     }
 
+    bool owns(const QString& link) const override { return isOnMeetingHostOf(model::MeetingProvider::webex, link); }
+
+    // A meeting's "j.php?MTID=m" and its 32 small hexadecimal digits, on a site's path; or
+    // another page of a site (a personal room's), whose path holds no "j.php".
+    std::optional<LinkParts> parts(const QString& link) const override {
+        static const QString start = linkPatternStart(model::MeetingProvider::webex);
+        static const QRegularExpression meeting(
+            start + u"/(?<site>[A-Za-z0-9._-]+)/j\\.php\\?MTID=m(?<number>[0-9a-f]{32})$"_s);
+        static const QRegularExpression page(start + u"/(?!\\S*j\\.php)(?<page>\\S+)$"_s);
+        static constexpr std::array<OpenPart, 4> kOpen{
+            {{u"label", hostLabel, OpenPart::Kind::name},
+             {u"site", anyLinkCharacter, OpenPart::Kind::name},
+             {u"number", smallHexDigit, OpenPart::Kind::random, true},
+             {u"page", anyLinkCharacter, OpenPart::Kind::name}}};
+        if (auto parts = LinkParts::matched(link, meeting, kOpen))
+            return parts;
+        return LinkParts::matched(link, page, kOpen);
+    }
+
     bool looksCut(QStringView host, QStringView path) const override {
         if (!isWebexHost(host))
             return false;
         // A site's name alone is its home page, what is left of a meeting's link cut after it.
         if (!path.contains(u'?') && path.count(u'/') <= 1)
             return true;
-        // "acme.webex.com/acme/j": a meeting's "j.php?MTID=…" cut after its "j".
-        if (path.endsWith(u"/j"))
-            return true;
+        // "acme.webex.com/acme/j.p": a meeting's "j.php?MTID=…" cut within its key.
+        constexpr QStringView kKey = u"/j.php?mtid=m";
+        for (qsizetype cut = 2; cut < kKey.size(); ++cut) {
+            if (path.endsWith(kKey.left(cut)))
+                return true;
+        }
         const auto digits = meetingDigits(path);
         return digits && *digits < kMeetingDigits;
     }
 
     // A meeting number has its length: the row below holding just the digits it lacks
-    // ("69") is its end.
+    // ("69") is its end. So is the rest of the meeting's key, wrapped within it.
     bool endsWrappedLink(QStringView link, QStringView piece) const override {
         const auto lacking = digitsLacking(link);
-        return lacking && piece.size() == *lacking && std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike);
+        return (lacking && piece.size() == *lacking && std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike)) ||
+               goesOnWithKey(link, piece);
     }
 
     // A space read inside the meeting number: the word beside it is more of its digits
-    // where they fit in what it lacks.
+    // where they fit in what it lacks. Or one read inside the meeting's key ("?M TID=m…").
     bool goesOnAfterSpace(QStringView link, QStringView piece) const override {
+        if (goesOnWithKey(link, piece))
+            return true;
         if (!std::all_of(piece.cbegin(), piece.cend(), isHexDigitOrLookAlike))
             return false;
         const auto lacking = digitsLacking(link);
         return lacking && piece.size() <= *lacking;
+    }
+
+private:
+    // Whether a Webex link ends within its meeting's key, "j.php?MTID=m", and `piece`
+    // begins with the rest of it.
+    static bool goesOnWithKey(QStringView link, QStringView piece) {
+        constexpr QStringView kKey = u"j.php?MTID=m";
+        if (!onWebexHost(link.toString().toLower()))
+            return false;
+        for (qsizetype cut = 1; cut < kKey.size(); ++cut) {
+            const QStringView rest = kKey.mid(cut);
+            if (link.endsWith(kKey.left(cut)) && (piece.startsWith(rest) || rest.startsWith(piece)))
+                return true;
+        }
+        return false;
     }
 };
 

@@ -2,6 +2,7 @@
 #include "imageimport/extraction/links/MeetingLinkForm.h"
 
 #include <QByteArrayView>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,7 @@ namespace imageimport::links {
 namespace {
 
 bool isZoomHost(QStringView host) {
-    return host == u"zoom.us" || host.endsWith(u".zoom.us") || host == u"zoomgov.com" || host.endsWith(u".zoomgov.com");
+    return model::MeetingLinkDetector::isMeetingHost(model::MeetingProvider::zoom, host.toString());
 }
 
 // Whether base64 characters, a whole group or the last few of a value, stand for the
@@ -36,6 +37,16 @@ bool givesKeyText(QStringView group) {
             return false;
     }
     return true;
+}
+
+// Passcodes shorter than this are an example's, not a key the service wrote.
+constexpr qsizetype kShortestPasscode = 8;
+
+// A passcode of base64 without the "=" that fill its last group.
+QStringView withoutPadding(QStringView passcode) {
+    while (!passcode.isEmpty() && passcode.back() == u'=')
+        passcode.chop(1);
+    return passcode;
 }
 
 // Where a Zoom passcode's version begins ("G2FIjvNK.1": the dot), or -1 for a passcode
@@ -93,8 +104,6 @@ bool zoomMisread(const QString& link) {
     if (left == 1 || (left == 2 && (base64Value(data.back()) & 0x0f) != 0) ||
         (left == 3 && (base64Value(data.back()) & 0x03) != 0))
         return true;
-    // Shorter values are an example's, not a passcode the service wrote.
-    constexpr qsizetype kShortestPasscode = 8;
     if (value.size() < kShortestPasscode)
         return false;
     // Every group, and the bytes the last one left over stands for, must give a key's text.
@@ -139,6 +148,38 @@ std::optional<QChar> digitLookAlike(QChar c) {
     return std::nullopt;
 }
 
+// The label in front of a Zoom host: a region's ("us02web"), two small letters, two
+// digits and "web"; or a company's own name.
+bool zoomLabel(QStringView label, qsizetype at, QChar c) {
+    static const QRegularExpression region(u"^[a-z]{2}\\d{2}web$"_s, QRegularExpression::CaseInsensitiveOption);
+    c = c.toLower();
+    if (!region.match(label).hasMatch())
+        return hostLabel(label, at, c);
+    if (at < 2)
+        return smallLetter(label, at, c);
+    return at < 4 ? digit(label, at, c) : c == label[at].toLower();
+}
+
+// A passcode after "pwd=": base64 of a key of letters and digits, each of its groups
+// standing for such text, with "=" to fill its last; or, with a version after it
+// (".1"), random letters and digits.
+bool zoomPasscode(QStringView passcode, qsizetype at, QChar c) {
+    if (const qsizetype dot = versionDot(passcode); dot >= 0)
+        return at < dot ? letterOrDigit(passcode, at, c) : c == passcode[at];
+    const qsizetype data = withoutPadding(passcode).size();
+    // Shorter values are an example's, not a key the service wrote.
+    if (passcode.size() < kShortestPasscode)
+        return at < data ? letterOrDigit(passcode, at, c) : c == u'=';
+    if (at >= data)
+        return c == u'=';
+    if (base64Value(c) < 0)
+        return false;
+    const qsizetype group = at / 4 * 4;
+    QString text = passcode.mid(group, std::min<qsizetype>(4, data - group)).toString();
+    text[at - group] = c;
+    return givesKeyText(text);
+}
+
 // A Zoom link: a host on "zoom.us" or "zoomgov.com", often with a regional label
 // ("us05web"), a meeting's number of nine digits or more after "/j/", and a passcode
 // after "pwd=": an older one base64 of a key's text, a newer one random letters with a
@@ -168,6 +209,30 @@ public:
     }
 
     bool misread(const QString& link) const override { return zoomMisread(link) || pathPartLost(link, isZoomHost); }
+
+    bool owns(const QString& link) const override { return isOnMeetingHostOf(model::MeetingProvider::zoom, link); }
+
+    // A meeting's number after "/j/" (or a webinar's, after "/w/"), its passcode after
+    // "?pwd="; or a personal room's name after "/my/".
+    std::optional<LinkParts> parts(const QString& link) const override {
+        static const QString start = linkPatternStart(model::MeetingProvider::zoom);
+        static const QRegularExpression meeting(
+            start + u"/(?:j|w|s|wc)/(?<number>\\d{9,11})(?:\\?pwd=(?<passcode>[A-Za-z0-9+/]+={0,2}(?:\\.\\d+)?))?"
+                    u"(?<rest>[&#]\\S*)?$"_s);
+        static const QRegularExpression room(start + u"/my/(?<room>[^\\s?#]+)(?<rest>[?#]\\S*)?$"_s);
+        // A region's label ("us02web") is random letters where its digits stand; a
+        // company's own, a name.
+        static const QRegularExpression region(u"^https?://[a-z]{2}\\d{2}web\\."_s, QRegularExpression::CaseInsensitiveOption);
+        const OpenPart::Kind label = region.match(link).hasMatch() ? OpenPart::Kind::random : OpenPart::Kind::name;
+        const std::array<OpenPart, 5> open{{{u"label", zoomLabel, label},
+                                            {u"number", digit},
+                                            {u"passcode", zoomPasscode},
+                                            {u"room", anyLinkCharacter, OpenPart::Kind::name},
+                                            {u"rest", anyLinkCharacter}}};
+        if (auto parts = LinkParts::matched(link, meeting, open))
+            return parts;
+        return LinkParts::matched(link, room, open);
+    }
 
     // A meeting's number of fewer than nine digits.
     bool looksCut(QStringView host, QStringView path) const override {
