@@ -726,9 +726,10 @@ recognition::ReadWord withGlyphsReadOnce(const tesseract::ResultIterator& word, 
     return read;
 }
 
-// The words of `canvas`, read as one line, boxed in pixels of the page at `offset`.
-std::vector<recognition::ReadWord> readWords(tesseract::TessBaseAPI& engine, const QImage& canvas, double scale,
-                                             QPoint offset) {
+// The words of `canvas`, read as one line, boxed in pixels of the page at `offset`, specks
+// and all.
+std::vector<recognition::ReadWord> wordsAsRead(tesseract::TessBaseAPI& engine, const QImage& canvas, double scale,
+                                               QPoint offset) {
     std::vector<recognition::ReadWord> words;
     engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     setPage(engine, canvas, scale);
@@ -750,7 +751,13 @@ std::vector<recognition::ReadWord> readWords(tesseract::TessBaseAPI& engine, con
             *it, {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence},
             canvas));
     } while (it->Next(kWord));
-    return recognition::TextLikeness::withoutSpecks(std::move(words));
+    return words;
+}
+
+// The words of `canvas`, read as one line, boxed in pixels of the page at `offset`.
+std::vector<recognition::ReadWord> readWords(tesseract::TessBaseAPI& engine, const QImage& canvas, double scale,
+                                             QPoint offset) {
+    return recognition::TextLikeness::withoutSpecks(wordsAsRead(engine, canvas, scale, offset));
 }
 
 // Words that do not read as text but are made of letters and digits, as a line
@@ -792,12 +799,12 @@ bool doubtsALinksLetter(const std::vector<recognition::ReadWord>& words) {
     });
 }
 
-// The words of `canvas` read at twice its size, boxed in pixels of the page.
-std::vector<recognition::ReadWord> readWordsEnlarged(tesseract::TessBaseAPI& engine, const QImage& canvas,
-                                                     double scale, QPoint offset) {
+// The words of `canvas` read at twice its size, boxed in pixels of the page, specks and all.
+std::vector<recognition::ReadWord> wordsAsReadEnlarged(tesseract::TessBaseAPI& engine, const QImage& canvas,
+                                                       double scale, QPoint offset) {
     const QImage large =
         canvas.scaled(canvas.width() * 2, canvas.height() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    std::vector<recognition::ReadWord> words = readWords(engine, large, scale * 2, QPoint());
+    std::vector<recognition::ReadWord> words = wordsAsRead(engine, large, scale * 2, QPoint());
     for (recognition::ReadWord& word : words) {
         const QRect& box = word.box;
         word.box = QRect(box.left() / 2, box.top() / 2, std::max(1, box.width() / 2), std::max(1, box.height() / 2))
@@ -854,9 +861,14 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     // sidebar's stamps beside a column of large print leave the page's rows of ink tall, and
     // at their own size the engine reads their "13" as "a" and "14:30" as "1430".
     const bool smallPrint = recognition::LineBoxes::isSmallPrint(line.height(), sizeOf(page));
-    std::vector<recognition::ReadWord> words = smallPrint ? readWordsEnlarged(engine, canvas, page.scale, offset)
-                                                          : readWords(engine, canvas, page.scale, offset);
-    if (worthReadingAgain(words)) {
+    std::vector<recognition::ReadWord> words = smallPrint ? wordsAsReadEnlarged(engine, canvas, page.scale, offset)
+                                                          : wordsAsRead(engine, canvas, page.scale, offset);
+    // The engine reads nothing at all, not even specks, on a line of print so heavy and
+    // tight that its letters make one blot ("7FEB2027" in a black face) when the blot
+    // nearly fills the canvas; with a line's height of blank round it, it reads the line.
+    const bool readNothing = words.empty();
+    words = recognition::TextLikeness::withoutSpecks(std::move(words));
+    if (readNothing || worthReadingAgain(words)) {
         // Read right but unsurely ("21 NOV" at 31), a short line is often read
         // surely with more blank round it; kept only if it then reads as text.
         const int wide = line.height();
@@ -873,8 +885,9 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     const auto doubt = linkConfidence(words);
     const bool twice = readTwice || (doubt && (*doubt < kDoubtedLink || doubtsALinksLetter(words)));
     if (twice) {
-        std::vector<recognition::ReadWord> again = smallPrint ? readWords(engine, canvas, page.scale, offset)
-                                                              : readWordsEnlarged(engine, canvas, page.scale, offset);
+        std::vector<recognition::ReadWord> again = recognition::TextLikeness::withoutSpecks(
+            smallPrint ? wordsAsRead(engine, canvas, page.scale, offset)
+                       : wordsAsReadEnlarged(engine, canvas, page.scale, offset));
         // A link the engine doubts on the whole reads clearer enlarged, where the page was
         // not enlarged three times already: its surer reading is the one kept. Otherwise
         // the first reading stands, and the second only weighs its letters.

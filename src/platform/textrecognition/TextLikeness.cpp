@@ -165,23 +165,38 @@ bool partOfASpacedLink(const std::vector<ReadWord>& line, size_t i) {
     return false;
 }
 
-// Up to four words side by side that read as a time range, one of them the `i`th.
-bool partOfATimeRange(const std::vector<ReadWord>& line, size_t i) {
-    constexpr size_t kWords = 4;
-    for (size_t first = i + 1 > kWords ? i + 1 - kWords : 0; first <= i; ++first) {
+// Whether up to `most` words side by side, one of them the `i`th, joined with `gap`
+// match `shape`.
+bool partOfWordsShaped(const std::vector<ReadWord>& line, size_t i, size_t most, QStringView gap,
+                       const QRegularExpression& shape) {
+    for (size_t first = i + 1 > most ? i + 1 - most : 0; first <= i; ++first) {
         QString joined;
-        for (size_t j = first; j < std::min(line.size(), first + kWords); ++j) {
-            joined += (j > first ? u" "_s : QString()) + line[j].text;
-            if (j >= i && shapes().range.match(joined).hasMatch())
+        for (size_t j = first; j < std::min(line.size(), first + most); ++j) {
+            if (j > first)
+                joined += gap;
+            joined += line[j].text;
+            if (j >= i && shape.match(joined).hasMatch())
                 return true;
         }
     }
     return false;
 }
 
+// Up to four words side by side that read as a time range, one of them the `i`th.
+bool partOfATimeRange(const std::vector<ReadWord>& line, size_t i) {
+    return partOfWordsShaped(line, i, 4, u" ", shapes().range);
+}
+
+// A tight stamp read with a space the print does not have ("SAT 16JAN-11:00", "SUN7 FEB"):
+// up to three words side by side, one of them the `i`th, that joined read as one. Its
+// parts alone are a weekday, a month's day and the rest, none of them a date.
+bool partOfAGluedStamp(const std::vector<ReadWord>& line, size_t i) {
+    return partOfWordsShaped(line, i, 3, {}, shapes().gluedStamp);
+}
+
 bool partOfAFact(const std::vector<ReadWord>& line, size_t i) {
     return isLinkDateOrTime(line[i].text) || partOfADay(line, i) || partOfASpacedLink(line, i) ||
-           partOfATimeRange(line, i);
+           partOfATimeRange(line, i) || partOfAGluedStamp(line, i);
 }
 
 

@@ -115,6 +115,41 @@ TEST_F(Recognition, ALinksEndWrappedOntoARowOfItsOwnComesBackHoweverUnsurelyRead
     }
 }
 
+// A poster's stamp set so tight in a heavy face that its letters touch: the engine reads it
+// as one word, or as a weekday apart from the rest, each part alone no date; or, its letters
+// one blot that nearly fills the line read alone, as nothing at all.
+TEST_F(Recognition, AStampSetSoTightThatItsLettersTouchIsRead) {
+    struct Poster {
+        QFont::Weight weight;
+        int pixels;
+        int spacing;
+        QColor ground;
+        QString stamp;
+        QStringList read;  // in one line, its spaces left out
+    };
+    for (const Poster& poster : {Poster{QFont::Bold, 70, -9, QColor(0xfd, 0xf8, 0xee), u"SAT 16 JAN · 11:00"_s, {u"SAT16JAN"_s, u"11:00"_s}},
+                                 Poster{QFont::Black, 64, -11, QColor(0xf2, 0xf6, 0xfb), u"7 FEB 2027"_s, {u"7FEB2027"_s}}}) {
+        QImage image = samples::blank(QSize(1200, 700), poster.ground);
+        {
+            QPainter painter(&image);
+            samples::write(painter, 60, 180, u"Vinyl Fair"_s, samples::face(u"Inter"_s, 96, true), QColor(0x11, 0x11, 0x11));
+            QFont stamp = samples::face(u"Inter"_s, poster.pixels);
+            stamp.setWeight(poster.weight);
+            stamp.setLetterSpacing(QFont::AbsoluteSpacing, poster.spacing);
+            samples::write(painter, 60, 320, poster.stamp, stamp, QColor(0x0b, 0x3d, 0x6b));
+            samples::write(painter, 60, 450, u"Market Hall"_s, samples::face(u"Inter"_s, 48), QColor(0x11, 0x11, 0x11));
+            samples::write(painter, 60, 560, u"Tickets at the door"_s, samples::face(u"Inter"_s, 36), QColor(0x55, 0x55, 0x55));
+        }
+        const QStringList found = texts(read(image));
+        const QString joined = found.join(u'|');
+        EXPECT_TRUE(std::any_of(found.cbegin(), found.cend(), [&](QString line) {
+            line.remove(u' ');
+            return std::all_of(poster.read.cbegin(), poster.read.cend(), [&](const QString& part) { return line.contains(part); });
+        })) << poster.spacing << " " << joined.toStdString();
+        EXPECT_TRUE(found.contains(u"Market Hall"_s)) << joined.toStdString();
+    }
+}
+
 TEST_F(Recognition, TextOnATransparentGroundIsReadAsOnWhitePaper) {
     QImage clear(640, 200, QImage::Format_ARGB32_Premultiplied);
     clear.fill(Qt::transparent);

@@ -75,10 +75,18 @@ TEST(TextLikeness, ALineHoldingADateOrATimeIsKeptWithTheWordsThatSayIt) {
                               line({{u"14JUN25"_s, 9.0f}}),
                               line({{u"SUN7FEB-1700"_s, 39.0f}}),
                               line({{u"Sat13Feb·12:30"_s, 20.0f}}),
-                              line({{u"WED10FEB"_s, 30.0f}})}) {
+                              line({{u"WED10FEB"_s, 30.0f}}),
+                              line({{u"SAT"_s, 11.0f}, {u"16JAN-11:00"_s, 11.0f}}),
+                              line({{u"SUN7"_s, 9.0f}, {u"FEB"_s, 14.0f}, {u"-17:00"_s, 12.0f}})}) {
         EXPECT_TRUE(TextLikeness::holdsLinkDateOrTime(words)) << texts(words).join(u' ').toStdString();
         EXPECT_TRUE(TextLikeness::readsAsText(words)) << texts(words).join(u' ').toStdString();
+        EXPECT_EQ(TextLikeness::withoutSpecks(words).size(), words.size()) << texts(words).join(u' ').toStdString();
     }
+    // A stamp's words are kept together, a doubted word beside them is not; a weekday and
+    // a number beside each other are no stamp.
+    EXPECT_EQ(texts(TextLikeness::withoutSpecks(line({{u"ee"_s, 6.0f}, {u"SAT"_s, 11.0f}, {u"16JAN-11:00"_s, 11.0f}}))),
+              (QStringList{u"SAT"_s, u"16JAN-11:00"_s}));
+    EXPECT_TRUE(TextLikeness::withoutSpecks(line({{u"SAT"_s, 11.0f}, {u"16"_s, 11.0f}, {u"-11"_s, 11.0f}})).empty());
     // A listing's "SUN 7 FEB · 17:00" reads its dot onto the month, which the engine
     // then doubts most of all; set in spaced capitals, the dot comes back as two marks.
     for (const QString& month : {u"FEB:"_s, u"FEB-"_s, u"FEB·"_s, u"Feb~"_s, u"FEB~:"_s, u"FEB~<"_s}) {
