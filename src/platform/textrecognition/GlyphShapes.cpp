@@ -219,12 +219,93 @@ std::optional<QChar> armOfK(const QRect& own, const GlyphInk& ink, const Capital
     return *capital ? u'K' : u'k';
 }
 
+// The characters the engine weighed for a glyph, less those of another height or descent
+// than its ink's: a glyph as tall as a capital on the line is no "e" or "g", one of a
+// small letter's height on it no "B" or "h", one hanging below it no letter but "g",
+// "j", "p", "q" or "y". A letter written alike in both cases is weighed in the case its
+// height shows ("s" for a glyph as tall as an "8" is an "S"). A "t", an "i" and the
+// digits, whose height and descent differ from face to face, stay weighed; so does all
+// where the ink tells neither height nor descent.
+QString weighedAsItsInkStands(const QString& weighed, const QRect& own, const Capitals& capitals) {
+    const int line = capitals.top + capitals.height - 1;
+    const bool fromSmallHeight = (own.top() - capitals.top) * 6 >= capitals.height;
+    const bool hanging = fromSmallHeight && (own.bottom() - line) * 6 >= capitals.height;
+    const std::optional<bool> capital = standsAsCapital(own, capitals);
+    if (!hanging && !capital)
+        return weighed;
+    static constexpr QStringView descending = u"gjpqy";
+    QString kept;
+    for (QChar c : weighed) {
+        if (hanging) {
+            if (!descending.contains(c) && !c.isDigit())
+                continue;
+        } else if (*capital) {
+            if (QStringView(u"aemnrgq").contains(c))
+                continue;
+            if (QStringView(u"cosuvwxzyp").contains(c))
+                c = c.toUpper();
+        } else {
+            if (QStringView(u"ABDEFGHJKLMNPQRTYbdfhklgjpqy").contains(c))
+                continue;
+            if (isOfEitherCase(c))
+                c = c.toLower();
+        }
+        if (!kept.contains(c))
+            kept += c;
+    }
+    return kept;
+}
+
 // The glyph as its ink told it, where it did.
 void tell(ReadGlyph& glyph, std::optional<QChar> told) {
     if (!told)
         return;
     glyph.text = QString(*told);
     glyph.toldByInk = true;
+}
+
+bool isSmallLetter(QChar c) { return QStringView(u"acemnorsuvwxz").contains(c); }
+
+// A stroke read as "i", "I" or "l" whose neighbour's box stands over it was boxed out of
+// step with the glyphs: what the box holds may be the neighbour's.
+bool strokeBoxedAlone(const std::vector<ReadGlyph>& glyphs, size_t i, const QRect& stroke) {
+    const auto onStroke = [&](size_t j) {
+        return j < glyphs.size() && glyphs[j].box.center().x() >= stroke.left() &&
+               glyphs[j].box.center().x() <= stroke.right();
+    };
+    return !(i > 0 && onStroke(i - 1)) && !onStroke(i + 1);
+}
+
+// A word of small letters alone (a meeting's code in lower case) shows no capital's
+// height; a dotted "i" in it is still told by its dot: a piece of ink standing apart
+// within a small letter's height above a stroke that rises as high as the small letters
+// round it and stands on their line. An "l", an "I" and a "1" are one piece of ink.
+void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+    auto [tops, bottoms] = inkEdgesOf(glyphs, ink, isSmallLetter);
+    constexpr size_t kFewestSmallLetters = 3;
+    constexpr int kFewestSmallRows = 6;
+    if (tops.size() < kFewestSmallLetters)
+        return;
+    const int top = *medianOf(std::move(tops));
+    const int line = *medianOf(std::move(bottoms));
+    const int height = line - top + 1;
+    if (height < kFewestSmallRows)
+        return;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        if (glyph.text != u"i" && glyph.text != u"I" && glyph.text != u"l")
+            continue;
+        const std::optional<QRect> stroke = ink.strokeOf(glyph.box);
+        if (!stroke || !strokeBoxedAlone(glyphs, i, *stroke))
+            continue;
+        const std::optional<int> stem = ink.topBelowGap(stroke->left(), stroke->right(), stroke->bottom());
+        if (!stem)
+            continue;
+        const bool smallStroke = std::abs(*stem - top) * 4 <= height && std::abs(stroke->bottom() - line) * 4 <= height;
+        const bool dotAbove = *stem - stroke->top() <= height;
+        if (smallStroke && dotAbove)
+            tell(glyph, u'i');
+    }
 }
 
 }  // namespace
@@ -238,8 +319,10 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     const QImage gray = image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_Grayscale8);
     const GlyphInk ink(gray, word);
     const std::optional<Capitals> capitals = capitalsOf(glyphs, ink);
-    if (!capitals)
+    if (!capitals) {
+        tellDottedAmongSmallLetters(glyphs, ink);
         return glyphs;
+    }
     const bool ownWidths = setInLettersOfTheirOwnWidths(glyphs, ink);
     // Each glyph's own ink, not the box the engine drew, which may take in a neighbour's.
     // Ink two neighbouring glyphs both find is not surely either's: the engine's box of
@@ -296,11 +379,7 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
             // A stroke fills little of its box, so its own ink is the stroke alone; a
             // neighbour whose box's middle falls on it was boxed over it.
             const std::optional<QRect> stroke = ink.strokeOf(glyph.box);
-            const auto onStroke = [&](size_t j) {
-                return j < glyphs.size() && glyphs[j].box.center().x() >= stroke->left() &&
-                       glyphs[j].box.center().x() <= stroke->right();
-            };
-            if (stroke && !(i > 0 && onStroke(i - 1)) && !onStroke(i + 1)) {
+            if (stroke && strokeBoxedAlone(glyphs, i, *stroke)) {
                 const std::optional<QRect> boxed = std::exchange(owns[i], stroke);
                 if (inStep(i))
                     tell(glyph, dottedSmallI(*stroke, ink, *capitals));
@@ -339,6 +418,28 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         }
         glyph.text = QString(c);
         glyph.toldByInk = told;
+    }
+    // The ink of a glyph that touches a neighbour's is not its own alone; the middle of
+    // its box still shows how high it rises and how low it hangs.
+    const auto heightOf = [&](size_t i) -> std::optional<QRect> {
+        if (owns[i] && !(i > 0 && shared(i, i - 1)) && !shared(i, i + 1))
+            return inStep(i) ? owns[i] : std::nullopt;
+        const QRect& box = glyphs[i].box;
+        const std::optional<int> top = ink.topOf(box);
+        const std::optional<int> bottom = ink.bottomOf(box);
+        if (!top || !bottom)
+            return std::nullopt;
+        return QRect(QPoint(box.left(), *top), QPoint(box.right(), *bottom));
+    };
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        if (glyph.alternatives.isEmpty() || glyph.text.size() != 1)
+            continue;
+        const std::optional<QRect> own = heightOf(i);
+        if (!own)
+            continue;
+        glyph.alternatives = weighedAsItsInkStands(glyph.alternatives, *own, *capitals);
+        glyph.alternatives.remove(glyph.text.front());
     }
     // A face made for code marks its zeros inside, with a dot or a stroke, and its "O" is
     // as narrow: where a word shows both a round glyph marked inside and a hollow one,

@@ -215,6 +215,9 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
          u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s},
         {u"https://lu\u27e8n\u27e9men.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s, QString()},
+        // A meeting's key whose "j" was read as another letter is no page of the site.
+        {u"https://umbrella.webex.com/umbrella/l.php?MTID=mb1233378b900d2bc7dc90a7ea85596a3"_s, QString()},
+        {u"https://umbrella.webex.com/umbrella/i.php?mtid=mb1233378b900d2bc7dc90a7ea85596a3"_s, QString()},
     };
     for (const auto& [read, link] : cases)
         EXPECT_EQ(proposed({read}), link) << read.toStdString();

@@ -259,8 +259,10 @@ TEST(GlyphShapes, ADotAHangingStrokeOrAnArmAtSmallHeightTellsTheCase) {
             c = c == u'i' ? u'I' : c == u'y' ? u'Y' : c == u'Y' ? u'y' : c == u'k' ? u'K' : c == u'K' ? u'k' : c;
         return misread;
     };
+    // A meeting's code in small letters shows no capital's height: a dot over a stroke as
+    // high as the small letters round it tells an "i" still.
     for (const QString& id : {u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgtNGQ2ZjBiZGE5YTI3"_s, u"eWtpSXlLaVlrMkl5"_s,
-                              u"aXkyKzhIbGtpYy1K"_s}) {
+                              u"aXkyKzhIbGtpYy1K"_s, u"meet.google.com/sxu-iwmz-ria"_s}) {
         for (const QString& family : kProportionalFaces) {
             for (const int pixels : {20, 36}) {
                 const PaintedWord word = painted(id, family, pixels);
@@ -382,6 +384,45 @@ TEST(GlyphShapes, InAFaceThatMarksItsZerosAZeroAndARoundCapitalAreToldByTheirMid
         const PaintedWord word = painted(thread, family, 20);
         EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), thread) << family.toStdString();
     }
+}
+
+// What the engine weighed for a glyph is what its ink allows: nothing of a small letter's
+// height for a glyph as tall as a capital, no capital for one of a small letter's height,
+// nothing but a letter that hangs for one hanging below the line (nor one of those for one
+// that does not), and a letter alike in both cases in the case the glyph's height shows.
+TEST(GlyphShapes, WhatTheEngineWeighedForAGlyphIsOfTheHeightAndDescentOfItsInk) {
+    struct Case {
+        QString word;
+        QChar glyph;
+        QString weighed;
+        QString left;
+    };
+    const std::vector<Case> cases{
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'8', u"sek"_s, u"Sk"_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'a', u"dA8t"_s, u"8t"_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'c', u"eo"_s, u"eo"_s},
+        {u"pwd=dUt2aWNzR3gyv"_s, u'v', u"yY"_s, u""_s},
+        {u"pwd=dUt2aWNzR3gyv"_s, u'y', u"vV"_s, u""_s},
+        {u"pwd=dUt2aWNzR3gyv"_s, u'g', u"z9q"_s, u"9q"_s},
+        {u"pwd=dUt2aWNzR3gyv"_s, u'R', u"Rna"_s, u""_s},
+        {u"pwd=dUt2aWNzR3gyv"_s, u'2', u"zt"_s, u"Zt"_s},
+    };
+    for (const Case& c : cases) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 36}) {
+                PaintedWord word = painted(c.word, family, pixels);
+                const size_t at = static_cast<size_t>(c.word.indexOf(c.glyph));
+                word.glyphs[at].alternatives = c.weighed;
+                const std::vector<ReadGlyph> settled = GlyphShapes::settled(word.glyphs, word.image);
+                EXPECT_EQ(settled[at].alternatives, c.left)
+                    << family.toStdString() << " " << pixels << " " << c.word.toStdString() << " " << QString(c.glyph).toStdString();
+            }
+        }
+    }
+    // A word that shows no capital's height leaves what was weighed as it was.
+    PaintedWord small = painted(u"xvzsowc"_s, u"DejaVu Sans"_s, 28);
+    small.glyphs[1].alternatives = u"y"_s;
+    EXPECT_EQ(GlyphShapes::settled(small.glyphs, small.image)[1].alternatives, u"y"_s);
 }
 
 TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {

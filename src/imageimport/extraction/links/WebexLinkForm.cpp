@@ -157,12 +157,13 @@ public:
     bool owns(const QString& link) const override { return isOnMeetingHostOf(model::MeetingProvider::webex, link); }
 
     // A meeting's "j.php?MTID=m" and its 32 small hexadecimal digits, on a site's path; or
-    // another page of a site (a personal room's), whose path holds no "j.php".
+    // another page of a site (a personal room's), whose path holds no "j.php" and no
+    // meeting's key: "l.php?MTID=m…" is a meeting's link whose "j" was misread.
     std::optional<LinkParts> parts(const QString& link) const override {
         static const QString start = linkPatternStart(model::MeetingProvider::webex);
         static const QRegularExpression meeting(
             start + u"/(?<site>[A-Za-z0-9._-]+)/j\\.php\\?MTID=m(?<number>[0-9a-f]{32})$"_s);
-        static const QRegularExpression page(start + u"/(?!\\S*j\\.php)(?<page>\\S+)$"_s);
+        static const QRegularExpression page(start + u"/(?!\\S*(?:j\\.php|[Mm][Tt][Ii][Dd]=))(?<page>\\S+)$"_s);
         static constexpr std::array<OpenPart, 4> kOpen{
             {{u"label", hostLabel, OpenPart::Kind::name},
              {u"site", anyLinkCharacter, OpenPart::Kind::name},
