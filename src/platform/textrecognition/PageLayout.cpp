@@ -148,7 +148,7 @@ bool PageLayout::showsInk(const QImage& gray) {
     return false;
 }
 
-QRect PageLayout::inkBounds(const QImage& gray, int ground) {
+QRect PageLayout::inkBounds(const QImage& gray, int ground, int contrast) {
     if (gray.isNull() || gray.format() != QImage::Format_Grayscale8)
         return {};
     std::vector<int> columns(static_cast<size_t>(gray.width()), 0);
@@ -157,7 +157,7 @@ QRect PageLayout::inkBounds(const QImage& gray, int ground) {
         const uchar* row = gray.constScanLine(y);
         int ink = 0;
         for (int x = 0; x < gray.width(); ++x) {
-            if (std::abs(row[x] - ground) > kInkContrast) {
+            if (std::abs(row[x] - ground) > contrast) {
                 ++ink;
                 ++columns[static_cast<size_t>(x)];
             }

@@ -28,8 +28,9 @@ public:
     // the rest of the page.
     static bool showsInk(const QImage& gray);
     // The smallest rectangle that holds the ink of an 8-bit grey image on the ground of
-    // the grey `ground`, by rows and columns with ink as of() counts them; empty without any.
-    static QRect inkBounds(const QImage& gray, int ground);
+    // the grey `ground`, by rows and columns with ink as of() counts them, a grey more
+    // than `contrast` from the ground counting as ink; empty without any.
+    static QRect inkBounds(const QImage& gray, int ground, int contrast = kInkContrast);
     // Whether `area` of an 8-bit grey image holds ink on its own ground away from its
     // sides, in rows enough for a line of text: a grey other than the ground that, along
     // a row, reaches neither side. A photographed sheet blank but for its edges, with the

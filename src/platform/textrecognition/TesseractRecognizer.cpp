@@ -65,6 +65,9 @@ constexpr int kBlankedRoom = 2;
 // Room left round the ink of a page looked at again, so that its ink never reaches the
 // sides that the wall round a photographed sheet reaches.
 constexpr int kLookRoom = 4 * kLineMargin;
+// How far from its ground a grey of a light photo counts as ink where the layouts are
+// kept to its text: its faintest text stands farther, a light photo's grain nearer.
+constexpr int kFaintInk = 16;
 // A bold stroke of the smallest text read is this wide on the enlarged page.
 constexpr int kThinnestFillWindow = 7;
 
@@ -210,8 +213,9 @@ struct Page {
     bool faintInk = false;
     // Whether the layout is shown it with its faint ink deepened.
     bool deepened = false;
-    // Where the layouts look on a sheet whose busy ground was painted out: round what is
-    // left of its ink. Elsewhere they look at all of the page.
+    // Where the layouts look on a sheet whose busy ground was painted out, round what is
+    // left of its ink, and on a light photo whose text leaves most of it bare, round its
+    // text. Elsewhere they look at all of the page.
     std::optional<QRect> bounds;
 };
 
@@ -330,6 +334,13 @@ bool keptToTextAreas(tesseract::TessBaseAPI& layout, std::vector<Page>& pages) {
     return true;
 }
 
+// Round the ink of `page` that stands `contrast` greys from its ground, with room.
+QRect lookedAt(const Page& page, int contrast) {
+    return recognition::PageLayout::inkBounds(page.gray, page.ground, contrast)
+        .adjusted(-kLookRoom, -kLookRoom, kLookRoom, kLookRoom)
+        .intersected(page.gray.rect());
+}
+
 // The greys the image is read in, those with ink: the one that parts ink from ground
 // best, and beside it the lightness when that is a colour channel. Light text on a
 // saturated ground stands out in one channel; text of another colour on the same
@@ -377,9 +388,17 @@ std::vector<Page> preparedPages(const LoadedImage& image, tesseract::TessBaseAPI
         // What the layouts would look at beyond the sheets is painted ground, which costs
         // them about as much as a page of text.
         if (kept)
-            pages[p].bounds = recognition::PageLayout::inkBounds(pages[p].gray, pages[p].ground)
-                                  .adjusted(-kLookRoom, -kLookRoom, kLookRoom, kLookRoom)
-                                  .intersected(pages[p].gray.rect());
+            pages[p].bounds = lookedAt(pages[p], recognition::PageLayout::kInkContrast);
+        // A light photo's few lines (a mail's head on a large screen) leave most of it bare
+        // grain, which the layout of the page enlarged twice took longer over than the
+        // command line over all of it. Not a dark screen's: its faint ink is parted from its
+        // ground at the grey the whole page gives, which a part of it moves.
+        else if (!dark[p] && recognition::GreyChoice::hasGrainyGround(pages[p].gray, pages[p].ground)) {
+            if (const QRect text = lookedAt(pages[p], kFaintInk);
+                !text.isEmpty() && static_cast<qint64>(text.width()) * text.height() * 2 <=
+                static_cast<qint64>(pages[p].gray.width()) * pages[p].gray.height())
+                pages[p].bounds = text;
+        }
     }
     return pages;
 }

@@ -449,6 +449,32 @@ TEST_F(Recognition, GreyTextOfAPhotographedDarkCardIsReadWhole) {
     }
 }
 
+// A phone's photo of a mail's head in the corner of a large light screen, the rest of it
+// bare grain: the layout looks only round its text, and that holds its grey lines as well
+// as its dark ones, and the one line alone far below them.
+TEST_F(Recognition, TheFewLinesOfALightPhotoMostlyBareAreAllRead) {
+    QImage screen = samples::blank({1400, 900}, QColor(0xf4, 0xf4, 0xf4));
+    {
+        QPainter painter(&screen);
+        painter.setRenderHint(QPainter::Antialiasing);
+        samples::write(painter, 60, 80, u"Quarterly planning"_s, samples::face(u"DejaVu Sans"_s, 18, true),
+                       QColor(0x20, 0x20, 0x20));
+        samples::write(painter, 60, 115, u"When: Tuesday, 15 December 2026 14:00-15:00"_s,
+                       samples::face(u"DejaVu Sans"_s, 14), QColor(0x20, 0x20, 0x20));
+        samples::write(painter, 60, 145, u"Sent from the office on Monday 14 December"_s,
+                       samples::face(u"DejaVu Sans"_s, 14), QColor(0x88, 0x88, 0x88));
+        samples::write(painter, 60, 400, u"Where: Room Elbe"_s, samples::face(u"DejaVu Sans"_s, 14),
+                       QColor(0x20, 0x20, 0x20));
+    }
+    const QStringList found = texts(read(samples::photographed(screen, 4, 92, 85)));
+    const auto holds = [&found](const QString& part) {
+        return std::any_of(found.cbegin(), found.cend(), [&part](const QString& text) { return text.contains(part); });
+    };
+    for (const QString& part : {u"Quarterly planning"_s, u"15 December 2026 14:00-15:00"_s,
+                                u"Monday 14 December"_s, u"Room Elbe"_s})
+        EXPECT_TRUE(holds(part)) << part.toStdString() << " in " << found.join(u'|').toStdString();
+}
+
 TEST_F(Recognition, NoTextIsNoPiecesAndNoFailure) {
     EXPECT_TRUE(read(textImage({}, {640, 480})).empty());
     EXPECT_TRUE(read(textImage({}, {4, 4})).empty());
