@@ -3,6 +3,7 @@
 #include "platform/textrecognition/GlyphInk.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -25,6 +26,16 @@ JoinedLine joinedOf(const std::vector<ReadWord>& words) {
             line.letterAt.emplace_back(w, k);
     }
     return line;
+}
+
+// Two characters the engine reads for one glyph's shape: a ring ("O" and "0"), a stroke
+// ("l" and "1"), an "S" and a "5". Not a letter in both its cases: a small letter beside
+// its capital ("sS") is as often two glyphs.
+bool ofOneGlyph(QChar a, QChar b) {
+    static constexpr std::array<QStringView, 4> shapes{u"0Oo", u"1lIi|", u"5Ss", u"8B"};
+    return a.toLower() != b.toLower() && std::any_of(shapes.cbegin(), shapes.cend(), [&](QStringView shape) {
+               return shape.contains(a) && shape.contains(b);
+           });
 }
 
 // Beyond this many cells the lines are no link's, and are not weighed letter by letter.
@@ -71,8 +82,12 @@ std::vector<Held> heldBy(const QString& kept, const QString& other) {
         } else if (i > 0 && cost[at(i, j)] == cost[at(i - 1, j)] + 1) {
             --i;
         } else {
+            // Beside a reading of the same glyph's shape ("O0" for one "0", "S5"), the second
+            // reading read one glyph twice.
+            const bool readTwice = (j > 1 && ofOneGlyph(other[j - 1], other[j - 2])) ||
+                                   (j < other.size() && ofOneGlyph(other[j - 1], other[j]));
             letterAloneBefore[static_cast<size_t>(i)] =
-                letterAloneBefore[static_cast<size_t>(i)] || other[j - 1].isLetterOrNumber();
+                letterAloneBefore[static_cast<size_t>(i)] || (other[j - 1].isLetterOrNumber() && !readTwice);
             --j;
         }
     }

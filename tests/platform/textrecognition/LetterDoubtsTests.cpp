@@ -56,8 +56,13 @@ TEST(LetterDoubts, ASecondReadingMarksEachLetterByWhetherItHoldsItAlike) {
         {{u"ab1cd"_s}, {u"abIcd"_s}, u"==!I=="_s},
         // A letter or digit more beside a letter: the kept reading may have lost one there.
         {{u"ab1cd"_s}, {u"abZ1cd"_s}, u"=?" "?=="_s},
-        // A sign more is a stroke read twice, no letter lost.
+        // A sign more is a stroke read twice, no letter lost; so is a ring, a stroke or an
+        // "S" read beside its twin of another shape ("O0" for a "0"). A small letter beside
+        // its capital is as often a glyph the kept reading lost.
         {{u"ab1cd"_s}, {u"ab|1cd"_s}, u"====="_s},
+        {{u"ab0cd"_s}, {u"abO0cd"_s}, u"====="_s},
+        {{u"us05web"_s}, {u"us0S5web"_s}, u"======="_s},
+        {{u"aScd"_s}, {u"asScd"_s}, u"?" "?=="_s},
         // Words parted elsewhere are the same letters.
         {{u"ab"_s, u"cd"_s}, {u"abcd"_s}, u"===="_s},
         // A second reading that holds less than half alike read something else.

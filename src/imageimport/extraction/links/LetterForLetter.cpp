@@ -103,12 +103,29 @@ std::optional<std::vector<Move>> alignment(const QString& read, const std::vecto
     return std::vector<Move>(moves.rbegin(), moves.rend());
 }
 
+// Glyphs of one shape in most faces, told apart by their size or not at all: a ring, a
+// stroke.
+bool ofOneShape(QChar a, QChar b) {
+    static constexpr QStringView rings = u"0Oo";
+    static constexpr QStringView strokes = u"lI1i|";
+    return (rings.contains(a) && rings.contains(b)) || (strokes.contains(a) && strokes.contains(b));
+}
+
+// Whether the second reading took the glyph for the very twin its ink told it from: its
+// other case, told by its height, or another ring or stroke, told by its width or its dot.
+// Read by the same engine, that is the engine's confusion again, and no other reading.
+bool secondReadItsTwin(const platform::LetterReading& letter, QChar asRead) {
+    const QChar other = letter.secondCharacter;
+    return letter.toldByInk && letter.second == platform::LetterReading::SecondReading::differs && !other.isNull() &&
+           (other.toLower() == asRead.toLower() || ofOneShape(other, asRead));
+}
+
 // Whether a letter of an open part may stand as it was read: read alike by both
 // readings, or read surely where the second reading did not differ, or differed only by
 // a character the form does not admit there.
 bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkParts& parts, qsizetype place) {
     using Second = platform::LetterReading::SecondReading;
-    if (letter.certain() || parts.isFixed(place))
+    if (letter.certain() || parts.isFixed(place) || secondReadItsTwin(letter, asRead))
         return true;
     // No form weighs what a second reading holds otherwise: the engine's own sureness.
     if (!parts.isFormed())
@@ -127,14 +144,6 @@ bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkP
            !letter.secondCharacter.isNull() && !parts.admits(place, letter.secondCharacter);
 }
 
-// Glyphs of one shape in most faces, told apart by their size or not at all: a ring, a
-// stroke.
-bool ofOneShape(QChar a, QChar b) {
-    static constexpr QStringView rings = u"0Oo";
-    static constexpr QStringView strokes = u"lI1i|";
-    return (rings.contains(a) && rings.contains(b)) || (strokes.contains(a) && strokes.contains(b));
-}
-
 // Whether a letter read as `asRead` stands though the form admits another of what it may
 // have been (`readings`): read surely or told by its ink, and not otherwise a second
 // time; none of those others weighed by the engine, and none of the letter's own shape
@@ -143,7 +152,7 @@ bool ofOneShape(QChar a, QChar b) {
 bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, const QString& readings,
                        const LinkParts& parts, qsizetype place) {
     if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk) ||
-        letter.second == platform::LetterReading::SecondReading::differs)
+        (letter.second == platform::LetterReading::SecondReading::differs && !secondReadItsTwin(letter, asRead)))
         return false;
     const QString twins = glyphTwins(asRead);
     return std::none_of(readings.cbegin(), readings.cend(), [&](QChar other) {
@@ -244,9 +253,10 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 }
                 // A letter read surely is mended only to what the engine weighed for it, what
                 // the second reading holds there, or a character of a glyph alike, which the
-                // engine does not tell from it in random letters however sure it is.
-                const bool twin =
-                    parts.isRandom(place) && letter.fromGlyph && glyphTwins(asRead).contains(word[move.word]);
+                // engine does not tell from it in random letters however sure it is, nor in
+                // what the service writes alike in every link ("z00m" for "zoom").
+                const bool twin = (parts.isRandom(place) || parts.isFixed(place)) && letter.fromGlyph &&
+                                  glyphTwins(asRead).contains(word[move.word]);
                 if (certain(move.read) && !weighed.contains(word[move.word]) && !twin)
                     return false;
                 if (!mayHaveBeen(asRead, weighed).contains(word[move.word]))
