@@ -178,6 +178,9 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8elb7d6c5a4f3e2d1cOb9a8f7e"_s, kWebex},
         {u"meet.google.com/xqz-abCd-efg"_s, u"https://meet.google.com/xqz-abcd-efg"_s},
         {kTeams + u"NDc3ODkOYTMtZmE2Ni00ZDNhLTgOZWYtMWE5Y2M3OGQ2ZWQ1"_s + kContext, kTeams + kThread + kContext},
+        // Base64's four letters are admitted together: "LTll" ("-9e") read "LTII" admits
+        // "LTI1" ("-25") by one mend, and "LTll" by two: the group cannot be told.
+        {kTeams + u"NGYxZmQ5NmItMDRhMC00MjA5LTIIMmMtOWY0ZDg0NjZmNDIx"_s + kContext, QString()},
         // What the engine weighed: an "F" it weighed an "f" for, in a GUID.
         {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fF\u27e8f\u27e9ee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          kTeams + kThread + kContext},

@@ -144,22 +144,78 @@ bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkP
            !letter.secondCharacter.isNull() && !parts.admits(place, letter.secondCharacter);
 }
 
+// Whether a letter read as `asRead` was read surely or told by its ink, and not otherwise
+// a second time.
+bool readSurely(const platform::LetterReading& letter, QChar asRead) {
+    return (letter.confidence >= platform::LetterReading::kSure || letter.toldByInk) &&
+           (letter.second != platform::LetterReading::SecondReading::differs || secondReadItsTwin(letter, asRead));
+}
+
+// Of what a letter read surely as `asRead` may have been (`readings`), the others it may
+// still be: those the engine weighed and those of the letter's own shape, unless its ink
+// told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of another height
+// ("c" and "C"), the engine tells by the glyph where it is sure of it.
+QString stillInDoubt(const platform::LetterReading& letter, QChar asRead, const QString& readings) {
+    const QString twins = glyphTwins(asRead);
+    QString doubted;
+    for (const QChar other : readings) {
+        if (other == asRead || (letter.toldByInk && twins.contains(other)))
+            continue;
+        if (letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead))
+            doubted += other;
+    }
+    return doubted;
+}
+
 // Whether a letter read as `asRead` stands though the form admits another of what it may
-// have been (`readings`): read surely or told by its ink, and not otherwise a second
-// time; none of those others weighed by the engine, and none of the letter's own shape
-// unless its ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of
-// another height ("c" and "C"), the engine tells by the glyph where it is sure of it.
+// have been (`readings`): read surely, and none of the others still in doubt admitted.
 bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, const QString& readings,
                        const LinkParts& parts, qsizetype place) {
-    if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk) ||
-        (letter.second == platform::LetterReading::SecondReading::differs && !secondReadItsTwin(letter, asRead)))
+    if (!readSurely(letter, asRead))
         return false;
-    const QString twins = glyphTwins(asRead);
-    return std::none_of(readings.cbegin(), readings.cend(), [&](QChar other) {
-        if (other == asRead || !parts.admits(place, other) || (letter.toldByInk && twins.contains(other)))
+    const QString doubted = stillInDoubt(letter, asRead, readings);
+    return std::none_of(doubted.cbegin(), doubted.cend(), [&](QChar other) { return parts.admits(place, other); });
+}
+
+// Where the form admits characters only together (four of base64), each letter judged
+// with the others as read or mended lets a mend pass because another letter was mended:
+// "LTll" read "LTII" admits "LTI1" by one mend. Each group is judged whole: of every way
+// of reading its letters as each may have been (`doubts`, per place of the link), the form
+// must admit one alone.
+bool eachGroupToldWhole(const QString& link, const std::vector<QString>& doubts, const LinkParts& parts) {
+    // Beyond this many ways a group is in too much doubt to tell.
+    constexpr qsizetype kMostWays = 4096;
+    for (qsizetype at = 0; at < parts.size();) {
+        const auto [start, length] = parts.jointlyWith(at);
+        at = start + length;
+        if (length < 2)
+            continue;
+        qsizetype ways = 1;
+        for (qsizetype k = start; k < start + length; ++k)
+            ways *= std::max<qsizetype>(1, doubts[static_cast<size_t>(k)].size());
+        if (ways == 1)
+            continue;
+        if (ways > kMostWays)
             return false;
-        return letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead);
-    });
+        QString group = link.mid(start, length);
+        int admitted = 0;
+        for (qsizetype way = 0; way < ways && admitted < 2; ++way) {
+            qsizetype rest = way;
+            for (qsizetype k = 0; k < length; ++k) {
+                const QString& choices = doubts[static_cast<size_t>(start + k)];
+                if (choices.isEmpty()) {
+                    group[k] = link[start + k];
+                    continue;
+                }
+                group[k] = choices[rest % choices.size()];
+                rest /= choices.size();
+            }
+            admitted += parts.admitsTogether(start, group) ? 1 : 0;
+        }
+        if (admitted > 1)
+            return false;
+    }
+    return true;
 }
 
 // How many different characters of `readings` the form admits at `place`; in either
@@ -223,6 +279,8 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
         return alike(i, i - 1) || alike(i, i + 1);
     };
     bool linkAfter = false;
+    // Per place of the link, what its letter may have been, where that is more than itself.
+    std::vector<QString> doubts(static_cast<size_t>(parts.size()));
     for (size_t k = moves->size(); k-- > 0;) {
         const Move& move = (*moves)[k];
         const qsizetype place = move.word - start;
@@ -249,6 +307,8 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                         return false;
                     if (admitted > 1 && !toldFromTheOthers(letter, asRead, readings, parts, place))
                         return false;
+                    doubts[static_cast<size_t>(place)] =
+                        readSurely(letter, asRead) ? asRead + stillInDoubt(letter, asRead, readings) : readings;
                     break;
                 }
                 // A letter read surely is mended only to what the engine weighed for it, what
@@ -263,6 +323,7 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                     return false;
                 if (admitted > 1)
                     return false;
+                doubts[static_cast<size_t>(place)] = readings;
                 break;
             }
             case Step::pair:
@@ -285,6 +346,8 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
         }
         linkAfter = linkAfter || inLink(move.word);
     }
+    if (!eachGroupToldWhole(word.mid(start, parts.size()), doubts, parts))
+        return false;
     return true;
 }
 

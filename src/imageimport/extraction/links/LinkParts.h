@@ -40,6 +40,9 @@ struct OpenPart {
     // Whether the form fixes how many characters the part holds (a GUID, a Webex
     // meeting's 32 hexadecimal digits), so that it is whole wherever it matched.
     bool ofFixedLength = false;
+    // How many characters from the part's start on the form admits only together (four
+    // of base64, which stand for three of a text): one where each stands alone.
+    qsizetype jointly = 1;
 };
 
 // What a link holds where: each character belongs to a fixed part, which its service
@@ -72,6 +75,12 @@ public:
     // either case in the scheme, the host and an escape's digits); in an open part what it
     // admits there.
     bool admits(qsizetype at, QChar c) const;
+    // The characters the form admits only together with the one at `at`: where they
+    // start and how many; that one alone where it stands alone.
+    std::pair<qsizetype, qsizetype> jointlyWith(qsizetype at) const;
+    // Whether the form admits `chars` standing together from `from` on, each in the
+    // place of the link's own.
+    bool admitsTogether(qsizetype from, QStringView chars) const;
 
 private:
     explicit LinkParts(QString link);
@@ -82,6 +91,7 @@ private:
         Admits admits = nullptr;
         OpenPart::Kind kind = OpenPart::Kind::random;
         bool ofFixedLength = false;
+        qsizetype jointly = 1;
     };
     QString m_link;
     // Per character, the open span it stands in, or -1 for a fixed one.
