@@ -308,6 +308,121 @@ void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk&
     }
 }
 
+// Characters whose glyph closes round no blank in any common face.
+bool isHoleless(QChar c) { return QStringView(u"12357cfhijklmnrstuvwxyzCEFGHIJKLMNSTUVWXYZ").contains(c); }
+
+// Whether the glyph is open on the right between its top and bottom strokes, as a "c" is
+// and an "e", whose bar and bowl close it there, is not: its right part blank through
+// the middle rows and its ink closing round no blank.
+bool openOnTheRight(const QRect& own, const GlyphInk& ink) {
+    constexpr int kFewestRows = 7;
+    if (own.height() < kFewestRows || own.width() < 4)
+        return false;
+    const QRect middle(QPoint(own.left() + own.width() * 11 / 20, own.top() + own.height() * 7 / 20),
+                       QPoint(own.right(), own.top() + own.height() * 12 / 20));
+    return !ink.inkWithin(middle) && ink.holesIn(own) == 0;
+}
+
+// Whether the glyph is a "t": one piece of ink, a stem with a bar across it, the bar
+// reaching out on both sides of the stem below the stem's top and the stem going on well
+// below it. A serif's "I" is widest at its top and foot, a "1" flags to one side only, and
+// a dotted "i" is two pieces.
+bool crossedStem(const QRect& own, const GlyphInk& ink) {
+    constexpr int kFewestRows = 9;
+    if (own.height() < kFewestRows)
+        return false;
+    const auto spans = ink.rowSpans(own);
+    if (std::any_of(spans.cbegin(), spans.cend(), [](const auto& span) { return !span.has_value(); }))
+        return false;
+    const auto width = [&](size_t row) { return spans[row]->second - spans[row]->first + 1; };
+    // The stem: the rows of the lower half but the foot, most of them as narrow.
+    std::vector<int> lower;
+    for (size_t row = spans.size() / 2; row + 3 < spans.size(); ++row)
+        lower.push_back(width(row));
+    const std::optional<int> stem = medianOf(lower);
+    if (!stem)
+        return false;
+    const size_t mid = spans.size() / 2;
+    const int stemLeft = spans[mid]->first;
+    const int stemRight = spans[mid]->second;
+    if (stemRight - stemLeft + 1 > *stem + 1)
+        return false;
+    for (size_t row = 1; row * 2 < spans.size(); ++row) {
+        if (width(row) < 2 * *stem || width(row) < *stem + 3)
+            continue;
+        const bool across = spans[row]->first < stemLeft && spans[row]->second > stemRight + 1;
+        const bool stemAbove = width(row - 1) <= *stem + 1 || width(0) <= *stem + 1;
+        // Below the bar, a stem down to the foot.
+        size_t narrow = 0;
+        for (size_t below = row + 1; below < spans.size(); ++below)
+            narrow += width(below) <= *stem + 1 ? 1 : 0;
+        return across && stemAbove && narrow * 2 >= spans.size();
+    }
+    return false;
+}
+
+// What the engine weighed for a glyph, less the characters its ink's shape rules out: a
+// glyph closing round a blank is none of those that close round none ("8" weighed for
+// "s", "9" for "3"); a glyph open on the right is no "e"; a "t" crossed by its bar is no
+// stroke. Where the ink rules out all that was weighed, it told the glyph.
+void weighedAsItsShapeShows(ReadGlyph& glyph, const QRect& own, const GlyphInk& ink) {
+    const QChar read = glyph.text.front();
+    QString kept;
+    const bool holes = !isHoleless(read) && ink.holesIn(own) > 0;
+    const bool open = (read == u'c' || read == u'C') && openOnTheRight(own, ink);
+    const bool crossed = read == u't' && crossedStem(own, ink);
+    for (const QChar c : glyph.alternatives) {
+        const bool ruledOut = (holes && isHoleless(c)) || (open && (c == u'e' || c == u'E')) ||
+                              (crossed && QStringView(u"iIl1|").contains(c));
+        if (!ruledOut)
+            kept += c;
+    }
+    if (kept.size() == glyph.alternatives.size())
+        return;
+    glyph.toldByInk = glyph.toldByInk || kept.isEmpty();
+    glyph.alternatives = kept;
+}
+
+// Each glyph whose ink is its own alone weighed as its shape shows.
+void weighShapes(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+    std::vector<std::optional<QRect>> owns;
+    for (const ReadGlyph& glyph : glyphs)
+        owns.push_back(ink.inkOf(glyph.box));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const bool shared = (i > 0 && owns[i - 1] == owns[i]) || (i + 1 < owns.size() && owns[i + 1] == owns[i]);
+        if (glyphs[i].text.size() == 1 && !glyphs[i].alternatives.isEmpty() && owns[i] && !shared)
+            weighedAsItsShapeShows(glyphs[i], *owns[i], ink);
+    }
+}
+
+// In a word of small letters alone, a small letter standing on the line, as high as the
+// others, does not hang as a "y" would: what hangs is not weighed for it.
+void weighDescentsAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+    auto [tops, bottoms] = inkEdgesOf(glyphs, ink, isSmallLetter);
+    constexpr size_t kFewestSmallLetters = 3;
+    constexpr int kFewestSmallRows = 6;
+    if (tops.size() < kFewestSmallLetters)
+        return;
+    const int top = *medianOf(std::move(tops));
+    const int line = *medianOf(std::move(bottoms));
+    const int height = line - top + 1;
+    if (height < kFewestSmallRows)
+        return;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        if (glyph.text.size() != 1 || !isSmallLetter(glyph.text.front()) || glyph.alternatives.isEmpty())
+            continue;
+        const auto own = ink.inkOf(glyph.box);
+        const bool shared = own && ((i > 0 && ink.inkOf(glyphs[i - 1].box) == own) ||
+                                    (i + 1 < glyphs.size() && ink.inkOf(glyphs[i + 1].box) == own));
+        if (!own || shared || std::abs(own->top() - top) * 4 > height || std::abs(own->bottom() - line) * 6 > height)
+            continue;
+        const qsizetype before = glyph.alternatives.size();
+        glyph.alternatives.removeIf([](QChar c) { return QStringView(u"gjpqy").contains(c); });
+        glyph.toldByInk = glyph.toldByInk || (before > 0 && glyph.alternatives.isEmpty());
+    }
+}
+
 }  // namespace
 
 std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const QImage& image) {
@@ -321,6 +436,8 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     const std::optional<Capitals> capitals = capitalsOf(glyphs, ink);
     if (!capitals) {
         tellDottedAmongSmallLetters(glyphs, ink);
+        weighDescentsAmongSmallLetters(glyphs, ink);
+        weighShapes(glyphs, ink);
         return glyphs;
     }
     const bool ownWidths = setInLettersOfTheirOwnWidths(glyphs, ink);
@@ -441,6 +558,7 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         glyph.alternatives = weighedAsItsInkStands(glyph.alternatives, *own, *capitals);
         glyph.alternatives.remove(glyph.text.front());
     }
+    weighShapes(glyphs, ink);
     // A face made for code marks its zeros inside, with a dot or a stroke, and its "O" is
     // as narrow: where a word shows both a round glyph marked inside and a hollow one,
     // each is told by its middle. Both the middle column and the middle row must show

@@ -398,9 +398,13 @@ TEST(GlyphShapes, WhatTheEngineWeighedForAGlyphIsOfTheHeightAndDescentOfItsInk) 
         QString left;
     };
     const std::vector<Case> cases{
-        {u"c5a4f3e2d1c0b9a8f7e"_s, u'8', u"sek"_s, u"Sk"_s},
-        {u"c5a4f3e2d1c0b9a8f7e"_s, u'a', u"dA8t"_s, u"8t"_s},
-        {u"c5a4f3e2d1c0b9a8f7e"_s, u'c', u"eo"_s, u"eo"_s},
+        // Of its height, and of its shape: a glyph closing round a blank is none of those
+        // that close round none, one open on the right is no "e".
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'8', u"sek"_s, u""_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'a', u"dA8"_s, u"8"_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'c', u"eo"_s, u"o"_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'9', u"3g"_s, u""_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'b', u"hd"_s, u"d"_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'v', u"yY"_s, u""_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'y', u"vV"_s, u""_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'g', u"z9q"_s, u"9q"_s},
@@ -419,10 +423,18 @@ TEST(GlyphShapes, WhatTheEngineWeighedForAGlyphIsOfTheHeightAndDescentOfItsInk) 
             }
         }
     }
-    // A word that shows no capital's height leaves what was weighed as it was.
-    PaintedWord small = painted(u"xvzsowc"_s, u"DejaVu Sans"_s, 28);
-    small.glyphs[1].alternatives = u"y"_s;
-    EXPECT_EQ(GlyphShapes::settled(small.glyphs, small.image)[1].alternatives, u"y"_s);
+    // A word of small letters alone shows their line: a letter standing on it hangs as no
+    // "y" does. A "t" crossed by its bar is no stroke.
+    for (const QString& family : kProportionalFaces) {
+        for (const int pixels : {20, 36}) {
+            PaintedWord small = painted(u"xvzsowct"_s, family, pixels);
+            small.glyphs[1].alternatives = u"y"_s;
+            small.glyphs[7].alternatives = u"Il"_s;
+            const std::vector<ReadGlyph> settled = GlyphShapes::settled(small.glyphs, small.image);
+            EXPECT_EQ(settled[1].alternatives, QString()) << family.toStdString() << " " << pixels;
+            EXPECT_EQ(settled[7].alternatives, QString()) << family.toStdString() << " " << pixels;
+        }
+    }
 }
 
 TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {
