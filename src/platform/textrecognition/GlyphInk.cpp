@@ -127,6 +127,8 @@ std::pair<int, int> GlyphInk::piecesThroughMiddle(const QRect& glyph) const {
 
 bool GlyphInk::inked(int x, int y) const { return m_image.constScanLine(y)[x] < m_threshold; }
 
+bool closesRoundNoBlank(QChar c) { return QStringView(u"12357cfhijklmnrstuvwxyzCEFGHIJKLMNSTUVWXYZ").contains(c); }
+
 bool GlyphInk::inkWithin(const QRect& area) const {
     const QRect within = area.intersected(m_word);
     for (int y = within.top(); y <= within.bottom(); ++y) {

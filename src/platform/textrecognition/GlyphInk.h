@@ -85,4 +85,7 @@ private:
 
 std::optional<int> medianOf(std::vector<int> values);
 
+// Whether the glyph of `c` closes round no blank in any common face ("s", "3", "h").
+bool closesRoundNoBlank(QChar c);
+
 }  // namespace platform::recognition

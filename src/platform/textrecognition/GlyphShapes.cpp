@@ -308,9 +308,6 @@ void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk&
     }
 }
 
-// Characters whose glyph closes round no blank in any common face.
-bool isHoleless(QChar c) { return QStringView(u"12357cfhijklmnrstuvwxyzCEFGHIJKLMNSTUVWXYZ").contains(c); }
-
 // Whether the glyph is open on the right between its top and bottom strokes, as a "c" is
 // and an "e", whose bar and bowl close it there, is not: its right part blank through
 // the middle rows and its ink closing round no blank.
@@ -368,11 +365,11 @@ bool crossedStem(const QRect& own, const GlyphInk& ink) {
 void weighedAsItsShapeShows(ReadGlyph& glyph, const QRect& own, const GlyphInk& ink) {
     const QChar read = glyph.text.front();
     QString kept;
-    const bool holes = !isHoleless(read) && ink.holesIn(own) > 0;
+    const bool holes = !closesRoundNoBlank(read) && ink.holesIn(own) > 0;
     const bool open = (read == u'c' || read == u'C') && openOnTheRight(own, ink);
     const bool crossed = read == u't' && crossedStem(own, ink);
     for (const QChar c : glyph.alternatives) {
-        const bool ruledOut = (holes && isHoleless(c)) || (open && (c == u'e' || c == u'E')) ||
+        const bool ruledOut = (holes && closesRoundNoBlank(c)) || (open && (c == u'e' || c == u'E')) ||
                               (crossed && QStringView(u"iIl1|").contains(c));
         if (!ruledOut)
             kept += c;

@@ -100,6 +100,27 @@ TEST(DoubledGlyphs, OnlyReadingsOfOneLetterOverOneAnotherAreOneGlyph) {
               u"teams.microsoft.com/meet/28419035116?p=xXk4Rt88mQ"_s);
 }
 
+TEST(DoubledGlyphs, TwoCharactersWeighedForEachOtherAreOneGlyphWhereItsBlanksTellWhich) {
+    const QString id = u"c0b9a8f7e"_s;
+    for (const QString& family : {u"DejaVu Sans"_s, u"Liberation Sans"_s, u"Lato"_s}) {
+        for (const int pixels : {20, 36}) {
+            PaintedWord word = painted(id, family, pixels);
+            // The "8" read a second time as an "S", surer: a glyph closing round two blanks.
+            const size_t eight = static_cast<size_t>(id.indexOf(u'8'));
+            word.glyphs[eight].alternatives = u"S"_s;
+            EXPECT_EQ(DoubledGlyphs::readOnce(readTwice(word.glyphs, eight, u"S"_s, false, 95.0f), word.image), id)
+                << family.toStdString() << " " << pixels;
+            // A "c" read a second time as an "e": its ink closes round no blank, and either
+            // may be the glyph.
+            const size_t c = static_cast<size_t>(id.indexOf(u'c'));
+            word.glyphs[c].alternatives = u"e"_s;
+            EXPECT_EQ(DoubledGlyphs::readOnce(readTwice(word.glyphs, c, u"e"_s, false, 95.0f), word.image),
+                      u"ce0b9a8f7e"_s)
+                << family.toStdString() << " " << pixels;
+        }
+    }
+}
+
 TEST(DoubledGlyphs, WhereHeightCannotTellTheCaseTheSurerReadingIsKept) {
     const QString link = u"meet.goto.com/OrbitKt4471"_s;
     const PaintedWord word = painted(link, u"DejaVu Sans"_s, 28);
