@@ -81,6 +81,28 @@ TEST(LetterDoubts, ASecondReadingMarksEachLetterByWhetherItHoldsItAlike) {
     EXPECT_EQ(marks(lost), u"=?"_s);
 }
 
+TEST(LetterDoubts, AGlyphItsOwnInkToldIsNotDoubtedByASecondReadingThatRanItIntoANeighbour) {
+    // The letter at `told` told by its ink.
+    const auto toldAt = [](const QString& text, qsizetype told) {
+        std::vector<ReadWord> read = words({text});
+        read.front().letters = platform::recognition::lettersOf(read.front());
+        read.front().letters[static_cast<size_t>(told)].toldByInk = true;
+        return read;
+    };
+    // "Zz" read as one "Z" the second time: the "z" whose own ink told its height stays.
+    std::vector<ReadWord> zz = toldAt(u"ByZz09"_s, 3);
+    LetterDoubts::markSecondReading(zz, words({u"ByZ09"_s}));
+    EXPECT_EQ(marks(zz), u"===.=="_s);
+    // A dotted "i" read "iI" the second time: the stroke its dot stands over, read twice.
+    std::vector<ReadWord> dotted = toldAt(u"ZjZiNDg"_s, 3);
+    LetterDoubts::markSecondReading(dotted, words({u"ZjZiINDg"_s}));
+    EXPECT_EQ(marks(dotted), u"======="_s);
+    // Not an "i" its ink did not tell.
+    std::vector<ReadWord> untold = words({u"ZjZiNDg"_s});
+    LetterDoubts::markSecondReading(untold, words({u"ZjZiINDg"_s}));
+    EXPECT_EQ(marks(untold), u"===?" "?=="_s);
+}
+
 TEST(LetterDoubts, InkAsTallAsAGlyphWhereNoGlyphWasReadDoubtsTheLettersBesideIt) {
     // Three glyphs read of four: the boxes skip the third.
     const QImage line = inked({{10, 8, 20, 40}, {22, 8, 20, 40}, {34, 8, 20, 40}, {46, 8, 20, 40}});
