@@ -151,6 +151,36 @@ std::optional<QChar> roundCapitalOrZero(const QRect& ink) {
     return std::nullopt;
 }
 
+// A round glyph as tall as a capital whose width falls between a zero's and an "O"'s
+// (an aspect of 0.8 to 0.86) is told against the zeros of its own word that their width
+// told: an "O" is a fifth wider than its face's zero and more in every common face of
+// letters of their own widths (a quarter in most), a zero as wide as the others. Taken
+// as an "O" from a sixth wider on, and only beside zeros wide enough that a row of blur
+// does not make the difference.
+void tellRoundCapitalsBesideZeros(std::vector<ReadGlyph>& glyphs, const std::vector<std::optional<QRect>>& owns,
+                                  const GlyphInk& ink, const Capitals& capitals) {
+    constexpr int kNarrowestZero = 8;
+    std::vector<int> zeros;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i].text == u"0" && glyphs[i].toldByInk && owns[i])
+            zeros.push_back(owns[i]->width());
+    }
+    const std::optional<int> zero = medianOf(std::move(zeros));
+    if (!zero || *zero < kNarrowestZero)
+        return;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        if ((glyph.text != u"O" && glyph.text != u"0") || glyph.toldByInk || !owns[i] ||
+            (i > 0 && owns[i - 1] == owns[i]) || (i + 1 < owns.size() && owns[i + 1] == owns[i]) ||
+            standsAsCapital(*owns[i], capitals) != true || ink.piecesThroughMiddle(*owns[i]) != std::pair{2, 2})
+            continue;
+        if (owns[i]->width() * 6 >= *zero * 7) {
+            glyph.text = QString(u'O');
+            glyph.toldByInk = true;
+        }
+    }
+}
+
 // A dotted "i" read as "I" or "l": its stroke rises to a small letter's height only, its
 // dot stands apart above it. Without a dot, an "I" and an "l" look alike in most faces
 // and stay as read; a stroke reaching below the line is a "j".
@@ -533,6 +563,8 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         glyph.text = QString(c);
         glyph.toldByInk = told;
     }
+    if (ownWidths)
+        tellRoundCapitalsBesideZeros(glyphs, owns, ink, *capitals);
     // The ink of a glyph that touches a neighbour's is not its own alone; the middle of
     // its box still shows how high it rises and how low it hangs.
     const auto heightOf = [&](size_t i) -> std::optional<QRect> {

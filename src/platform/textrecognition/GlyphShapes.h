@@ -9,7 +9,8 @@
 namespace platform::recognition {
 
 // A few letters share their shape with another character and differ from it only in
-// size: "w" and "W" (and c, o, s, u, v, x, z) only in height, "O" and "0" only in width.
+// size: "w" and "W" (and c, o, s, u, v, x, z) only in height, "O" and "0" only in width
+// (their own, or against the zeros of their word).
 // In a word of a language the engine tells them by the word; in a link's random letters
 // nothing but the glyph's ink tells them, and the engine reads them wrong often enough
 // that a long id is seldom read whole. Each such glyph of a link's word is held against

@@ -271,6 +271,20 @@ TEST(GlyphShapes, ARoundCapitalAndAZeroAreToldByTheirWidth) {
     }
 }
 
+// A round capital whose own width leaves it between an "O" and a zero is held against the
+// zeros of its word: an "O" is a fifth wider than its face's zero and more.
+TEST(GlyphShapes, ARoundCapitalIsToldBesideTheZerosOfItsWord) {
+    for (const QString& id : {u"30517290846?p=WsOc0zXv"_s, u"WkZVczZD0ZFExVk90QUxv"_s}) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                const PaintedWord word = painted(id, family, pixels);
+                const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, swappedRound(id)), word.image));
+                EXPECT_EQ(settled, id) << family.toStdString() << " " << pixels << " " << id.toStdString();
+            }
+        }
+    }
+}
+
 // A dotted "i" read as "I" or "l", a "y" and a "Y", a "k" and a "K": letters whose cases
 // differ in their parts, not their size. An "I" and an "l" without a dot stay as read.
 TEST(GlyphShapes, ADotAHangingStrokeOrAnArmAtSmallHeightTellsTheCase) {
