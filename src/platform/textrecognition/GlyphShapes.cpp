@@ -306,21 +306,33 @@ bool strokeBoxedAlone(const std::vector<ReadGlyph>& glyphs, size_t i, const QRec
     return !(i > 0 && onStroke(i - 1)) && !onStroke(i + 1);
 }
 
-// A word of small letters alone (a meeting's code in lower case) shows no capital's
-// height; a dotted "i" in it is still told by its dot: a piece of ink standing apart
-// within a small letter's height above a stroke that rises as high as the small letters
-// round it and stands on their line. An "l", an "I" and a "1" are one piece of ink.
-void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+// Where a word's small letters stand: their top, the line they stand on, and their height.
+struct SmallLetters {
+    int top = 0;
+    int line = 0;
+    int height = 0;
+};
+
+// None unless three small letters show it, tall enough to tell by.
+std::optional<SmallLetters> smallLettersOf(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
     auto [tops, bottoms] = inkEdgesOf(glyphs, ink, isSmallLetter);
     constexpr size_t kFewestSmallLetters = 3;
     constexpr int kFewestSmallRows = 6;
     if (tops.size() < kFewestSmallLetters)
-        return;
+        return std::nullopt;
     const int top = *medianOf(std::move(tops));
     const int line = *medianOf(std::move(bottoms));
-    const int height = line - top + 1;
-    if (height < kFewestSmallRows)
-        return;
+    if (line - top + 1 < kFewestSmallRows)
+        return std::nullopt;
+    return SmallLetters{top, line, line - top + 1};
+}
+
+// A word of small letters alone (a meeting's code in lower case) shows no capital's
+// height; a dotted "i" in it is still told by its dot: a piece of ink standing apart
+// within a small letter's height above a stroke that rises as high as the small letters
+// round it and stands on their line. An "l", an "I" and a "1" are one piece of ink.
+void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink, const SmallLetters& small) {
+    const auto [top, line, height] = small;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
         if (glyph.text != u"i" && glyph.text != u"I" && glyph.text != u"l")
@@ -424,17 +436,8 @@ void weighShapes(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
 
 // In a word of small letters alone, a small letter standing on the line, as high as the
 // others, does not hang as a "y" would: what hangs is not weighed for it.
-void weighDescentsAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
-    auto [tops, bottoms] = inkEdgesOf(glyphs, ink, isSmallLetter);
-    constexpr size_t kFewestSmallLetters = 3;
-    constexpr int kFewestSmallRows = 6;
-    if (tops.size() < kFewestSmallLetters)
-        return;
-    const int top = *medianOf(std::move(tops));
-    const int line = *medianOf(std::move(bottoms));
-    const int height = line - top + 1;
-    if (height < kFewestSmallRows)
-        return;
+void weighDescentsAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink, const SmallLetters& small) {
+    const auto [top, line, height] = small;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
         if (glyph.text.size() != 1 || !isSmallLetter(glyph.text.front()) || glyph.alternatives.isEmpty())
@@ -462,8 +465,10 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     const GlyphInk ink(gray, word);
     const std::optional<Capitals> capitals = capitalsOf(glyphs, ink);
     if (!capitals) {
-        tellDottedAmongSmallLetters(glyphs, ink);
-        weighDescentsAmongSmallLetters(glyphs, ink);
+        if (const std::optional<SmallLetters> small = smallLettersOf(glyphs, ink)) {
+            tellDottedAmongSmallLetters(glyphs, ink, *small);
+            weighDescentsAmongSmallLetters(glyphs, ink, *small);
+        }
         weighShapes(glyphs, ink);
         return glyphs;
     }
