@@ -211,6 +211,9 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8~\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, kWebex},
         {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8\u2193\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, QString()},
         {u"https://teams.microsoft.com/meet/28419035116?p=Xk4R\u27e8~\u27e9t8mQ"_s, QString()},
+        // Each of two strokes alone has one reading in its group of base64, and the two
+        // together two: "LTII" is "LTI1" ("-25") as well as "LTll" ("-9e").
+        {kTeams + u"NGYxZmQ5NmItMDRhMC00MjA5LTIIMmMtOWY0ZDg0NjZmNDIx"_s + kContext, QString()},
         // A site's name is words, read as words are: only what the engine weighed doubts it.
         {u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
          u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s},

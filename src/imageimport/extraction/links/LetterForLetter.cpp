@@ -135,22 +135,32 @@ bool ofOneShape(QChar a, QChar b) {
     return (rings.contains(a) && rings.contains(b)) || (strokes.contains(a) && strokes.contains(b));
 }
 
+// What else than `asRead` a letter read so may have been, of `readings`: what the engine
+// weighed, what the second reading held, and a glyph of the letter's own shape unless its
+// ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of another
+// height ("c" and "C"), the engine tells by the glyph where it is sure of it.
+QString othersInDoubt(const platform::LetterReading& letter, QChar asRead, const QString& readings) {
+    const QString twins = glyphTwins(asRead);
+    QString others;
+    for (const QChar other : readings) {
+        if (other == asRead || others.contains(other) || (letter.toldByInk && twins.contains(other)))
+            continue;
+        if (letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead))
+            others += other;
+    }
+    return others;
+}
+
 // Whether a letter read as `asRead` stands though the form admits another of what it may
 // have been (`readings`): read surely or told by its ink, and not otherwise a second
-// time; none of those others weighed by the engine, and none of the letter's own shape
-// unless its ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of
-// another height ("c" and "C"), the engine tells by the glyph where it is sure of it.
+// time; none of the others in doubt admitted.
 bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, const QString& readings,
                        const LinkParts& parts, qsizetype place) {
     if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk) ||
         letter.second == platform::LetterReading::SecondReading::differs)
         return false;
-    const QString twins = glyphTwins(asRead);
-    return std::none_of(readings.cbegin(), readings.cend(), [&](QChar other) {
-        if (other == asRead || !parts.admits(place, other) || (letter.toldByInk && twins.contains(other)))
-            return false;
-        return letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead);
-    });
+    const QString others = othersInDoubt(letter, asRead, readings);
+    return std::none_of(others.cbegin(), others.cend(), [&](QChar other) { return parts.admits(place, other); });
 }
 
 // How many different characters of `readings` the form admits at `place`; in either
@@ -213,6 +223,8 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
         };
         return alike(i, i - 1) || alike(i, i + 1);
     };
+    // Per character of the word, what else it may have been where that is in doubt.
+    std::vector<QString> inDoubt(static_cast<size_t>(word.size()));
     bool linkAfter = false;
     for (size_t k = moves->size(); k-- > 0;) {
         const Move& move = (*moves)[k];
@@ -240,6 +252,7 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                         return false;
                     if (admitted > 1 && !toldFromTheOthers(letter, asRead, readings, parts, place))
                         return false;
+                    inDoubt[static_cast<size_t>(move.word)] = othersInDoubt(letter, asRead, readings);
                     break;
                 }
                 // A letter read surely is mended only to what the engine weighed for it, what
@@ -253,6 +266,7 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                     return false;
                 if (admitted > 1)
                     return false;
+                inDoubt[static_cast<size_t>(move.word)] = mayHaveBeen(asRead, weighed).remove(word[move.word]);
                 break;
             }
             case Step::pair:
@@ -274,6 +288,25 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 break;
         }
         linkAfter = linkAfter || inLink(move.word);
+    }
+    // Each letter alone may be the one reading its form admits, and two in doubt together
+    // another: "II" in an id of base64 may be "I1" or "ll", and each reading makes its text.
+    constexpr qsizetype kJointReach = 3;
+    const auto sameWhereCaseless = [&](QChar c, qsizetype j) {
+        return parts.isCaseless(j - start) && c.toLower() == word[j].toLower();
+    };
+    for (qsizetype j = start; j < start + parts.size(); ++j) {
+        const QString& here = inDoubt[static_cast<size_t>(j)];
+        for (qsizetype q = j + 1; !here.isEmpty() && q <= j + kJointReach && q < start + parts.size(); ++q) {
+            const QString& there = inDoubt[static_cast<size_t>(q)];
+            for (const QChar c : here) {
+                for (const QChar d : there) {
+                    if (!sameWhereCaseless(c, j) && !sameWhereCaseless(d, q) &&
+                        parts.admitsBoth(j - start, c, q - start, d))
+                        return false;
+                }
+            }
+        }
     }
     return true;
 }
