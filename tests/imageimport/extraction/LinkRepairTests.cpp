@@ -97,8 +97,10 @@ using platform::LetterReading;
 
 // A row as the engine read it, each character off a glyph and surely; a character
 // followed by "⟨…⟩" was read unsurely, the characters in the brackets weighed for it
-// ("O⟨0⟩"), and one followed by "⟨=x⟩" read as "x" the second time. A row starting with
-// '>' reaches the right edge of its text.
+// ("O⟨0⟩"), and one followed by "⟨=x⟩" read as "x" the second time. One followed by
+// "⟨2x⟩" was read surely with "x" weighed for it, and alike the second time; "⟨3x⟩" alike
+// the third time too, "⟨3=x⟩" as "x" the third time. A row starting with '>' reaches the
+// right edge of its text.
 RecognizedLine engineRow(QString row) {
     const bool edge = row.startsWith(u'>');
     if (edge)
@@ -109,7 +111,16 @@ RecognizedLine engineRow(QString row) {
             const qsizetype close = row.indexOf(u'\u27e9', i);
             LetterReading& letter = line.letters.back();
             const QString inside = row.mid(i + 1, close - i - 1);
-            if (inside.startsWith(u'=')) {
+            if (inside.startsWith(u'2') || inside.startsWith(u'3')) {
+                letter.second = LetterReading::SecondReading::agrees;
+                letter.alternatives = inside.back();
+                if (inside.startsWith(u'3')) {
+                    const bool otherwise = inside.at(1) == u'=';
+                    letter.third =
+                        otherwise ? LetterReading::SecondReading::differs : LetterReading::SecondReading::agrees;
+                    letter.thirdCharacter = otherwise ? inside.back() : QChar();
+                }
+            } else if (inside.startsWith(u'=')) {
                 letter.second = LetterReading::SecondReading::differs;
                 letter.secondCharacter = inside.at(1);
             } else if (inside == u"!") {
@@ -214,6 +225,13 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         // Each of two strokes alone has one reading in its group of base64, and the two
         // together two: "LTII" is "LTI1" ("-25") as well as "LTll" ("-9e").
         {kTeams + u"NGYxZmQ5NmItMDRhMC00MjA5LTIIMmMtOWY0ZDg0NjZmNDIx"_s + kContext, QString()},
+        // A letter read surely with a twin the form admits weighed for it stands where a third
+        // reading, of other pixels, holds it alike too; not in a site's name, which the
+        // engine reads as a word at every size.
+        {u"https://meet.google.com/xqz-abc\u27e82e\u27e9d-efg"_s, QString()},
+        {u"https://meet.google.com/xqz-abc\u27e83e\u27e9d-efg"_s, u"https://meet.google.com/xqz-abcd-efg"_s},
+        {u"https://meet.google.com/xqz-abc\u27e83=e\u27e9d-efg"_s, QString()},
+        {u"https://lu\u27e83n\u27e9men.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s, QString()},
         // A site's name is words, read as words are: only what the engine weighed doubts it.
         {u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
          u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s},

@@ -136,30 +136,39 @@ bool ofOneShape(QChar a, QChar b) {
 }
 
 // What else than `asRead` a letter read so may have been, of `readings`: what the engine
-// weighed, what the second reading held, and a glyph of the letter's own shape unless its
-// ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of another
+// weighed and no reading of three held (read alike at three sizes, the glyph came back as
+// the one letter each time), what another reading held, and a glyph of the letter's own
+// shape unless its ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of another
 // height ("c" and "C"), the engine tells by the glyph where it is sure of it.
-QString othersInDoubt(const platform::LetterReading& letter, QChar asRead, const QString& readings) {
+QString othersInDoubt(const platform::LetterReading& letter, QChar asRead, const QString& readings, bool thrice) {
     const QString twins = glyphTwins(asRead);
     QString others;
     for (const QChar other : readings) {
         if (other == asRead || others.contains(other) || (letter.toldByInk && twins.contains(other)))
             continue;
-        if (letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead))
+        const bool weighed = letter.alternatives.contains(other) && !thrice;
+        if (weighed || other == letter.secondCharacter || other == letter.thirdCharacter || ofOneShape(other, asRead))
             others += other;
     }
     return others;
 }
 
+// Whether the letter at `place` was read alike three times, in random letters: in a name
+// the engine reads a word, alike at every size.
+bool readThriceAlike(const platform::LetterReading& letter, const LinkParts& parts, qsizetype place) {
+    return letter.readAlikeThrice() && parts.isRandom(place);
+}
+
 // Whether a letter read as `asRead` stands though the form admits another of what it may
-// have been (`readings`): read surely or told by its ink, and not otherwise a second
-// time; none of the others in doubt admitted.
+// have been (`readings`): read surely, told by its ink or read alike three times, and not
+// otherwise a second time; none of the others in doubt admitted.
 bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, const QString& readings,
                        const LinkParts& parts, qsizetype place) {
-    if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk) ||
+    const bool thrice = readThriceAlike(letter, parts, place);
+    if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk && !thrice) ||
         letter.second == platform::LetterReading::SecondReading::differs)
         return false;
-    const QString others = othersInDoubt(letter, asRead, readings);
+    const QString others = othersInDoubt(letter, asRead, readings, thrice);
     return std::none_of(others.cbegin(), others.cend(), [&](QChar other) { return parts.admits(place, other); });
 }
 
@@ -237,8 +246,11 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 if (parts.isFixed(place) && parts.admits(place, asRead))
                     break;
                 const platform::LetterReading& letter = letters[static_cast<size_t>(move.read)];
-                const QString weighed =
-                    letter.alternatives + (letter.secondCharacter.isNull() ? QString() : QString(letter.secondCharacter));
+                QString weighed = letter.alternatives;
+                for (const QChar other : {letter.secondCharacter, letter.thirdCharacter}) {
+                    if (!other.isNull())
+                        weighed += other;
+                }
                 // Of what the glyph may have been, the form admits one here: the letter read,
                 // surely, or another where the engine was not sure of it. In a name the
                 // engine reads words, and only what it weighed is in doubt.
@@ -252,7 +264,8 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                         return false;
                     if (admitted > 1 && !toldFromTheOthers(letter, asRead, readings, parts, place))
                         return false;
-                    inDoubt[static_cast<size_t>(move.word)] = othersInDoubt(letter, asRead, readings);
+                    inDoubt[static_cast<size_t>(move.word)] =
+                        othersInDoubt(letter, asRead, readings, readThriceAlike(letter, parts, place));
                     break;
                 }
                 // A letter read surely is mended only to what the engine weighed for it, what
