@@ -190,10 +190,20 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"meet.google.com/xqz-abCd-efg"_s, u"https://meet.google.com/xqz-abcd-efg"_s},
         {kTeams + u"NDc3ODkOYTMtZmE2Ni00ZDNhLTgOZWYtMWE5Y2M3OGQ2ZWQ1"_s + kContext, kTeams + kThread + kContext},
         // What the engine weighed: an "F" it weighed an "f" for, in a GUID.
-        {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fF\u27e8f\u27e9ee12-3456-4789-abcd-0123456789ab%22%7d"_s,
+        {kTeams + kThread +
+             u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fF\u27e8f\u27e9ee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          kTeams + kThread + kContext},
+        // A letter read surely where the form cannot hold it, mended to the one reading it
+        // admits of a glyph alike to what the engine weighed: an "L" weighed as an "l" is
+        // the GUID's "1"; an "L" weighed as nothing else is no "1".
+        {kTeams + kThread +
+             u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0ffee12-3456-4789-abcd-0L\u27e82l\u27e923456789ab%22%7d"_s,
+         kTeams + kThread + kContext},
+        {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0ffee12-3456-4789-abcd-0L23456789ab%22%7d"_s,
+         QString()},
         // A fixed word's letter read unsurely: the service writes it alike in every link.
-        {kTeams + kThread + u"%40thread.v2/0?context=%7b%22T1\u27e8i\u27e9d%22%3a%22c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s,
+        {kTeams + kThread +
+             u"%40thread.v2/0?context=%7b%22T1\u27e8i\u27e9d%22%3a%22c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          kTeams + kThread + kContext},
         // Twins the form admits both ways: of one shape ("O", "0" and "o"; "i" and "l"), told
         // only by their ink; of another height ("X" and "x") or shape ("Q" and "O"), by the
@@ -202,7 +212,8 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"https://us05web.zoom.us/j/84561237890?pwd=AznO\u27e8!\u27e9mpqi\u27e8!\u27e9YfrWzJTUKfPGnBWPNo\u27e8!\u27e9"
          u"0\u27e8!\u27e970\u27e8!\u27e9y2z.1"_s,
          u"https://us05web.zoom.us/j/84561237890?pwd=AznOmpqiYfrWzJTUKfPGnBWPNo070y2z.1"_s},
-        {u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s, u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
+        {u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s,
+         u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
         {u"https://teams.microsoft.com/meet/28419035116?p=X\u27e8x\u27e9k4Rt8mQ"_s, QString()},
         // An "F" read surely, not weighed as an "f", is another glyph.
         {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fFee12-3456-4789-abcd-0123456789ab%22%7d"_s,

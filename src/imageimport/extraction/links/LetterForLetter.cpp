@@ -269,10 +269,11 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                     break;
                 }
                 // A letter read surely is mended only to what the engine weighed for it, what
-                // the second reading holds there, or a character of a glyph alike, which the
-                // engine does not tell from it in random letters however sure it is.
-                const bool twin =
-                    parts.isRandom(place) && letter.fromGlyph && glyphTwins(asRead).contains(word[move.word]);
+                // the second reading holds there, or a character of a glyph alike to it or to
+                // what it weighed, which the engine does not tell in random letters however
+                // sure it is: an "L" it weighed as an "l" may be a "1".
+                const bool twin = parts.isRandom(place) && letter.fromGlyph &&
+                                  mayHaveBeen(asRead, letter.alternatives).contains(word[move.word]);
                 if (certain(move.read) && !weighed.contains(word[move.word]) && !twin)
                     return false;
                 if (!mayHaveBeen(asRead, weighed).contains(word[move.word]))
