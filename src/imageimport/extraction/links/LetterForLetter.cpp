@@ -144,78 +144,41 @@ bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkP
            !letter.secondCharacter.isNull() && !parts.admits(place, letter.secondCharacter);
 }
 
-// Whether a letter read as `asRead` was read surely or told by its ink, and not otherwise
-// a second time.
-bool readSurely(const platform::LetterReading& letter, QChar asRead) {
-    return (letter.confidence >= platform::LetterReading::kSure || letter.toldByInk) &&
-           (letter.second != platform::LetterReading::SecondReading::differs || secondReadItsTwin(letter, asRead));
+// What else than `asRead` a letter read so may have been, of `readings`: what the engine
+// weighed and no reading of three held (read alike at three sizes, the glyph came back as
+// the one letter each time), what another reading held, and a glyph of the letter's own
+// shape unless its ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of another
+// height ("c" and "C"), the engine tells by the glyph where it is sure of it.
+QString othersInDoubt(const platform::LetterReading& letter, QChar asRead, const QString& readings, bool thrice) {
+    const QString twins = glyphTwins(asRead);
+    QString others;
+    for (const QChar other : readings) {
+        if (other == asRead || others.contains(other) || (letter.toldByInk && twins.contains(other)))
+            continue;
+        const bool weighed = letter.alternatives.contains(other) && !thrice;
+        if (weighed || other == letter.secondCharacter || other == letter.thirdCharacter || ofOneShape(other, asRead))
+            others += other;
+    }
+    return others;
 }
 
-// Of what a letter read surely as `asRead` may have been (`readings`), the others it may
-// still be: those the engine weighed and those of the letter's own shape, unless its ink
-// told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of another height
-// ("c" and "C"), the engine tells by the glyph where it is sure of it.
-QString stillInDoubt(const platform::LetterReading& letter, QChar asRead, const QString& readings) {
-    const QString twins = glyphTwins(asRead);
-    QString doubted;
-    for (const QChar other : readings) {
-        if (other == asRead || (letter.toldByInk && twins.contains(other)))
-            continue;
-        if (letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead))
-            doubted += other;
-    }
-    return doubted;
+// Whether the letter at `place` was read alike three times, in random letters: in a name
+// the engine reads a word, alike at every size.
+bool readThriceAlike(const platform::LetterReading& letter, const LinkParts& parts, qsizetype place) {
+    return letter.readAlikeThrice() && parts.isRandom(place);
 }
 
 // Whether a letter read as `asRead` stands though the form admits another of what it may
-// have been (`readings`): read surely, and none of the others still in doubt admitted.
+// have been (`readings`): read surely, told by its ink or read alike three times, and not
+// otherwise a second time; none of the others in doubt admitted.
 bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, const QString& readings,
                        const LinkParts& parts, qsizetype place) {
-    if (!readSurely(letter, asRead))
+    const bool thrice = readThriceAlike(letter, parts, place);
+    if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk && !thrice) ||
+        (letter.second == platform::LetterReading::SecondReading::differs && !secondReadItsTwin(letter, asRead)))
         return false;
-    const QString doubted = stillInDoubt(letter, asRead, readings);
-    return std::none_of(doubted.cbegin(), doubted.cend(), [&](QChar other) { return parts.admits(place, other); });
-}
-
-// Where the form admits characters only together (four of base64), each letter judged
-// with the others as read or mended lets a mend pass because another letter was mended:
-// "LTll" read "LTII" admits "LTI1" by one mend. Each group is judged whole: of every way
-// of reading its letters as each may have been (`doubts`, per place of the link), the form
-// must admit one alone.
-bool eachGroupToldWhole(const QString& link, const std::vector<QString>& doubts, const LinkParts& parts) {
-    // Beyond this many ways a group is in too much doubt to tell.
-    constexpr qsizetype kMostWays = 4096;
-    for (qsizetype at = 0; at < parts.size();) {
-        const auto [start, length] = parts.jointlyWith(at);
-        at = start + length;
-        if (length < 2)
-            continue;
-        qsizetype ways = 1;
-        for (qsizetype k = start; k < start + length; ++k)
-            ways *= std::max<qsizetype>(1, doubts[static_cast<size_t>(k)].size());
-        if (ways == 1)
-            continue;
-        if (ways > kMostWays)
-            return false;
-        QString group = link.mid(start, length);
-        int admitted = 0;
-        for (qsizetype way = 0; way < ways && admitted < 2; ++way) {
-            qsizetype rest = way;
-            for (qsizetype k = 0; k < length; ++k) {
-                const QString& choices = doubts[static_cast<size_t>(start + k)];
-                if (choices.isEmpty()) {
-                    group[k] = link[start + k];
-                    continue;
-                }
-                group[k] = choices[rest % choices.size()];
-                rest /= choices.size();
-            }
-            admitted += parts.admitsTogether(start, group) ? 1 : 0;
-        }
-        if (admitted > 1)
-            return false;
-    }
-    return true;
+    const QString others = othersInDoubt(letter, asRead, readings, thrice);
+    return std::none_of(others.cbegin(), others.cend(), [&](QChar other) { return parts.admits(place, other); });
 }
 
 // How many different characters of `readings` the form admits at `place`; in either
@@ -278,9 +241,9 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
         };
         return alike(i, i - 1) || alike(i, i + 1);
     };
+    // Per character of the word, what else it may have been where that is in doubt.
+    std::vector<QString> inDoubt(static_cast<size_t>(word.size()));
     bool linkAfter = false;
-    // Per place of the link, what its letter may have been, where that is more than itself.
-    std::vector<QString> doubts(static_cast<size_t>(parts.size()));
     for (size_t k = moves->size(); k-- > 0;) {
         const Move& move = (*moves)[k];
         const qsizetype place = move.word - start;
@@ -292,8 +255,11 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 if (parts.isFixed(place) && parts.admits(place, asRead))
                     break;
                 const platform::LetterReading& letter = letters[static_cast<size_t>(move.read)];
-                const QString weighed =
-                    letter.alternatives + (letter.secondCharacter.isNull() ? QString() : QString(letter.secondCharacter));
+                QString weighed = letter.alternatives;
+                for (const QChar other : {letter.secondCharacter, letter.thirdCharacter}) {
+                    if (!other.isNull())
+                        weighed += other;
+                }
                 // Of what the glyph may have been, the form admits one here: the letter read,
                 // surely, or another where the engine was not sure of it. In a name the
                 // engine reads words, and only what it weighed is in doubt.
@@ -307,23 +273,24 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                         return false;
                     if (admitted > 1 && !toldFromTheOthers(letter, asRead, readings, parts, place))
                         return false;
-                    doubts[static_cast<size_t>(place)] =
-                        readSurely(letter, asRead) ? asRead + stillInDoubt(letter, asRead, readings) : readings;
+                    inDoubt[static_cast<size_t>(move.word)] =
+                        othersInDoubt(letter, asRead, readings, readThriceAlike(letter, parts, place));
                     break;
                 }
                 // A letter read surely is mended only to what the engine weighed for it, what
-                // the second reading holds there, or a character of a glyph alike, which the
-                // engine does not tell from it in random letters however sure it is, nor in
-                // what the service writes alike in every link ("z00m" for "zoom").
+                // the second reading holds there, or a character of a glyph alike to it or to
+                // what it weighed, which the engine does not tell in random letters however
+                // sure it is (an "L" it weighed as an "l" may be a "1"), nor in what the
+                // service writes alike in every link ("z00m" for "zoom").
                 const bool twin = (parts.isRandom(place) || parts.isFixed(place)) && letter.fromGlyph &&
-                                  glyphTwins(asRead).contains(word[move.word]);
+                                  mayHaveBeen(asRead, letter.alternatives).contains(word[move.word]);
                 if (certain(move.read) && !weighed.contains(word[move.word]) && !twin)
                     return false;
                 if (!mayHaveBeen(asRead, weighed).contains(word[move.word]))
                     return false;
                 if (admitted > 1)
                     return false;
-                doubts[static_cast<size_t>(place)] = readings;
+                inDoubt[static_cast<size_t>(move.word)] = mayHaveBeen(asRead, weighed).remove(word[move.word]);
                 break;
             }
             case Step::pair:
@@ -346,8 +313,25 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
         }
         linkAfter = linkAfter || inLink(move.word);
     }
-    if (!eachGroupToldWhole(word.mid(start, parts.size()), doubts, parts))
-        return false;
+    // Each letter alone may be the one reading its form admits, and two in doubt together
+    // another: "II" in an id of base64 may be "I1" or "ll", and each reading makes its text.
+    constexpr qsizetype kJointReach = 3;
+    const auto sameWhereCaseless = [&](QChar c, qsizetype j) {
+        return parts.isCaseless(j - start) && c.toLower() == word[j].toLower();
+    };
+    for (qsizetype j = start; j < start + parts.size(); ++j) {
+        const QString& here = inDoubt[static_cast<size_t>(j)];
+        for (qsizetype q = j + 1; !here.isEmpty() && q <= j + kJointReach && q < start + parts.size(); ++q) {
+            const QString& there = inDoubt[static_cast<size_t>(q)];
+            for (const QChar c : here) {
+                for (const QChar d : there) {
+                    if (!sameWhereCaseless(c, j) && !sameWhereCaseless(d, q) &&
+                        parts.admitsBoth(j - start, c, q - start, d))
+                        return false;
+                }
+            }
+        }
+    }
     return true;
 }
 

@@ -2,8 +2,6 @@
 
 #include "imageimport/extraction/links/LinkText.h"
 
-#include <algorithm>
-
 namespace imageimport::links {
 
 bool anyLinkCharacter(QStringView, qsizetype, QChar c) { return isLinkCharacter(c); }
@@ -58,7 +56,7 @@ std::optional<LinkParts> LinkParts::matched(const QString& link, const QRegularE
         if (start < 0 || length <= 0)
             continue;
         const int span = static_cast<int>(parts.m_spans.size());
-        parts.m_spans.push_back({start, length, part.admits, part.kind, part.ofFixedLength, std::max<qsizetype>(1, part.jointly)});
+        parts.m_spans.push_back({start, length, part.admits, part.kind, part.ofFixedLength});
         std::fill(parts.m_spanAt.begin() + start, parts.m_spanAt.begin() + start + length, span);
     }
     return parts;
@@ -86,31 +84,17 @@ bool LinkParts::admits(qsizetype at, QChar c) const {
     return open.admits(QStringView(m_link).mid(open.start, open.length), at - open.start, c);
 }
 
-std::pair<qsizetype, qsizetype> LinkParts::jointlyWith(qsizetype at) const {
+bool LinkParts::admitsBoth(qsizetype at, QChar c, qsizetype other, QChar d) const {
     const int span = m_spanAt[static_cast<size_t>(at)];
-    if (span < 0)
-        return {at, 1};
+    if (span < 0 || span != m_spanAt[static_cast<size_t>(other)])
+        return false;
     const Span& open = m_spans[static_cast<size_t>(span)];
-    const qsizetype start = open.start + (at - open.start) / open.jointly * open.jointly;
-    return {start, std::min(open.jointly, open.start + open.length - start)};
-}
-
-bool LinkParts::admitsTogether(qsizetype from, QStringView chars) const {
-    QString link = m_link;
-    link.replace(from, chars.size(), chars.toString());
-    for (qsizetype k = 0; k < chars.size(); ++k) {
-        const qsizetype at = from + k;
-        const int span = m_spanAt[static_cast<size_t>(at)];
-        if (span < 0) {
-            if (!admits(at, chars[k]))
-                return false;
-            continue;
-        }
-        const Span& open = m_spans[static_cast<size_t>(span)];
-        if (!open.admits(QStringView(link).mid(open.start, open.length), at - open.start, chars[k]))
-            return false;
-    }
-    return true;
+    QString part = m_link.mid(open.start, open.length);
+    part[other - open.start] = d;
+    if (!open.admits(part, at - open.start, c))
+        return false;
+    part[at - open.start] = c;
+    return open.admits(part, other - open.start, d);
 }
 
 }  // namespace imageimport::links

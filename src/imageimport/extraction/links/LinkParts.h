@@ -40,9 +40,6 @@ struct OpenPart {
     // Whether the form fixes how many characters the part holds (a GUID, a Webex
     // meeting's 32 hexadecimal digits), so that it is whole wherever it matched.
     bool ofFixedLength = false;
-    // How many characters from the part's start on the form admits only together (four
-    // of base64, which stand for three of a text): one where each stands alone.
-    qsizetype jointly = 1;
 };
 
 // What a link holds where: each character belongs to a fixed part, which its service
@@ -75,12 +72,10 @@ public:
     // either case in the scheme, the host and an escape's digits); in an open part what it
     // admits there.
     bool admits(qsizetype at, QChar c) const;
-    // The characters the form admits only together with the one at `at`: where they
-    // start and how many; that one alone where it stands alone.
-    std::pair<qsizetype, qsizetype> jointlyWith(qsizetype at) const;
-    // Whether the form admits `chars` standing together from `from` on, each in the
-    // place of the link's own.
-    bool admitsTogether(qsizetype from, QStringView chars) const;
+    // Whether `c` at `at` and `d` at `other`, both in place of what the link holds there,
+    // could stand together in one open part: a part whose form checks its characters
+    // together (base64 of a known text) may admit neither alone and both at once.
+    bool admitsBoth(qsizetype at, QChar c, qsizetype other, QChar d) const;
 
 private:
     explicit LinkParts(QString link);
@@ -91,7 +86,6 @@ private:
         Admits admits = nullptr;
         OpenPart::Kind kind = OpenPart::Kind::random;
         bool ofFixedLength = false;
-        qsizetype jointly = 1;
     };
     QString m_link;
     // Per character, the open span it stands in, or -1 for a fixed one.

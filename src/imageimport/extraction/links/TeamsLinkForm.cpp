@@ -375,7 +375,7 @@ public:
         static const QRegularExpression otherContext(start + thread + u"(?!\\S*(?i:%22)(?:Tid|Oid)(?i:%22%3a%22)(?!"_s +
                                                      guid + u"(?i:%22)))(?<context>\\S+)(?i:%7d)$"_s);
         static const QRegularExpression meet(start + u"/meet/(?<number>\\d{6,})\\?p=(?<passcode>[A-Za-z0-9]+)$"_s);
-        static constexpr std::array<OpenPart, 6> kOpen{{{u"thread", threadId, OpenPart::Kind::random, true, 4},
+        static constexpr std::array<OpenPart, 6> kOpen{{{u"thread", threadId, OpenPart::Kind::random, true},
                                                         {u"tenant", guidText, OpenPart::Kind::random, true},
                                                         {u"organiser", guidText, OpenPart::Kind::random, true},
                                                         {u"context", anyLinkCharacter},

@@ -226,7 +226,7 @@ public:
         const OpenPart::Kind label = region.match(link).hasMatch() ? OpenPart::Kind::random : OpenPart::Kind::name;
         const std::array<OpenPart, 5> open{{{u"label", zoomLabel, label},
                                             {u"number", digit},
-                                            {u"passcode", zoomPasscode, OpenPart::Kind::random, false, 4},
+                                            {u"passcode", zoomPasscode},
                                             {u"room", anyLinkCharacter, OpenPart::Kind::name},
                                             {u"rest", anyLinkCharacter}}};
         if (auto parts = LinkParts::matched(link, meeting, open))
