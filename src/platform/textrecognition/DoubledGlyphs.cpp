@@ -29,6 +29,14 @@ bool areCaseTwins(const ReadGlyph& one, const ReadGlyph& other) {
     return a != b && a.isLetter() && a.toLower() == b.toLower();
 }
 
+// Two characters either of which the engine weighed for the other ("8" and "S" for one
+// glyph of an "8").
+bool weighedForEachOther(const ReadGlyph& one, const ReadGlyph& other) {
+    if (one.text.size() != 1 || other.text.size() != 1 || one.text == other.text)
+        return false;
+    return one.alternatives.contains(other.text.front()) || other.alternatives.contains(one.text.front());
+}
+
 bool overlap(const QRect& one, const QRect& other) {
     return std::min(one.right(), other.right()) >= std::max(one.left(), other.left());
 }
@@ -75,13 +83,30 @@ std::vector<ReadGlyph> DoubledGlyphs::givenOnce(const std::vector<ReadGlyph>& gl
         const ReadGlyph& other = kept[i + 1];
         // Two letters side by side show two glyphs' ink under their boxes, however the
         // engine drew the boxes; one glyph read twice shows one.
-        if (!areCaseTwins(one, other) || !overlap(one.box, other.box) ||
+        if (!(areCaseTwins(one, other) || weighedForEachOther(one, other)) || !overlap(one.box, other.box) ||
             ink.glyphsIn(std::min(one.box.left(), other.box.left()), std::max(one.box.right(), other.box.right())) != 1)
             continue;
+        const bool caseTwins = areCaseTwins(one, other);
         const QChar letter = one.text.front().toLower();
-        const std::optional<bool> capital = isTallSmallLetter(letter) ? std::nullopt : standsAsCapital(kept, i, ink);
-        const ReadGlyph& chosen = capital ? (one.text.front().isUpper() == *capital ? one : other)
-                                          : (other.confidence > one.confidence ? other : one);
+        const std::optional<bool> capital =
+            !caseTwins || isTallSmallLetter(letter) ? std::nullopt : standsAsCapital(kept, i, ink);
+        // Two characters weighed for each other are one glyph where its ink tells which: a
+        // glyph closing round a blank is not the one whose glyph closes round none ("S" read
+        // beside the "8" it is). Otherwise either may be the glyph, and both stay. The
+        // glyph is the ink where the two boxes overlap.
+        const QRect both = one.box.intersected(other.box);
+        const QRect either = one.box.united(other.box);
+        const std::vector<QRect> runs = caseTwins ? std::vector<QRect>{} : ink.runsIn(either.left(), either.right());
+        const auto glyph = std::find_if(runs.cbegin(), runs.cend(), [&](const QRect& run) {
+            return run.left() <= both.center().x() && both.center().x() <= run.right();
+        });
+        const bool closed = glyph != runs.cend() && ink.holesIn(*glyph) > 0;
+        const auto ruledOut = [&](const ReadGlyph& reading) { return closed && closesRoundNoBlank(reading.text.front()); };
+        if (!caseTwins && ruledOut(one) == ruledOut(other))
+            continue;
+        const ReadGlyph& chosen = !caseTwins ? (ruledOut(one) ? other : one)
+                                  : capital  ? (one.text.front().isUpper() == *capital ? one : other)
+                                             : (other.confidence > one.confidence ? other : one);
         // Which case the glyph is was weighed, not read: it stays in doubt.
         const ReadGlyph& dropped = &chosen == &one ? other : one;
         ReadGlyph merged{chosen.text, one.box.united(other.box), std::min(one.confidence, other.confidence),

@@ -27,7 +27,9 @@ struct ReadGlyph {
 // neighbouring readings of one letter in its two cases, whose boxes meet and hold the
 // ink of one glyph alone in `image` (dark on a light ground), are one glyph. Its case is
 // told by the top of its ink against the tops of the word's small letters and of its
-// capitals; where that cannot tell (a "k" is as tall as a "K"), by the surer reading.
+// capitals; where that cannot tell (a "k" is as tall as a "K"), by the surer reading. Two
+// readings either of which the engine weighed for the other ("8S" for an "8") are one
+// glyph too where the ink tells which it is: the blanks it closes round.
 class DoubledGlyphs {
 public:
     DoubledGlyphs() = delete;

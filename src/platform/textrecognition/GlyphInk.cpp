@@ -127,6 +127,88 @@ std::pair<int, int> GlyphInk::piecesThroughMiddle(const QRect& glyph) const {
 
 bool GlyphInk::inked(int x, int y) const { return m_image.constScanLine(y)[x] < m_threshold; }
 
+bool closesRoundNoBlank(QChar c) { return QStringView(u"12357cfhijklmnrstuvwxyzCEFGHIJKLMNSTUVWXYZ").contains(c); }
+
+bool GlyphInk::inkWithin(const QRect& area) const {
+    const QRect within = area.intersected(m_word);
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (inked(x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+int GlyphInk::holesIn(const QRect& glyph) const {
+    const QRect within = glyph.intersected(m_word);
+    if (m_contrast < kLeastContrast || within.width() < 3 || within.height() < 3)
+        return 0;
+    const int width = within.width();
+    const int height = within.height();
+    // 0 blank not yet reached, 1 ink, 2 blank reached.
+    std::vector<quint8> cells(static_cast<size_t>(width * height));
+    const auto at = [width](int x, int y) { return static_cast<size_t>(y * width + x); };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            cells[at(x, y)] = inked(within.left() + x, within.top() + y) ? 1 : 0;
+    }
+    // The blank piece `x`, `y` stands in, marked reached; its size.
+    std::vector<std::pair<int, int>> stack;
+    const auto fill = [&](int x, int y) {
+        int size = 0;
+        stack.assign(1, {x, y});
+        cells[at(x, y)] = 2;
+        while (!stack.empty()) {
+            const auto [cx, cy] = stack.back();
+            stack.pop_back();
+            ++size;
+            for (const auto& [nx, ny] : {std::pair{cx - 1, cy}, {cx + 1, cy}, {cx, cy - 1}, {cx, cy + 1}}) {
+                if (nx >= 0 && ny >= 0 && nx < width && ny < height && cells[at(nx, ny)] == 0) {
+                    cells[at(nx, ny)] = 2;
+                    stack.emplace_back(nx, ny);
+                }
+            }
+        }
+        return size;
+    };
+    // The blank round the glyph reaches its box's edge; what the ink closes round does not.
+    for (int x = 0; x < width; ++x) {
+        for (const int y : {0, height - 1}) {
+            if (cells[at(x, y)] == 0)
+                fill(x, y);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        for (const int x : {0, width - 1}) {
+            if (cells[at(x, y)] == 0)
+                fill(x, y);
+        }
+    }
+    int holes = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (cells[at(x, y)] == 0 && fill(x, y) >= 2)
+                ++holes;
+        }
+    }
+    return holes;
+}
+
+std::vector<std::optional<std::pair<int, int>>> GlyphInk::rowSpans(const QRect& glyph) const {
+    const QRect within = glyph.intersected(m_word);
+    std::vector<std::optional<std::pair<int, int>>> spans;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        std::optional<std::pair<int, int>> span;
+        for (int x = within.left(); x <= within.right(); ++x) {
+            if (inked(x, y))
+                span = std::pair{span ? span->first : x, x};
+        }
+        spans.push_back(span);
+    }
+    return spans;
+}
+
 bool GlyphInk::inkIn(int x) const {
     for (int y = m_word.top(); y <= m_word.bottom(); ++y) {
         if (inked(x, y))

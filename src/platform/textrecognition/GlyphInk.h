@@ -58,6 +58,14 @@ public:
     std::optional<DottedStroke> dottedStrokeIn(int left, int right, int line, int dotRows, int strokeRows) const;
 
     bool inkIn(int x) const;
+    // Whether any ink stands in `area`.
+    bool inkWithin(const QRect& area) const;
+    // The blank pieces `glyph`'s ink closes round, each of two pixels and more: one in an
+    // "o", a "9" or a "b", two in an "8"; none in an "s" or a "c". A glyph blurred shut
+    // shows fewer.
+    int holesIn(const QRect& glyph) const;
+    // Per row of `glyph`, its ink's leftmost and rightmost columns; none for a blank row.
+    std::vector<std::optional<std::pair<int, int>>> rowSpans(const QRect& glyph) const;
     // How many pieces of ink the middle column of `glyph` and its middle row each cross:
     // two for a ring, three for a ring with a mark inside it.
     std::pair<int, int> piecesThroughMiddle(const QRect& glyph) const;
@@ -76,5 +84,8 @@ private:
 };
 
 std::optional<int> medianOf(std::vector<int> values);
+
+// Whether the glyph of `c` closes round no blank in any common face ("s", "3", "h").
+bool closesRoundNoBlank(QChar c);
 
 }  // namespace platform::recognition

@@ -151,6 +151,36 @@ std::optional<QChar> roundCapitalOrZero(const QRect& ink) {
     return std::nullopt;
 }
 
+// A round glyph as tall as a capital whose width falls between a zero's and an "O"'s
+// (an aspect of 0.8 to 0.86) is told against the zeros of its own word that their width
+// told: an "O" is a fifth wider than its face's zero and more in every common face of
+// letters of their own widths (a quarter in most), a zero as wide as the others. Taken
+// as an "O" from a sixth wider on, and only beside zeros wide enough that a row of blur
+// does not make the difference.
+void tellRoundCapitalsBesideZeros(std::vector<ReadGlyph>& glyphs, const std::vector<std::optional<QRect>>& owns,
+                                  const GlyphInk& ink, const Capitals& capitals) {
+    constexpr int kNarrowestZero = 8;
+    std::vector<int> zeros;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (glyphs[i].text == u"0" && glyphs[i].toldByInk && owns[i])
+            zeros.push_back(owns[i]->width());
+    }
+    const std::optional<int> zero = medianOf(std::move(zeros));
+    if (!zero || *zero < kNarrowestZero)
+        return;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        if ((glyph.text != u"O" && glyph.text != u"0") || glyph.toldByInk || !owns[i] ||
+            (i > 0 && owns[i - 1] == owns[i]) || (i + 1 < owns.size() && owns[i + 1] == owns[i]) ||
+            standsAsCapital(*owns[i], capitals) != true || ink.piecesThroughMiddle(*owns[i]) != std::pair{2, 2})
+            continue;
+        if (owns[i]->width() * 6 >= *zero * 7) {
+            glyph.text = QString(u'O');
+            glyph.toldByInk = true;
+        }
+    }
+}
+
 // A dotted "i" read as "I" or "l": its stroke rises to a small letter's height only, its
 // dot stands apart above it. Without a dot, an "I" and an "l" look alike in most faces
 // and stay as read; a stroke reaching below the line is a "j".
@@ -276,21 +306,33 @@ bool strokeBoxedAlone(const std::vector<ReadGlyph>& glyphs, size_t i, const QRec
     return !(i > 0 && onStroke(i - 1)) && !onStroke(i + 1);
 }
 
-// A word of small letters alone (a meeting's code in lower case) shows no capital's
-// height; a dotted "i" in it is still told by its dot: a piece of ink standing apart
-// within a small letter's height above a stroke that rises as high as the small letters
-// round it and stands on their line. An "l", an "I" and a "1" are one piece of ink.
-void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+// Where a word's small letters stand: their top, the line they stand on, and their height.
+struct SmallLetters {
+    int top = 0;
+    int line = 0;
+    int height = 0;
+};
+
+// None unless three small letters show it, tall enough to tell by.
+std::optional<SmallLetters> smallLettersOf(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
     auto [tops, bottoms] = inkEdgesOf(glyphs, ink, isSmallLetter);
     constexpr size_t kFewestSmallLetters = 3;
     constexpr int kFewestSmallRows = 6;
     if (tops.size() < kFewestSmallLetters)
-        return;
+        return std::nullopt;
     const int top = *medianOf(std::move(tops));
     const int line = *medianOf(std::move(bottoms));
-    const int height = line - top + 1;
-    if (height < kFewestSmallRows)
-        return;
+    if (line - top + 1 < kFewestSmallRows)
+        return std::nullopt;
+    return SmallLetters{top, line, line - top + 1};
+}
+
+// A word of small letters alone (a meeting's code in lower case) shows no capital's
+// height; a dotted "i" in it is still told by its dot: a piece of ink standing apart
+// within a small letter's height above a stroke that rises as high as the small letters
+// round it and stands on their line. An "l", an "I" and a "1" are one piece of ink.
+void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink, const SmallLetters& small) {
+    const auto [top, line, height] = small;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
         if (glyph.text != u"i" && glyph.text != u"I" && glyph.text != u"l")
@@ -308,6 +350,109 @@ void tellDottedAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk&
     }
 }
 
+// Whether the glyph is open on the right between its top and bottom strokes, as a "c" is
+// and an "e", whose bar and bowl close it there, is not: its right part blank through
+// the middle rows and its ink closing round no blank.
+bool openOnTheRight(const QRect& own, const GlyphInk& ink) {
+    constexpr int kFewestRows = 7;
+    if (own.height() < kFewestRows || own.width() < 4)
+        return false;
+    const QRect middle(QPoint(own.left() + own.width() * 11 / 20, own.top() + own.height() * 7 / 20),
+                       QPoint(own.right(), own.top() + own.height() * 12 / 20));
+    return !ink.inkWithin(middle) && ink.holesIn(own) == 0;
+}
+
+// Whether the glyph is a "t": one piece of ink, a stem with a bar across it, the bar
+// reaching out on both sides of the stem below the stem's top and the stem going on well
+// below it. A serif's "I" is widest at its top and foot, a "1" flags to one side only, and
+// a dotted "i" is two pieces.
+bool crossedStem(const QRect& own, const GlyphInk& ink) {
+    constexpr int kFewestRows = 9;
+    if (own.height() < kFewestRows)
+        return false;
+    const auto spans = ink.rowSpans(own);
+    if (std::any_of(spans.cbegin(), spans.cend(), [](const auto& span) { return !span.has_value(); }))
+        return false;
+    const auto width = [&](size_t row) { return spans[row]->second - spans[row]->first + 1; };
+    // The stem: the rows of the lower half but the foot, most of them as narrow.
+    std::vector<int> lower;
+    for (size_t row = spans.size() / 2; row + 3 < spans.size(); ++row)
+        lower.push_back(width(row));
+    const std::optional<int> stem = medianOf(lower);
+    if (!stem)
+        return false;
+    const size_t mid = spans.size() / 2;
+    const int stemLeft = spans[mid]->first;
+    const int stemRight = spans[mid]->second;
+    if (stemRight - stemLeft + 1 > *stem + 1)
+        return false;
+    for (size_t row = 1; row * 2 < spans.size(); ++row) {
+        if (width(row) < 2 * *stem || width(row) < *stem + 3)
+            continue;
+        const bool across = spans[row]->first < stemLeft && spans[row]->second > stemRight + 1;
+        const bool stemAbove = width(row - 1) <= *stem + 1 || width(0) <= *stem + 1;
+        // Below the bar, a stem down to the foot.
+        size_t narrow = 0;
+        for (size_t below = row + 1; below < spans.size(); ++below)
+            narrow += width(below) <= *stem + 1 ? 1 : 0;
+        return across && stemAbove && narrow * 2 >= spans.size();
+    }
+    return false;
+}
+
+// What the engine weighed for a glyph, less the characters its ink's shape rules out: a
+// glyph closing round a blank is none of those that close round none ("8" weighed for
+// "s", "9" for "3"); a glyph open on the right is no "e"; a "t" crossed by its bar is no
+// stroke. Where the ink rules out all that was weighed, it told the glyph.
+void weighedAsItsShapeShows(ReadGlyph& glyph, const QRect& own, const GlyphInk& ink) {
+    const QChar read = glyph.text.front();
+    QString kept;
+    const bool holes = !closesRoundNoBlank(read) && ink.holesIn(own) > 0;
+    const bool open = (read == u'c' || read == u'C') && openOnTheRight(own, ink);
+    const bool crossed = read == u't' && crossedStem(own, ink);
+    for (const QChar c : glyph.alternatives) {
+        const bool ruledOut = (holes && closesRoundNoBlank(c)) || (open && (c == u'e' || c == u'E')) ||
+                              (crossed && QStringView(u"iIl1|").contains(c));
+        if (!ruledOut)
+            kept += c;
+    }
+    if (kept.size() == glyph.alternatives.size())
+        return;
+    glyph.toldByInk = glyph.toldByInk || kept.isEmpty();
+    glyph.alternatives = kept;
+}
+
+// Each glyph whose ink is its own alone weighed as its shape shows.
+void weighShapes(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
+    std::vector<std::optional<QRect>> owns;
+    for (const ReadGlyph& glyph : glyphs)
+        owns.push_back(ink.inkOf(glyph.box));
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const bool shared = (i > 0 && owns[i - 1] == owns[i]) || (i + 1 < owns.size() && owns[i + 1] == owns[i]);
+        if (glyphs[i].text.size() == 1 && !glyphs[i].alternatives.isEmpty() && owns[i] && !shared)
+            weighedAsItsShapeShows(glyphs[i], *owns[i], ink);
+    }
+}
+
+// In a word of small letters alone, a small letter standing on the line, as high as the
+// others, does not hang as a "y" would: what hangs is not weighed for it.
+void weighDescentsAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink, const SmallLetters& small) {
+    const auto [top, line, height] = small;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        if (glyph.text.size() != 1 || !isSmallLetter(glyph.text.front()) || glyph.alternatives.isEmpty())
+            continue;
+        const auto own = ink.inkOf(glyph.box);
+        const bool shared = own && ((i > 0 && ink.inkOf(glyphs[i - 1].box) == own) ||
+                                    (i + 1 < glyphs.size() && ink.inkOf(glyphs[i + 1].box) == own));
+        if (!own || shared || std::abs(own->top() - top) * 4 > height || std::abs(own->bottom() - line) * 6 > height)
+            continue;
+        const qsizetype before = glyph.alternatives.size();
+        glyph.alternatives.removeIf([](QChar c) { return QStringView(u"gjpqy").contains(c); });
+        glyph.toldByInk = glyph.toldByInk || (before > 0 && glyph.alternatives.isEmpty());
+    }
+}
+
 }  // namespace
 
 std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const QImage& image) {
@@ -320,7 +465,11 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     const GlyphInk ink(gray, word);
     const std::optional<Capitals> capitals = capitalsOf(glyphs, ink);
     if (!capitals) {
-        tellDottedAmongSmallLetters(glyphs, ink);
+        if (const std::optional<SmallLetters> small = smallLettersOf(glyphs, ink)) {
+            tellDottedAmongSmallLetters(glyphs, ink, *small);
+            weighDescentsAmongSmallLetters(glyphs, ink, *small);
+        }
+        weighShapes(glyphs, ink);
         return glyphs;
     }
     const bool ownWidths = setInLettersOfTheirOwnWidths(glyphs, ink);
@@ -419,6 +568,8 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         glyph.text = QString(c);
         glyph.toldByInk = told;
     }
+    if (ownWidths)
+        tellRoundCapitalsBesideZeros(glyphs, owns, ink, *capitals);
     // The ink of a glyph that touches a neighbour's is not its own alone; the middle of
     // its box still shows how high it rises and how low it hangs.
     const auto heightOf = [&](size_t i) -> std::optional<QRect> {
@@ -441,6 +592,7 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         glyph.alternatives = weighedAsItsInkStands(glyph.alternatives, *own, *capitals);
         glyph.alternatives.remove(glyph.text.front());
     }
+    weighShapes(glyphs, ink);
     // A face made for code marks its zeros inside, with a dot or a stroke, and its "O" is
     // as narrow: where a word shows both a round glyph marked inside and a hollow one,
     // each is told by its middle. Both the middle column and the middle row must show

@@ -9,7 +9,8 @@
 namespace platform::recognition {
 
 // A few letters share their shape with another character and differ from it only in
-// size: "w" and "W" (and c, o, s, u, v, x, z) only in height, "O" and "0" only in width.
+// size: "w" and "W" (and c, o, s, u, v, x, z) only in height, "O" and "0" only in width
+// (their own, or against the zeros of their word).
 // In a word of a language the engine tells them by the word; in a link's random letters
 // nothing but the glyph's ink tells them, and the engine reads them wrong often enough
 // that a long id is seldom read whole. Each such glyph of a link's word is held against
@@ -18,7 +19,8 @@ namespace platform::recognition {
 // as often and told by their parts: a dotted "i" read as "I", a "y" hanging below the
 // line, a "k" whose arm starts at a small letter's height; a dotted "i" by its dot among
 // small letters alone too. The other characters the engine weighed for a glyph are kept
-// only where they are of its ink's height and descent. Where the word does not tell (too
+// only where they are of its ink's height and descent, and of its shape: the blanks its
+// ink closes round, an "e"'s bar, a "t"'s. Where the word does not tell (too
 // few letters of either height, a face whose characters are all as wide), the glyph stays
 // as read.
 class GlyphShapes {

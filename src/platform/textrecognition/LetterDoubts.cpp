@@ -3,6 +3,7 @@
 #include "platform/textrecognition/GlyphInk.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -27,6 +28,16 @@ JoinedLine joinedOf(const std::vector<ReadWord>& words) {
     return line;
 }
 
+// Two characters the engine reads for one glyph's shape: a ring ("O" and "0"), a stroke
+// ("l" and "1"), an "S" and a "5". Not a letter in both its cases: a small letter beside
+// its capital ("sS") is as often two glyphs.
+bool ofOneGlyph(QChar a, QChar b) {
+    static constexpr std::array<QStringView, 4> shapes{u"0Oo", u"1lIi|", u"5Ss", u"8B"};
+    return a.toLower() != b.toLower() && std::any_of(shapes.cbegin(), shapes.cend(), [&](QStringView shape) {
+               return shape.contains(a) && shape.contains(b);
+           });
+}
+
 // Beyond this many cells the lines are no link's, and are not weighed letter by letter.
 constexpr qsizetype kLargestTable = 1 << 20;
 
@@ -36,9 +47,12 @@ constexpr qsizetype kLargestTable = 1 << 20;
 struct Held {
     bool alike = false;
     QChar instead;
+    // Nothing of the second reading stands on the character.
+    bool leftOut = false;
 };
 
-std::vector<Held> heldBy(const QString& kept, const QString& other) {
+// `dotted` tells, per character of `kept`, a dotted "i" its ink told.
+std::vector<Held> heldBy(const QString& kept, const std::vector<bool>& dotted, const QString& other) {
     const qsizetype rows = kept.size() + 1;
     const qsizetype columns = other.size() + 1;
     std::vector<Held> held(static_cast<size_t>(kept.size()));
@@ -71,13 +85,22 @@ std::vector<Held> heldBy(const QString& kept, const QString& other) {
         } else if (i > 0 && cost[at(i, j)] == cost[at(i - 1, j)] + 1) {
             --i;
         } else {
+            // Beside a reading of the same glyph's shape ("O0" for one "0", "S5"), the second
+            // reading read one glyph twice.
+            // So is a stroke beside an "i" whose dot its ink showed over one stroke alone.
+            const bool strokeBesideDotted =
+                QStringView(u"Il1|").contains(other[j - 1]) &&
+                ((i > 0 && dotted[static_cast<size_t>(i - 1)]) || (i < kept.size() && dotted[static_cast<size_t>(i)]));
+            const bool readTwice = (j > 1 && ofOneGlyph(other[j - 1], other[j - 2])) ||
+                                   (j < other.size() && ofOneGlyph(other[j - 1], other[j])) || strokeBesideDotted;
             letterAloneBefore[static_cast<size_t>(i)] =
-                letterAloneBefore[static_cast<size_t>(i)] || other[j - 1].isLetterOrNumber();
+                letterAloneBefore[static_cast<size_t>(i)] || (other[j - 1].isLetterOrNumber() && !readTwice);
             --j;
         }
     }
     for (qsizetype k = 0; k < kept.size(); ++k) {
         const auto index = static_cast<size_t>(k);
+        held[index].leftOut = !onIt[index];
         if (!onIt[index])
             continue;
         const bool beside = letterAloneBefore[index] || letterAloneBefore[index + 1];
@@ -205,9 +228,14 @@ std::vector<size_t> LetterDoubts::againstTheirDescent(const std::vector<QString>
 
 void LetterDoubts::markSecondReading(std::vector<ReadWord>& kept, const std::vector<ReadWord>& other) {
     const JoinedLine keptLine = joinedOf(kept);
-    const std::vector<Held> held = heldBy(keptLine.text, joinedOf(other).text);
     for (ReadWord& word : kept)
         word.letters = lettersOf(word);
+    std::vector<bool> dotted;
+    for (qsizetype k = 0; k < keptLine.text.size(); ++k) {
+        const auto [w, letter] = keptLine.letterAt[static_cast<size_t>(k)];
+        dotted.push_back(keptLine.text[k] == u'i' && kept[w].letters[static_cast<size_t>(letter)].toldByInk);
+    }
+    const std::vector<Held> held = heldBy(keptLine.text, dotted, joinedOf(other).text);
     // A second reading that holds less than half the letters alike read something else
     // (a button's fill beside the text, enlarged): it tells nothing of them.
     const auto alike = std::count_if(held.cbegin(), held.cend(), [](const Held& how) { return how.alike; });
@@ -219,6 +247,10 @@ void LetterDoubts::markSecondReading(std::vector<ReadWord>& kept, const std::vec
         const Held& how = held[static_cast<size_t>(k)];
         // A letter beside a glyph the engine lost stays read otherwise.
         if (reading.second == LetterReading::SecondReading::differs && reading.secondCharacter.isNull())
+            continue;
+        // A glyph whose own ink told it, apart from its neighbours' ink, is a glyph of its
+        // own however the second reading ran it into a neighbour ("Z" for "Zz").
+        if (how.leftOut && reading.toldByInk)
             continue;
         reading.second = how.alike ? LetterReading::SecondReading::agrees : LetterReading::SecondReading::differs;
         reading.secondCharacter = how.instead;

@@ -35,7 +35,8 @@ struct LetterReading {
     QChar secondCharacter;
     // Whether the glyph's ink told which of the characters of its shape it is ("o" from
     // "O" and "0" by its height, "O" from "0" by its width, a dotted "i"), whatever the
-    // engine read.
+    // engine read, or ruled out every other character the engine weighed for it ("s" for
+    // an "8" that closes round two blanks).
     bool toldByInk = false;
     // Whether the glyph's ink hangs below the line where its character has no descender,
     // or does not where it has one: the engine read it for another glyph, however surely.

@@ -215,6 +215,14 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s,
          u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
         {u"https://teams.microsoft.com/meet/28419035116?p=X\u27e8x\u27e9k4Rt8mQ"_s, QString()},
+        // Told by its ink, a glyph stands though the second reading took it for the very
+        // twin its ink told it from; not where it held another character.
+        {u"https://teams.microsoft.com/meet/28419035116?p=X\u27e8!\u27e9\u27e8=x\u27e9k4Rt8mQ"_s,
+         u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
+        {u"https://teams.microsoft.com/meet/28419035116?p=X\u27e8!\u27e9\u27e8=K\u27e9k4Rt8mQ"_s, QString()},
+        // A fixed word's letter read surely for its twin: the service writes it alike in
+        // every link.
+        {u"https://us02web.z00m.us/j/85123456789"_s, u"https://us02web.zoom.us/j/85123456789"_s},
         // An "F" read surely, not weighed as an "f", is another glyph.
         {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fFee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          QString()},

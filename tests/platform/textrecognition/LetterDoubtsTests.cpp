@@ -56,8 +56,13 @@ TEST(LetterDoubts, ASecondReadingMarksEachLetterByWhetherItHoldsItAlike) {
         {{u"ab1cd"_s}, {u"abIcd"_s}, u"==!I=="_s},
         // A letter or digit more beside a letter: the kept reading may have lost one there.
         {{u"ab1cd"_s}, {u"abZ1cd"_s}, u"=?" "?=="_s},
-        // A sign more is a stroke read twice, no letter lost.
+        // A sign more is a stroke read twice, no letter lost; so is a ring, a stroke or an
+        // "S" read beside its twin of another shape ("O0" for a "0"). A small letter beside
+        // its capital is as often a glyph the kept reading lost.
         {{u"ab1cd"_s}, {u"ab|1cd"_s}, u"====="_s},
+        {{u"ab0cd"_s}, {u"abO0cd"_s}, u"====="_s},
+        {{u"us05web"_s}, {u"us0S5web"_s}, u"======="_s},
+        {{u"aScd"_s}, {u"asScd"_s}, u"?" "?=="_s},
         // Words parted elsewhere are the same letters.
         {{u"ab"_s, u"cd"_s}, {u"abcd"_s}, u"===="_s},
         // A second reading that holds less than half alike read something else.
@@ -74,6 +79,28 @@ TEST(LetterDoubts, ASecondReadingMarksEachLetterByWhetherItHoldsItAlike) {
     lost.front().letters[1].second = Second::differs;
     LetterDoubts::markSecondReading(lost, words({u"ab"_s}));
     EXPECT_EQ(marks(lost), u"=?"_s);
+}
+
+TEST(LetterDoubts, AGlyphItsOwnInkToldIsNotDoubtedByASecondReadingThatRanItIntoANeighbour) {
+    // The letter at `told` told by its ink.
+    const auto toldAt = [](const QString& text, qsizetype told) {
+        std::vector<ReadWord> read = words({text});
+        read.front().letters = platform::recognition::lettersOf(read.front());
+        read.front().letters[static_cast<size_t>(told)].toldByInk = true;
+        return read;
+    };
+    // "Zz" read as one "Z" the second time: the "z" whose own ink told its height stays.
+    std::vector<ReadWord> zz = toldAt(u"ByZz09"_s, 3);
+    LetterDoubts::markSecondReading(zz, words({u"ByZ09"_s}));
+    EXPECT_EQ(marks(zz), u"===.=="_s);
+    // A dotted "i" read "iI" the second time: the stroke its dot stands over, read twice.
+    std::vector<ReadWord> dotted = toldAt(u"ZjZiNDg"_s, 3);
+    LetterDoubts::markSecondReading(dotted, words({u"ZjZiINDg"_s}));
+    EXPECT_EQ(marks(dotted), u"======="_s);
+    // Not an "i" its ink did not tell.
+    std::vector<ReadWord> untold = words({u"ZjZiNDg"_s});
+    LetterDoubts::markSecondReading(untold, words({u"ZjZiINDg"_s}));
+    EXPECT_EQ(marks(untold), u"===?" "?=="_s);
 }
 
 TEST(LetterDoubts, InkAsTallAsAGlyphWhereNoGlyphWasReadDoubtsTheLettersBesideIt) {

@@ -100,6 +100,27 @@ TEST(DoubledGlyphs, OnlyReadingsOfOneLetterOverOneAnotherAreOneGlyph) {
               u"teams.microsoft.com/meet/28419035116?p=xXk4Rt88mQ"_s);
 }
 
+TEST(DoubledGlyphs, TwoCharactersWeighedForEachOtherAreOneGlyphWhereItsBlanksTellWhich) {
+    const QString id = u"c0b9a8f7e"_s;
+    for (const QString& family : {u"DejaVu Sans"_s, u"Liberation Sans"_s, u"Lato"_s}) {
+        for (const int pixels : {20, 36}) {
+            PaintedWord word = painted(id, family, pixels);
+            // The "8" read a second time as an "S", surer: a glyph closing round two blanks.
+            const size_t eight = static_cast<size_t>(id.indexOf(u'8'));
+            word.glyphs[eight].alternatives = u"S"_s;
+            EXPECT_EQ(DoubledGlyphs::readOnce(readTwice(word.glyphs, eight, u"S"_s, false, 95.0f), word.image), id)
+                << family.toStdString() << " " << pixels;
+            // A "c" read a second time as an "e": its ink closes round no blank, and either
+            // may be the glyph.
+            const size_t c = static_cast<size_t>(id.indexOf(u'c'));
+            word.glyphs[c].alternatives = u"e"_s;
+            EXPECT_EQ(DoubledGlyphs::readOnce(readTwice(word.glyphs, c, u"e"_s, false, 95.0f), word.image),
+                      u"ce0b9a8f7e"_s)
+                << family.toStdString() << " " << pixels;
+        }
+    }
+}
+
 TEST(DoubledGlyphs, WhereHeightCannotTellTheCaseTheSurerReadingIsKept) {
     const QString link = u"meet.goto.com/OrbitKt4471"_s;
     const PaintedWord word = painted(link, u"DejaVu Sans"_s, 28);
@@ -245,6 +266,20 @@ TEST(GlyphShapes, ARoundCapitalAndAZeroAreToldByTheirWidth) {
                 const QString misread = swappedRound(id);
                 const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, misread), word.image));
                 EXPECT_GE(settledRight(settled, id, misread) * 2, differing(id, misread)) << where() << " " << settled.toStdString();
+            }
+        }
+    }
+}
+
+// A round capital whose own width leaves it between an "O" and a zero is held against the
+// zeros of its word: an "O" is a fifth wider than its face's zero and more.
+TEST(GlyphShapes, ARoundCapitalIsToldBesideTheZerosOfItsWord) {
+    for (const QString& id : {u"30517290846?p=WsOc0zXv"_s, u"WkZVczZD0ZFExVk90QUxv"_s}) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                const PaintedWord word = painted(id, family, pixels);
+                const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, swappedRound(id)), word.image));
+                EXPECT_EQ(settled, id) << family.toStdString() << " " << pixels << " " << id.toStdString();
             }
         }
     }
@@ -398,9 +433,13 @@ TEST(GlyphShapes, WhatTheEngineWeighedForAGlyphIsOfTheHeightAndDescentOfItsInk) 
         QString left;
     };
     const std::vector<Case> cases{
-        {u"c5a4f3e2d1c0b9a8f7e"_s, u'8', u"sek"_s, u"Sk"_s},
-        {u"c5a4f3e2d1c0b9a8f7e"_s, u'a', u"dA8t"_s, u"8t"_s},
-        {u"c5a4f3e2d1c0b9a8f7e"_s, u'c', u"eo"_s, u"eo"_s},
+        // Of its height, and of its shape: a glyph closing round a blank is none of those
+        // that close round none, one open on the right is no "e".
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'8', u"sek"_s, u""_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'a', u"dA8"_s, u"8"_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'c', u"eo"_s, u"o"_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'9', u"3g"_s, u""_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'b', u"hd"_s, u"d"_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'v', u"yY"_s, u""_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'y', u"vV"_s, u""_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'g', u"z9q"_s, u"9q"_s},
@@ -419,10 +458,18 @@ TEST(GlyphShapes, WhatTheEngineWeighedForAGlyphIsOfTheHeightAndDescentOfItsInk) 
             }
         }
     }
-    // A word that shows no capital's height leaves what was weighed as it was.
-    PaintedWord small = painted(u"xvzsowc"_s, u"DejaVu Sans"_s, 28);
-    small.glyphs[1].alternatives = u"y"_s;
-    EXPECT_EQ(GlyphShapes::settled(small.glyphs, small.image)[1].alternatives, u"y"_s);
+    // A word of small letters alone shows their line: a letter standing on it hangs as no
+    // "y" does. A "t" crossed by its bar is no stroke.
+    for (const QString& family : kProportionalFaces) {
+        for (const int pixels : {20, 36}) {
+            PaintedWord small = painted(u"xvzsowct"_s, family, pixels);
+            small.glyphs[1].alternatives = u"y"_s;
+            small.glyphs[7].alternatives = u"Il"_s;
+            const std::vector<ReadGlyph> settled = GlyphShapes::settled(small.glyphs, small.image);
+            EXPECT_EQ(settled[1].alternatives, QString()) << family.toStdString() << " " << pixels;
+            EXPECT_EQ(settled[7].alternatives, QString()) << family.toStdString() << " " << pixels;
+        }
+    }
 }
 
 TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {

@@ -103,12 +103,29 @@ std::optional<std::vector<Move>> alignment(const QString& read, const std::vecto
     return std::vector<Move>(moves.rbegin(), moves.rend());
 }
 
+// Glyphs of one shape in most faces, told apart by their size or not at all: a ring, a
+// stroke.
+bool ofOneShape(QChar a, QChar b) {
+    static constexpr QStringView rings = u"0Oo";
+    static constexpr QStringView strokes = u"lI1i|";
+    return (rings.contains(a) && rings.contains(b)) || (strokes.contains(a) && strokes.contains(b));
+}
+
+// Whether the second reading took the glyph for the very twin its ink told it from: its
+// other case, told by its height, or another ring or stroke, told by its width or its dot.
+// Read by the same engine, that is the engine's confusion again, and no other reading.
+bool secondReadItsTwin(const platform::LetterReading& letter, QChar asRead) {
+    const QChar other = letter.secondCharacter;
+    return letter.toldByInk && letter.second == platform::LetterReading::SecondReading::differs && !other.isNull() &&
+           (other.toLower() == asRead.toLower() || ofOneShape(other, asRead));
+}
+
 // Whether a letter of an open part may stand as it was read: read alike by both
 // readings, or read surely where the second reading did not differ, or differed only by
 // a character the form does not admit there.
 bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkParts& parts, qsizetype place) {
     using Second = platform::LetterReading::SecondReading;
-    if (letter.certain() || parts.isFixed(place))
+    if (letter.certain() || parts.isFixed(place) || secondReadItsTwin(letter, asRead))
         return true;
     // No form weighs what a second reading holds otherwise: the engine's own sureness.
     if (!parts.isFormed())
@@ -125,14 +142,6 @@ bool heldAsRead(const platform::LetterReading& letter, QChar asRead, const LinkP
         return true;
     return letter.second == Second::differs && letter.confidence >= platform::LetterReading::kSure &&
            !letter.secondCharacter.isNull() && !parts.admits(place, letter.secondCharacter);
-}
-
-// Glyphs of one shape in most faces, told apart by their size or not at all: a ring, a
-// stroke.
-bool ofOneShape(QChar a, QChar b) {
-    static constexpr QStringView rings = u"0Oo";
-    static constexpr QStringView strokes = u"lI1i|";
-    return (rings.contains(a) && rings.contains(b)) || (strokes.contains(a) && strokes.contains(b));
 }
 
 // What else than `asRead` a letter read so may have been, of `readings`: what the engine
@@ -166,7 +175,7 @@ bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, cons
                        const LinkParts& parts, qsizetype place) {
     const bool thrice = readThriceAlike(letter, parts, place);
     if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk && !thrice) ||
-        letter.second == platform::LetterReading::SecondReading::differs)
+        (letter.second == platform::LetterReading::SecondReading::differs && !secondReadItsTwin(letter, asRead)))
         return false;
     const QString others = othersInDoubt(letter, asRead, readings, thrice);
     return std::none_of(others.cbegin(), others.cend(), [&](QChar other) { return parts.admits(place, other); });
@@ -271,8 +280,9 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 // A letter read surely is mended only to what the engine weighed for it, what
                 // the second reading holds there, or a character of a glyph alike to it or to
                 // what it weighed, which the engine does not tell in random letters however
-                // sure it is: an "L" it weighed as an "l" may be a "1".
-                const bool twin = parts.isRandom(place) && letter.fromGlyph &&
+                // sure it is (an "L" it weighed as an "l" may be a "1"), nor in what the
+                // service writes alike in every link ("z00m" for "zoom").
+                const bool twin = (parts.isRandom(place) || parts.isFixed(place)) && letter.fromGlyph &&
                                   mayHaveBeen(asRead, letter.alternatives).contains(word[move.word]);
                 if (certain(move.read) && !weighed.contains(word[move.word]) && !twin)
                     return false;
