@@ -475,6 +475,32 @@ TEST_F(Recognition, TheFewLinesOfALightPhotoMostlyBareAreAllRead) {
         EXPECT_TRUE(holds(part)) << part.toStdString() << " in " << found.join(u'|').toStdString();
 }
 
+// A phone's photo of a receipt on a dark table: turned dark on light, the sheet is a mass
+// of ink, and the layout looks round it alone; that holds every line of its print, the
+// last one far below the others at its foot as well.
+TEST_F(Recognition, EveryLineOfALightSheetOnADarkTableIsRead) {
+    QImage photo = samples::blank({1200, 1600}, QColor(0x6a, 0x4e, 0x34));
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(600, 800);
+        painter.rotate(3);
+        painter.fillRect(QRect(-260, -620, 520, 1240), QColor(0xf2, 0xf0, 0xea));
+        const QColor ink(0x20, 0x20, 0x20);
+        samples::write(painter, -210, -540, u"CORNER CAFE"_s, samples::face(u"Liberation Mono"_s, 30), ink);
+        samples::write(painter, -210, -470, u"11/12/2026 09:42"_s, samples::face(u"Liberation Mono"_s, 22), ink);
+        samples::write(painter, -210, -400, u"TOTAL 5.60"_s, samples::face(u"Liberation Mono"_s, 22), ink);
+        samples::write(painter, -210, 560, u"Returns until 24 December 2026"_s,
+                       samples::face(u"Liberation Mono"_s, 20), ink);
+    }
+    const QStringList found = texts(read(samples::photographed(photo, 12, 93, 85)));
+    const auto holds = [&found](const QString& part) {
+        return std::any_of(found.cbegin(), found.cend(), [&part](const QString& text) { return text.contains(part); });
+    };
+    for (const QString& part : {u"CORNER CAFE"_s, u"11/12/2026 09:42"_s, u"5.60"_s, u"24 December 2026"_s})
+        EXPECT_TRUE(holds(part)) << part.toStdString() << " in " << found.join(u'|').toStdString();
+}
+
 TEST_F(Recognition, NoTextIsNoPiecesAndNoFailure) {
     EXPECT_TRUE(read(textImage({}, {640, 480})).empty());
     EXPECT_TRUE(read(textImage({}, {4, 4})).empty());
@@ -662,6 +688,27 @@ TEST(PageLayoutOfInk, InkInsideASheetsBoundsIsWhatIsLeftOnItNotItsEdges) {
     }
     EXPECT_EQ(PageLayout::inkBounds(sheet(), 210).adjusted(-2, -2, 2, 2).contains(QRect(92, 40, 208, 220)), true);
     EXPECT_TRUE(PageLayout::inkBounds(grayLines({}), 240).isEmpty());
+}
+
+// A sheet darker than its ground fills its own box nearly whole; lines of text a small
+// part of theirs, and a blank page or a box beyond the page nothing.
+TEST(PageLayoutOfInk, ASheetFillsItsBoxWithInkAndLinesOfTextDoNot) {
+    QImage sheet(400, 300, QImage::Format_Grayscale8);
+    sheet.fill(uchar(210));
+    {
+        QPainter painter(&sheet);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(15, 15, 15));
+        painter.drawPolygon(QPolygonF{{QPointF(100, 40), QPointF(300, 48), QPointF(292, 260), QPointF(92, 252)}});
+    }
+    const QImage text = textImage({{u"Quarterly planning"_s, 18}, {u"Room Elbe"_s, 14}}, {400, 200},
+                                  QColor(0x20, 0x20, 0x20), QColor(240, 240, 240))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_GT(PageLayout::inkShare(sheet, 210, PageLayout::inkBounds(sheet, 210)), 0.9);
+    EXPECT_LT(PageLayout::inkShare(text, 240, PageLayout::inkBounds(text, 240)), 0.5);
+    EXPECT_EQ(PageLayout::inkShare(grayLines({}), 240, QRect(0, 0, 50, 50)), 0.0);
+    EXPECT_EQ(PageLayout::inkShare(sheet, 210, QRect(500, 500, 10, 10)), 0.0);
 }
 
 }  // namespace
