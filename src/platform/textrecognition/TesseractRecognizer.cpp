@@ -1272,14 +1272,29 @@ void TesseractRecognizer::onEachReader(int count, const Work& work) const {
 }
 
 bool TesseractRecognizer::prepareEngines(QString* error) const {
-    // One after another: made all at once as the reader starts, each engine's tenth of a
-    // second and tens of megabytes compete for the cores and the memory with the decoding
-    // and the layout of the photo that started the reader, which then took up to half as
-    // long again. The first engine is ready as soon, before the layout has found the lines,
-    // and a reading takes the others as they come.
+    // Two at a time: made all at once as the reader starts, each engine's tenth of a second
+    // and tens of megabytes compete for the cores and the memory with the decoding and the
+    // layout of the photo that started the reader, which then took up to half as long
+    // again. Made one after another, the lines of a small photo, found before the first
+    // engine was ready, were all read on that one while the next was made, and its first
+    // import took up to 1.4 times the one-thread command line's reading.
+    size_t missing = m_engines->reserveMissing();
+    std::future<QString> beside;
+    if (missing >= 2) {
+        beside = core::alongside([this] {
+            QString failure;
+            m_engines->stock(&failure);
+            return failure;
+        });
+        --missing;
+    }
     QString reason;
-    for (size_t missing = m_engines->reserveMissing(); missing > 0; --missing) {
+    for (; missing > 0; --missing) {
         if (QString failure; !m_engines->stock(&failure))
+            reason = failure;
+    }
+    if (beside.valid()) {
+        if (QString failure = beside.get(); !failure.isEmpty())
             reason = failure;
     }
     if (error)

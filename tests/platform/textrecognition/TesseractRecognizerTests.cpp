@@ -551,14 +551,25 @@ TEST_F(Recognition, EveryRowOfATightLabelAndValueCardComesBack) {
     }
 }
 
+// However many a recognition reads with, two made at a time: as many as it reads with are
+// made, no more, and they serve the first image.
 TEST_F(Recognition, EnginesMadeAheadServeTheFirstImage) {
-    const TesseractRecognizer fresh(3);
-    QString error;
-    EXPECT_TRUE(fresh.prepareEngines(&error)) << error.toStdString();
-    EXPECT_EQ(texts(read(textImage({{u"Doors open 19:30"_s, 20}}, {640, 200}))), QStringList{u"Doors open 19:30"_s});
+    for (const int readers : {1, 2, 3}) {
+        const TesseractRecognizer fresh(readers);
+        QString error;
+        EXPECT_TRUE(fresh.prepareEngines(&error)) << error.toStdString();
+        EXPECT_EQ(fresh.idleEngines(), readers);
+        EXPECT_EQ(fresh.prepareEngines(&error), true);
+        EXPECT_EQ(fresh.idleEngines(), readers);
+        const auto result =
+            fresh.recognize(platform::images::fromQImage(textImage({{u"Doors open 19:30"_s, 20}}, {640, 200})));
+        ASSERT_TRUE(std::holds_alternative<std::vector<TextPiece>>(result));
+        EXPECT_EQ(texts(std::get<std::vector<TextPiece>>(result)), QStringList{u"Doors open 19:30"_s});
+        EXPECT_EQ(fresh.idleEngines(), readers);
+    }
 }
 
-// The reader makes its engines one by one on a thread of its own as it starts; the photo
+// The reader makes its engines two at a time on threads of their own as it starts; the photo
 // that started it comes meanwhile. Its reading waits for no more than the first engine and
 // makes none beyond those being made.
 TEST_F(Recognition, ARecognitionOnAnotherThreadThanTheEnginesBeingMadeTakesThemAsTheyCome) {
