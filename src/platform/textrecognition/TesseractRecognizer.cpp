@@ -1364,6 +1364,16 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     std::vector<size_t> unshown, shownAlready;
     for (size_t i = 0; i < lines.size(); ++i)
         (lines[i].shown.empty() ? unshown : shownAlready).push_back(i);
+    // The longest lines first, each engine taking the next as it comes free: the engine
+    // reads a line at one height whatever its size, so that a line takes about as long as
+    // it has letters. Read in the page's order, a mail's two long lines near its foot were
+    // left for the last, one engine reading them after the others had finished.
+    std::stable_sort(unshown.begin(), unshown.end(), [&lines](size_t one, size_t other) {
+        const QRect& first = lines[one].box;
+        const QRect& second = lines[other].box;
+        return static_cast<qint64>(first.width()) * second.height() >
+               static_cast<qint64>(second.width()) * first.height();
+    });
 
     // The first grey is looked at again (below) while its lines are read, by the engine
     // that found them, from the moment one of them reads surely: the look needs only

@@ -664,7 +664,8 @@ TEST(PageLayoutOfInk, TheQuickLookForInkAgreesWithTheWholeMeasure) {
 
 // A photographed sheet, its lines blanked, on the wall round it: the ink's bounds are the
 // sheet's, and only what is left on the sheet or on the wall is ink inside them; the
-// sheet's slanted, anti-aliased edges are not, nor a lone row of grain beside them.
+// sheet's slanted, anti-aliased edges are not, nor a lone row of grain beside them. The
+// sheet itself, a mass of ink, fills its bounds as no lines of text fill theirs.
 TEST(PageLayoutOfInk, InkInsideASheetsBoundsIsWhatIsLeftOnItNotItsEdges) {
     const auto sheet = [](const std::function<void(QPainter&)>& more = {}) {
         QImage photo(400, 300, QImage::Format_Grayscale8);
@@ -699,27 +700,15 @@ TEST(PageLayoutOfInk, InkInsideASheetsBoundsIsWhatIsLeftOnItNotItsEdges) {
     }
     EXPECT_EQ(PageLayout::inkBounds(sheet(), 210).adjusted(-2, -2, 2, 2).contains(QRect(92, 40, 208, 220)), true);
     EXPECT_TRUE(PageLayout::inkBounds(grayLines({}), 240).isEmpty());
-}
-
-// A sheet darker than its ground fills its own box nearly whole; lines of text a small
-// part of theirs, and a blank page or a box beyond the page nothing.
-TEST(PageLayoutOfInk, ASheetFillsItsBoxWithInkAndLinesOfTextDoNot) {
-    QImage sheet(400, 300, QImage::Format_Grayscale8);
-    sheet.fill(uchar(210));
-    {
-        QPainter painter(&sheet);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(15, 15, 15));
-        painter.drawPolygon(QPolygonF{{QPointF(100, 40), QPointF(300, 48), QPointF(292, 260), QPointF(92, 252)}});
-    }
+    // The sheet fills its box with ink nearly whole; lines of text fill a small part of
+    // theirs, and a blank page or a box beyond the page holds none.
     const QImage text = textImage({{u"Quarterly planning"_s, 18}, {u"Room Elbe"_s, 14}}, {400, 200},
                                   QColor(0x20, 0x20, 0x20), QColor(240, 240, 240))
                             .convertToFormat(QImage::Format_Grayscale8);
-    EXPECT_GT(PageLayout::inkShare(sheet, 210, PageLayout::inkBounds(sheet, 210)), 0.9);
+    EXPECT_GT(PageLayout::inkShare(sheet(), 210, PageLayout::inkBounds(sheet(), 210)), 0.9);
     EXPECT_LT(PageLayout::inkShare(text, 240, PageLayout::inkBounds(text, 240)), 0.5);
     EXPECT_EQ(PageLayout::inkShare(grayLines({}), 240, QRect(0, 0, 50, 50)), 0.0);
-    EXPECT_EQ(PageLayout::inkShare(sheet, 210, QRect(500, 500, 10, 10)), 0.0);
+    EXPECT_EQ(PageLayout::inkShare(sheet(), 210, QRect(500, 500, 10, 10)), 0.0);
 }
 
 }  // namespace
