@@ -23,9 +23,9 @@ enum class Kind : quint8 {
 
 // A piece's box, the length of its text and the count of its letters.
 constexpr qsizetype kPieceFieldBytes = 4 * 8 + 4 + 4;
-// How a letter was read (off a glyph, told by its ink, against it), its confidence, second reading, the character
-// the second reading holds instead (two bytes) and the count of its alternatives.
-constexpr qsizetype kLetterFieldBytes = 6;
+// How a letter was read (off a glyph, told by its ink, against it), its confidence, its second and third readings
+// with the character each holds instead (two bytes) and the count of its alternatives.
+constexpr qsizetype kLetterFieldBytes = 9;
 // The bits of a letter's first byte.
 constexpr quint8 kFromGlyph = 0x01;
 constexpr quint8 kToldByInk = 0x02;
@@ -205,6 +205,8 @@ std::optional<Frame> recognizedFrame(const RecognitionResult& result) {
             writer.byte(letter.confidence);
             writer.byte(static_cast<quint8>(letter.second));
             writer.u16(letter.secondCharacter.unicode());
+            writer.byte(static_cast<quint8>(letter.third));
+            writer.u16(letter.thirdCharacter.unicode());
             writer.byte(static_cast<quint8>(letter.alternatives.size()));
             for (const QChar c : letter.alternatives)
                 writer.u16(c.unicode());
@@ -223,12 +225,15 @@ std::optional<LetterReading> takeLetter(Reader& reader) {
     letter.confidence = reader.byte();
     const quint8 second = reader.byte();
     letter.secondCharacter = QChar(reader.u16());
+    const quint8 third = reader.byte();
+    letter.thirdCharacter = QChar(reader.u16());
     const quint8 alternatives = reader.byte();
+    constexpr auto kLastReading = static_cast<quint8>(LetterReading::SecondReading::differs);
     if (!reader.ok() || (how & ~(kFromGlyph | kToldByInk | kAgainstItsInk)) != 0 || letter.confidence > 100 ||
-        second > static_cast<quint8>(LetterReading::SecondReading::differs) ||
-        alternatives > kMaxAlternatives)
+        second > kLastReading || third > kLastReading || alternatives > kMaxAlternatives)
         return std::nullopt;
     letter.second = static_cast<LetterReading::SecondReading>(second);
+    letter.third = static_cast<LetterReading::SecondReading>(third);
     for (quint8 k = 0; k < alternatives; ++k)
         letter.alternatives += QChar(reader.u16());
     if (!reader.ok())

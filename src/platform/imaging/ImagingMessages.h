@@ -20,7 +20,7 @@ namespace platform::imaging {
 
 // Raised with every change of the messages, so that a reader from another build is
 // refused instead of misread.
-inline constexpr quint32 kProtocolVersion = 2;
+inline constexpr quint32 kProtocolVersion = 3;
 
 inline constexpr qsizetype kFrameHeaderBytes = 4;
 // The largest body: the bytes of the largest file an image is read from, or the

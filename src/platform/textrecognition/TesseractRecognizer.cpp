@@ -738,15 +738,16 @@ std::vector<LetterReading> lettersWeighedByInk(const std::vector<recognition::Re
 // A link's word with a glyph the engine read twice given once and the glyphs whose shape
 // another character shares told by their ink; other words as read. Each with how its
 // letters were read: where the ink told a glyph otherwise than the engine read it, the
-// engine was not sure of what the glyph is.
+// engine was not sure of what the glyph is. `asLink`: the word is a piece of a link's
+// word, whatever its text looks like.
 recognition::ReadWord withGlyphsReadOnce(const tesseract::ResultIterator& word, recognition::ReadWord read,
-                                         const QImage& canvas) {
+                                         const QImage& canvas, bool asLink = false) {
     const std::vector<recognition::ReadGlyph> glyphs = glyphsOf(word);
     // Glyphs that do not spell the word were not read as it was: nothing to mend by, and
     // each letter as sure as the word.
     if (recognition::spelled(glyphs) != read.text)
         return read;
-    if (!recognition::TextLikeness::isPartOfALink(read.text) && !mayBeAnId(read.text)) {
+    if (!asLink && !recognition::TextLikeness::isPartOfALink(read.text) && !mayBeAnId(read.text)) {
         read.letters = lettersWeighedByInk(glyphs, canvas);
         return read;
     }
@@ -766,9 +767,9 @@ recognition::ReadWord withGlyphsReadOnce(const tesseract::ResultIterator& word, 
 }
 
 // The words of `canvas`, read as one line, boxed in pixels of the page at `offset`, specks
-// and all.
+// and all; `asLink`: each a piece of a link's word.
 std::vector<recognition::ReadWord> wordsAsRead(tesseract::TessBaseAPI& engine, const QImage& canvas, double scale,
-                                               QPoint offset) {
+                                               QPoint offset, bool asLink = false) {
     std::vector<recognition::ReadWord> words;
     engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     setPage(engine, canvas, scale);
@@ -786,9 +787,11 @@ std::vector<recognition::ReadWord> wordsAsRead(tesseract::TessBaseAPI& engine, c
         int left = 0, top = 0, right = 0, bottom = 0;
         if (!text || !it->BoundingBox(kWord, &left, &top, &right, &bottom))
             continue;
-        words.push_back(withGlyphsReadOnce(
-            *it, {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence},
-            canvas));
+        words.push_back(
+            withGlyphsReadOnce(*it,
+                               {QString::fromUtf8(text.get()),
+                                QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence},
+                               canvas, asLink));
     } while (it->Next(kWord));
     return words;
 }
@@ -890,6 +893,81 @@ bool blankShape(const Page& page, const QRect& line) {
     return inside.isValid() && spread(page, inside) < recognition::PageLayout::kInkContrast;
 }
 
+// A doubted word of a link is read a third time alone at this many times its size: neither
+// the line's own size nor twice it, the sizes of its first two readings.
+constexpr int kWordAloneFactor = 3;
+
+// Whether a letter read alike twice is one beside which the engine weighed another: only
+// a reading of other pixels tells whether the two readings share the engine's one slip.
+bool weighedAnotherTwice(const LetterReading& letter) {
+    return letter.second == LetterReading::SecondReading::agrees && !letter.alternatives.isEmpty();
+}
+
+// `canvas`'s part under `box` (in its own pixels) with room round it, three times its size
+// and in black and white: the pixels the engine reads differ from the line's at its own
+// size and at twice it, as they would in another picture of the same text.
+QImage wordAlone(const QImage& canvas, const QRect& box) {
+    const int room = std::max(2, box.height() / 2);
+    const QRect part = box.adjusted(-room, -room, room, room);
+    // Blank round the word: a neighbour's glyphs at the crop's edge come back as letters.
+    QImage alone(part.size(), QImage::Format_Grayscale8);
+    alone.fill(255);
+    const QRect inked = box.adjusted(-1, -room, 1, room).intersected(canvas.rect());
+    for (int y = inked.top(); y <= inked.bottom(); ++y)
+        std::copy_n(canvas.constScanLine(y) + inked.left(), inked.width(),
+                    alone.scanLine(y - part.top()) + (inked.left() - part.left()));
+    QImage large = alone.scaled(part.width() * kWordAloneFactor, part.height() * kWordAloneFactor,
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::array<int, 256> histogram{};
+    for (int y = 0; y < large.height(); ++y) {
+        const uchar* row = large.constScanLine(y);
+        for (int x = 0; x < large.width(); ++x)
+            ++histogram[row[x]];
+    }
+    const auto [darkest, lightest] = [&histogram] {
+        int dark = 0, light = 255;
+        while (dark < 255 && histogram[dark] == 0)
+            ++dark;
+        while (light > 0 && histogram[light] == 0)
+            --light;
+        return std::pair{dark, light};
+    }();
+    const int threshold = (darkest + lightest) / 2;
+    for (int y = 0; y < large.height(); ++y) {
+        uchar* row = large.scanLine(y);
+        for (int x = 0; x < large.width(); ++x)
+            row[x] = row[x] < threshold ? 0 : 255;
+    }
+    return large;
+}
+
+// Each doubted word of a link, read alike twice, read a third time alone: its letters
+// marked by whether that reading holds them alike.
+void markThirdReading(tesseract::TessBaseAPI& engine, std::vector<recognition::ReadWord>& words, const QImage& canvas,
+                      double scale, QPoint offset) {
+    for (recognition::ReadWord& word : words) {
+        word.letters = recognition::lettersOf(word);
+        if ((!recognition::TextLikeness::isPartOfALink(word.text) && !mayBeAnId(word.text)) ||
+            std::none_of(word.letters.cbegin(), word.letters.cend(), weighedAnotherTwice))
+            continue;
+        const QRect box = word.box.translated(-offset);
+        const std::vector<recognition::ReadWord> third = recognition::TextLikeness::withoutSpecks(
+            wordsAsRead(engine, wordAlone(canvas, box), scale * kWordAloneFactor, QPoint(), true));
+        std::vector<recognition::ReadWord> alone{word};
+        for (LetterReading& letter : alone.front().letters) {
+            letter.second = LetterReading::SecondReading::notMade;
+            letter.secondCharacter = QChar();
+        }
+        recognition::LetterDoubts::markSecondReading(alone, third);
+        for (size_t i = 0; i < word.letters.size(); ++i) {
+            if (!weighedAnotherTwice(word.letters[i]))
+                continue;
+            word.letters[i].third = alone.front().letters[i].second;
+            word.letters[i].thirdCharacter = alone.front().letters[i].secondCharacter;
+        }
+    }
+}
+
 ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect& line, bool readTwice = false) {
     if (blankShape(page, line))
         return {};
@@ -934,6 +1012,7 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
         if (!smallPrint && page.scale < kTinyScale && doubt && *doubt < kDoubtedLink && surer && *surer > *doubt)
             std::swap(words, again);
         recognition::LetterDoubts::markSecondReading(words, again);
+        markThirdReading(engine, words, canvas, page.scale, offset);
     }
     // A box no wider than one letter holds one: a lone round capital read as a line
     // comes back doubled by its small letter ("Cc", "Oo").

@@ -41,10 +41,19 @@ struct LetterReading {
     // or does not where it has one: the engine read it for another glyph, however surely.
     bool againstItsInk = false;
 
+    // Where a doubted word of such a line was read a third time, alone, at yet another
+    // size and in black and white, whether that reading holds the same character here;
+    // `thirdCharacter` as `secondCharacter`. The engine sees other pixels each time, so
+    // that three readings alike tell more than what it weighed beside the one it chose.
+    SecondReading third = SecondReading::notMade;
+    QChar thirdCharacter;
+
     // Read surely and not read otherwise the second time, or read alike both times.
     bool certain() const {
         return second == SecondReading::agrees || (confidence >= kSure && second == SecondReading::notMade);
     }
+    // Read alike all three times.
+    bool readAlikeThrice() const { return second == SecondReading::agrees && third == SecondReading::agrees; }
 
     bool operator==(const LetterReading&) const = default;
 };

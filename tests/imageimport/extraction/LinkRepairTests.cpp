@@ -97,8 +97,10 @@ using platform::LetterReading;
 
 // A row as the engine read it, each character off a glyph and surely; a character
 // followed by "⟨…⟩" was read unsurely, the characters in the brackets weighed for it
-// ("O⟨0⟩"), and one followed by "⟨=x⟩" read as "x" the second time. A row starting with
-// '>' reaches the right edge of its text.
+// ("O⟨0⟩"), and one followed by "⟨=x⟩" read as "x" the second time. One followed by
+// "⟨2x⟩" was read surely with "x" weighed for it, and alike the second time; "⟨3x⟩" alike
+// the third time too, "⟨3=x⟩" as "x" the third time. A row starting with '>' reaches the
+// right edge of its text.
 RecognizedLine engineRow(QString row) {
     const bool edge = row.startsWith(u'>');
     if (edge)
@@ -109,7 +111,16 @@ RecognizedLine engineRow(QString row) {
             const qsizetype close = row.indexOf(u'\u27e9', i);
             LetterReading& letter = line.letters.back();
             const QString inside = row.mid(i + 1, close - i - 1);
-            if (inside.startsWith(u'=')) {
+            if (inside.startsWith(u'2') || inside.startsWith(u'3')) {
+                letter.second = LetterReading::SecondReading::agrees;
+                letter.alternatives = inside.back();
+                if (inside.startsWith(u'3')) {
+                    const bool otherwise = inside.at(1) == u'=';
+                    letter.third =
+                        otherwise ? LetterReading::SecondReading::differs : LetterReading::SecondReading::agrees;
+                    letter.thirdCharacter = otherwise ? inside.back() : QChar();
+                }
+            } else if (inside.startsWith(u'=')) {
                 letter.second = LetterReading::SecondReading::differs;
                 letter.secondCharacter = inside.at(1);
             } else if (inside == u"!") {
@@ -179,10 +190,20 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"meet.google.com/xqz-abCd-efg"_s, u"https://meet.google.com/xqz-abcd-efg"_s},
         {kTeams + u"NDc3ODkOYTMtZmE2Ni00ZDNhLTgOZWYtMWE5Y2M3OGQ2ZWQ1"_s + kContext, kTeams + kThread + kContext},
         // What the engine weighed: an "F" it weighed an "f" for, in a GUID.
-        {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fF\u27e8f\u27e9ee12-3456-4789-abcd-0123456789ab%22%7d"_s,
+        {kTeams + kThread +
+             u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fF\u27e8f\u27e9ee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          kTeams + kThread + kContext},
+        // A letter read surely where the form cannot hold it, mended to the one reading it
+        // admits of a glyph alike to what the engine weighed: an "L" weighed as an "l" is
+        // the GUID's "1"; an "L" weighed as nothing else is no "1".
+        {kTeams + kThread +
+             u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0ffee12-3456-4789-abcd-0L\u27e82l\u27e923456789ab%22%7d"_s,
+         kTeams + kThread + kContext},
+        {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0ffee12-3456-4789-abcd-0L23456789ab%22%7d"_s,
+         QString()},
         // A fixed word's letter read unsurely: the service writes it alike in every link.
-        {kTeams + kThread + u"%40thread.v2/0?context=%7b%22T1\u27e8i\u27e9d%22%3a%22c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s,
+        {kTeams + kThread +
+             u"%40thread.v2/0?context=%7b%22T1\u27e8i\u27e9d%22%3a%22c0ffee12-3456-4789-abcd-0123456789ab%22%7d"_s,
          kTeams + kThread + kContext},
         // Twins the form admits both ways: of one shape ("O", "0" and "o"; "i" and "l"), told
         // only by their ink; of another height ("X" and "x") or shape ("Q" and "O"), by the
@@ -191,7 +212,8 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"https://us05web.zoom.us/j/84561237890?pwd=AznO\u27e8!\u27e9mpqi\u27e8!\u27e9YfrWzJTUKfPGnBWPNo\u27e8!\u27e9"
          u"0\u27e8!\u27e970\u27e8!\u27e9y2z.1"_s,
          u"https://us05web.zoom.us/j/84561237890?pwd=AznOmpqiYfrWzJTUKfPGnBWPNo070y2z.1"_s},
-        {u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s, u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
+        {u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s,
+         u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s},
         {u"https://teams.microsoft.com/meet/28419035116?p=X\u27e8x\u27e9k4Rt8mQ"_s, QString()},
         // An "F" read surely, not weighed as an "f", is another glyph.
         {kTeams + kThread + u"%40thread.v2/0?context=%7b%22Tid%22%3a%22c0fFee12-3456-4789-abcd-0123456789ab%22%7d"_s,
@@ -211,6 +233,16 @@ TEST(LinkRepair, ALetterIsMendedWhereTheEngineCouldNotTellItAndTheFormAdmitsOneR
         {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8~\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, kWebex},
         {u"https://acme.webex.com/acme/j.php?MTID=m4f2a9c8e1b\u27e8\u2193\u27e97d6c5a4f3e2d1c0b9a8f7e"_s, QString()},
         {u"https://teams.microsoft.com/meet/28419035116?p=Xk4R\u27e8~\u27e9t8mQ"_s, QString()},
+        // Each of two strokes alone has one reading in its group of base64, and the two
+        // together two: "LTII" is "LTI1" ("-25") as well as "LTll" ("-9e").
+        {kTeams + u"NGYxZmQ5NmItMDRhMC00MjA5LTIIMmMtOWY0ZDg0NjZmNDIx"_s + kContext, QString()},
+        // A letter read surely with a twin the form admits weighed for it stands where a third
+        // reading, of other pixels, holds it alike too; not in a site's name, which the
+        // engine reads as a word at every size.
+        {u"https://meet.google.com/xqz-abc\u27e82e\u27e9d-efg"_s, QString()},
+        {u"https://meet.google.com/xqz-abc\u27e83e\u27e9d-efg"_s, u"https://meet.google.com/xqz-abcd-efg"_s},
+        {u"https://meet.google.com/xqz-abc\u27e83=e\u27e9d-efg"_s, QString()},
+        {u"https://lu\u27e83n\u27e9men.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s, QString()},
         // A site's name is words, read as words are: only what the engine weighed doubts it.
         {u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s,
          u"https://lumen.webex.com/lumen/j.php?MTID=m4f2a9c8e1b7d6c5a4f3e2d1c0b9a8f7e"_s},

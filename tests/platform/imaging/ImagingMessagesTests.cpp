@@ -61,11 +61,13 @@ TEST(ImagingMessages, EachRequestAndReplyArrivesAsItWasSent) {
     const std::vector<LetterReading> letters{
         {true, 97, LetterReading::SecondReading::agrees, u"0Q"_s, QChar(), true},
         {true, 40, LetterReading::SecondReading::differs, QString(), u'l', false, true},
+        {true, 96, LetterReading::SecondReading::agrees, u"e"_s, QChar(), false, false,
+         LetterReading::SecondReading::differs, u'e'},
         {false, 100, LetterReading::SecondReading::notMade, QString(), QChar()}};
     const std::vector<TextPiece> pieces{{u"Team offsite"_s, QRectF(0.1, 0.8, 0.5, 0.05)},
                                         {u"Zoë 14:00 – 15:30 ✓"_s, QRectF(-0.01, 0, 1.01, 1)},
                                         {QString(), QRectF()},
-                                        {u"O1/"_s, QRectF(0, 0, 1, 1), letters}};
+                                        {u"O1/c"_s, QRectF(0, 0, 1, 1), letters}};
     for (const Reply& reply : {Reply{Hello{}}, Reply{Decoded{bitmap(1, 1)}}, Reply{Decoded{}},
                                Reply{Recognized{pieces}}, Reply{Recognized{std::vector<TextPiece>{}}},
                                Reply{Recognized{RecognitionError{u"The text recognition data is missing."_s}}}}) {

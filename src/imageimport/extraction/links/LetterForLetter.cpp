@@ -135,22 +135,41 @@ bool ofOneShape(QChar a, QChar b) {
     return (rings.contains(a) && rings.contains(b)) || (strokes.contains(a) && strokes.contains(b));
 }
 
+// What else than `asRead` a letter read so may have been, of `readings`: what the engine
+// weighed and no reading of three held (read alike at three sizes, the glyph came back as
+// the one letter each time), what another reading held, and a glyph of the letter's own
+// shape unless its ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of another
+// height ("c" and "C"), the engine tells by the glyph where it is sure of it.
+QString othersInDoubt(const platform::LetterReading& letter, QChar asRead, const QString& readings, bool thrice) {
+    const QString twins = glyphTwins(asRead);
+    QString others;
+    for (const QChar other : readings) {
+        if (other == asRead || others.contains(other) || (letter.toldByInk && twins.contains(other)))
+            continue;
+        const bool weighed = letter.alternatives.contains(other) && !thrice;
+        if (weighed || other == letter.secondCharacter || other == letter.thirdCharacter || ofOneShape(other, asRead))
+            others += other;
+    }
+    return others;
+}
+
+// Whether the letter at `place` was read alike three times, in random letters: in a name
+// the engine reads a word, alike at every size.
+bool readThriceAlike(const platform::LetterReading& letter, const LinkParts& parts, qsizetype place) {
+    return letter.readAlikeThrice() && parts.isRandom(place);
+}
+
 // Whether a letter read as `asRead` stands though the form admits another of what it may
-// have been (`readings`): read surely or told by its ink, and not otherwise a second
-// time; none of those others weighed by the engine, and none of the letter's own shape
-// unless its ink told it apart. A twin of another shape ("2" and "Z", "8" and "B") or of
-// another height ("c" and "C"), the engine tells by the glyph where it is sure of it.
+// have been (`readings`): read surely, told by its ink or read alike three times, and not
+// otherwise a second time; none of the others in doubt admitted.
 bool toldFromTheOthers(const platform::LetterReading& letter, QChar asRead, const QString& readings,
                        const LinkParts& parts, qsizetype place) {
-    if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk) ||
+    const bool thrice = readThriceAlike(letter, parts, place);
+    if ((letter.confidence < platform::LetterReading::kSure && !letter.toldByInk && !thrice) ||
         letter.second == platform::LetterReading::SecondReading::differs)
         return false;
-    const QString twins = glyphTwins(asRead);
-    return std::none_of(readings.cbegin(), readings.cend(), [&](QChar other) {
-        if (other == asRead || !parts.admits(place, other) || (letter.toldByInk && twins.contains(other)))
-            return false;
-        return letter.alternatives.contains(other) || other == letter.secondCharacter || ofOneShape(other, asRead);
-    });
+    const QString others = othersInDoubt(letter, asRead, readings, thrice);
+    return std::none_of(others.cbegin(), others.cend(), [&](QChar other) { return parts.admits(place, other); });
 }
 
 // How many different characters of `readings` the form admits at `place`; in either
@@ -213,6 +232,8 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
         };
         return alike(i, i - 1) || alike(i, i + 1);
     };
+    // Per character of the word, what else it may have been where that is in doubt.
+    std::vector<QString> inDoubt(static_cast<size_t>(word.size()));
     bool linkAfter = false;
     for (size_t k = moves->size(); k-- > 0;) {
         const Move& move = (*moves)[k];
@@ -225,8 +246,11 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 if (parts.isFixed(place) && parts.admits(place, asRead))
                     break;
                 const platform::LetterReading& letter = letters[static_cast<size_t>(move.read)];
-                const QString weighed =
-                    letter.alternatives + (letter.secondCharacter.isNull() ? QString() : QString(letter.secondCharacter));
+                QString weighed = letter.alternatives;
+                for (const QChar other : {letter.secondCharacter, letter.thirdCharacter}) {
+                    if (!other.isNull())
+                        weighed += other;
+                }
                 // Of what the glyph may have been, the form admits one here: the letter read,
                 // surely, or another where the engine was not sure of it. In a name the
                 // engine reads words, and only what it weighed is in doubt.
@@ -240,19 +264,23 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                         return false;
                     if (admitted > 1 && !toldFromTheOthers(letter, asRead, readings, parts, place))
                         return false;
+                    inDoubt[static_cast<size_t>(move.word)] =
+                        othersInDoubt(letter, asRead, readings, readThriceAlike(letter, parts, place));
                     break;
                 }
                 // A letter read surely is mended only to what the engine weighed for it, what
-                // the second reading holds there, or a character of a glyph alike, which the
-                // engine does not tell from it in random letters however sure it is.
-                const bool twin =
-                    parts.isRandom(place) && letter.fromGlyph && glyphTwins(asRead).contains(word[move.word]);
+                // the second reading holds there, or a character of a glyph alike to it or to
+                // what it weighed, which the engine does not tell in random letters however
+                // sure it is: an "L" it weighed as an "l" may be a "1".
+                const bool twin = parts.isRandom(place) && letter.fromGlyph &&
+                                  mayHaveBeen(asRead, letter.alternatives).contains(word[move.word]);
                 if (certain(move.read) && !weighed.contains(word[move.word]) && !twin)
                     return false;
                 if (!mayHaveBeen(asRead, weighed).contains(word[move.word]))
                     return false;
                 if (admitted > 1)
                     return false;
+                inDoubt[static_cast<size_t>(move.word)] = mayHaveBeen(asRead, weighed).remove(word[move.word]);
                 break;
             }
             case Step::pair:
@@ -274,6 +302,25 @@ bool isLetterForLetter(const ReadLink& read, const QString& word, qsizetype star
                 break;
         }
         linkAfter = linkAfter || inLink(move.word);
+    }
+    // Each letter alone may be the one reading its form admits, and two in doubt together
+    // another: "II" in an id of base64 may be "I1" or "ll", and each reading makes its text.
+    constexpr qsizetype kJointReach = 3;
+    const auto sameWhereCaseless = [&](QChar c, qsizetype j) {
+        return parts.isCaseless(j - start) && c.toLower() == word[j].toLower();
+    };
+    for (qsizetype j = start; j < start + parts.size(); ++j) {
+        const QString& here = inDoubt[static_cast<size_t>(j)];
+        for (qsizetype q = j + 1; !here.isEmpty() && q <= j + kJointReach && q < start + parts.size(); ++q) {
+            const QString& there = inDoubt[static_cast<size_t>(q)];
+            for (const QChar c : here) {
+                for (const QChar d : there) {
+                    if (!sameWhereCaseless(c, j) && !sameWhereCaseless(d, q) &&
+                        parts.admitsBoth(j - start, c, q - start, d))
+                        return false;
+                }
+            }
+        }
     }
     return true;
 }

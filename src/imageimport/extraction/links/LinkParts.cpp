@@ -84,4 +84,17 @@ bool LinkParts::admits(qsizetype at, QChar c) const {
     return open.admits(QStringView(m_link).mid(open.start, open.length), at - open.start, c);
 }
 
+bool LinkParts::admitsBoth(qsizetype at, QChar c, qsizetype other, QChar d) const {
+    const int span = m_spanAt[static_cast<size_t>(at)];
+    if (span < 0 || span != m_spanAt[static_cast<size_t>(other)])
+        return false;
+    const Span& open = m_spans[static_cast<size_t>(span)];
+    QString part = m_link.mid(open.start, open.length);
+    part[other - open.start] = d;
+    if (!open.admits(part, at - open.start, c))
+        return false;
+    part[at - open.start] = c;
+    return open.admits(part, other - open.start, d);
+}
+
 }  // namespace imageimport::links

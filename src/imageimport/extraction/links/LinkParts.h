@@ -72,6 +72,10 @@ public:
     // either case in the scheme, the host and an escape's digits); in an open part what it
     // admits there.
     bool admits(qsizetype at, QChar c) const;
+    // Whether `c` at `at` and `d` at `other`, both in place of what the link holds there,
+    // could stand together in one open part: a part whose form checks its characters
+    // together (base64 of a known text) may admit neither alone and both at once.
+    bool admitsBoth(qsizetype at, QChar c, qsizetype other, QChar d) const;
 
 private:
     explicit LinkParts(QString link);
