@@ -176,6 +176,19 @@ QRect PageLayout::inkBounds(const QImage& gray, int ground, int contrast) {
                  QPoint(static_cast<int>(columns.crend() - right) - 1, bottom));
 }
 
+double PageLayout::inkShare(const QImage& gray, int ground, const QRect& area, int contrast) {
+    const QRect inside = area.intersected(gray.rect());
+    if (inside.isEmpty() || gray.format() != QImage::Format_Grayscale8)
+        return 0.0;
+    qint64 ink = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ink += std::abs(row[x] - ground) > contrast ? 1 : 0;
+    }
+    return static_cast<double>(ink) / (static_cast<double>(inside.width()) * inside.height());
+}
+
 bool PageLayout::showsInkInside(const QImage& gray, const QRect& area) {
     const QRect inside = area.intersected(gray.rect());
     if (inside.isEmpty() || gray.format() != QImage::Format_Grayscale8)

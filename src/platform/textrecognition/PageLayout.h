@@ -31,6 +31,11 @@ public:
     // the grey `ground`, by rows and columns with ink as of() counts them, a grey more
     // than `contrast` from the ground counting as ink; empty without any.
     static QRect inkBounds(const QImage& gray, int ground, int contrast = kInkContrast);
+    // The share of the pixels of `area` of an 8-bit grey image that are ink on the ground
+    // of the grey `ground`, as inkBounds() counts it: nearly all where the area is a mass
+    // of ink (a light sheet on a dark table, turned dark on light), a tenth or so where it
+    // holds lines of text.
+    static double inkShare(const QImage& gray, int ground, const QRect& area, int contrast = kInkContrast);
     // Whether `area` of an 8-bit grey image holds ink on its own ground away from its
     // sides, in rows enough for a line of text: a grey other than the ground that, along
     // a row, reaches neither side. A photographed sheet blank but for its edges, with the

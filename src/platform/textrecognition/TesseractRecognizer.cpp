@@ -68,6 +68,10 @@ constexpr int kLookRoom = 4 * kLineMargin;
 // How far from its ground a grey of a light photo counts as ink where the layouts are
 // kept to its text: its faintest text stands farther, a light photo's grain nearer.
 constexpr int kFaintInk = 16;
+// The share of ink round a dark photo's ink that makes it a light sheet on a dark table,
+// turned: a turned sheet fills nine tenths of its box and more, a dark screen's bright
+// lines of text a tenth of theirs.
+constexpr double kSheetInk = 0.75;
 // A bold stroke of the smallest text read is this wide on the enlarged page.
 constexpr int kThinnestFillWindow = 7;
 
@@ -334,6 +338,15 @@ bool keptToTextAreas(tesseract::TessBaseAPI& layout, std::vector<Page>& pages) {
     return true;
 }
 
+// `area`, where the layouts are to look, when it leaves at least half of `page` out; else
+// none: kept to more, they would save too little to be worth it.
+std::optional<QRect> smallPartOf(const Page& page, const QRect& area) {
+    if (area.isEmpty() || static_cast<qint64>(area.width()) * area.height() * 2 >
+                              static_cast<qint64>(page.gray.width()) * page.gray.height())
+        return std::nullopt;
+    return area;
+}
+
 // Round the ink of `page` that stands `contrast` greys from its ground, with room.
 QRect lookedAt(const Page& page, int contrast) {
     return recognition::PageLayout::inkBounds(page.gray, page.ground, contrast)
@@ -384,7 +397,8 @@ std::vector<Page> preparedPages(const LoadedImage& image, tesseract::TessBaseAPI
         // A dark screen's grey text, photographed, is far fainter than its title once the
         // photo's blur and the turning have thinned its strokes. On light photos and on
         // screenshots the deepened grey only moved boxes of rows already read whole.
-        pages[p].faintInk = dark[p] && recognition::GreyChoice::hasGrainyGround(pages[p].gray, pages[p].ground);
+        const bool grainy = recognition::GreyChoice::hasGrainyGround(pages[p].gray, pages[p].ground);
+        pages[p].faintInk = dark[p] && grainy;
         // What the layouts would look at beyond the sheets is painted ground, which costs
         // them about as much as a page of text.
         if (kept)
@@ -393,11 +407,17 @@ std::vector<Page> preparedPages(const LoadedImage& image, tesseract::TessBaseAPI
         // grain, which the layout of the page enlarged twice took longer over than the
         // command line over all of it. Not a dark screen's: its faint ink is parted from its
         // ground at the grey the whole page gives, which a part of it moves.
-        else if (!dark[p] && recognition::GreyChoice::hasGrainyGround(pages[p].gray, pages[p].ground)) {
-            if (const QRect text = lookedAt(pages[p], kFaintInk);
-                !text.isEmpty() && static_cast<qint64>(text.width()) * text.height() * 2 <=
-                static_cast<qint64>(pages[p].gray.width()) * pages[p].gray.height())
-                pages[p].bounds = text;
+        else if (!dark[p] && grainy)
+            pages[p].bounds = smallPartOf(pages[p], lookedAt(pages[p], kFaintInk));
+        // A light sheet on a dark table or wall is, on the photo turned dark on light, one
+        // mass of ink with the sheet's print inside it, and the table's grain reaches all of
+        // the page: the layout of the bare table took longer than the command line's whole
+        // reading of a receipt. The layouts look at the mass alone. A dark screen's text is
+        // no such mass, and its faint grey lines may stand beyond its bright ones.
+        else if (dark[p] && grainy) {
+            const QRect mass = lookedAt(pages[p], recognition::PageLayout::kInkContrast);
+            if (recognition::PageLayout::inkShare(pages[p].gray, pages[p].ground, mass) >= kSheetInk)
+                pages[p].bounds = smallPartOf(pages[p], mass);
         }
     }
     return pages;
@@ -1331,14 +1351,29 @@ void TesseractRecognizer::onEachReader(int count, const Work& work) const {
 }
 
 bool TesseractRecognizer::prepareEngines(QString* error) const {
-    // One after another: made all at once as the reader starts, each engine's tenth of a
-    // second and tens of megabytes compete for the cores and the memory with the decoding
-    // and the layout of the photo that started the reader, which then took up to half as
-    // long again. The first engine is ready as soon, before the layout has found the lines,
-    // and a reading takes the others as they come.
+    // Two at a time: made all at once as the reader starts, each engine's tenth of a second
+    // and tens of megabytes compete for the cores and the memory with the decoding and the
+    // layout of the photo that started the reader, which then took up to half as long
+    // again. Made one after another, the lines of a small photo, found before the first
+    // engine was ready, were all read on that one while the next was made, and its first
+    // import took up to 1.4 times the one-thread command line's reading.
+    size_t missing = m_engines->reserveMissing();
+    std::future<QString> beside;
+    if (missing >= 2) {
+        beside = core::alongside([this] {
+            QString failure;
+            m_engines->stock(&failure);
+            return failure;
+        });
+        --missing;
+    }
     QString reason;
-    for (size_t missing = m_engines->reserveMissing(); missing > 0; --missing) {
+    for (; missing > 0; --missing) {
         if (QString failure; !m_engines->stock(&failure))
+            reason = failure;
+    }
+    if (beside.valid()) {
+        if (QString failure = beside.get(); !failure.isEmpty())
             reason = failure;
     }
     if (error)
@@ -1408,6 +1443,16 @@ RecognitionResult TesseractRecognizer::recognize(const LoadedImage& image, std::
     std::vector<size_t> unshown, shownAlready;
     for (size_t i = 0; i < lines.size(); ++i)
         (lines[i].shown.empty() ? unshown : shownAlready).push_back(i);
+    // The longest lines first, each engine taking the next as it comes free: the engine
+    // reads a line at one height whatever its size, so that a line takes about as long as
+    // it has letters. Read in the page's order, a mail's two long lines near its foot were
+    // left for the last, one engine reading them after the others had finished.
+    std::stable_sort(unshown.begin(), unshown.end(), [&lines](size_t one, size_t other) {
+        const QRect& first = lines[one].box;
+        const QRect& second = lines[other].box;
+        return static_cast<qint64>(first.width()) * second.height() >
+               static_cast<qint64>(second.width()) * first.height();
+    });
 
     // The first grey is looked at again (below) while its lines are read, by the engine
     // that found them, from the moment one of them reads surely: the look needs only

@@ -475,6 +475,32 @@ TEST_F(Recognition, TheFewLinesOfALightPhotoMostlyBareAreAllRead) {
         EXPECT_TRUE(holds(part)) << part.toStdString() << " in " << found.join(u'|').toStdString();
 }
 
+// A phone's photo of a receipt on a dark table: turned dark on light, the sheet is a mass
+// of ink, and the layout looks round it alone; that holds every line of its print, the
+// last one far below the others at its foot as well.
+TEST_F(Recognition, EveryLineOfALightSheetOnADarkTableIsRead) {
+    QImage photo = samples::blank({1200, 1600}, QColor(0x6a, 0x4e, 0x34));
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(600, 800);
+        painter.rotate(3);
+        painter.fillRect(QRect(-260, -620, 520, 1240), QColor(0xf2, 0xf0, 0xea));
+        const QColor ink(0x20, 0x20, 0x20);
+        samples::write(painter, -210, -540, u"CORNER CAFE"_s, samples::face(u"Liberation Mono"_s, 30), ink);
+        samples::write(painter, -210, -470, u"11/12/2026 09:42"_s, samples::face(u"Liberation Mono"_s, 22), ink);
+        samples::write(painter, -210, -400, u"TOTAL 5.60"_s, samples::face(u"Liberation Mono"_s, 22), ink);
+        samples::write(painter, -210, 560, u"Returns until 24 December 2026"_s,
+                       samples::face(u"Liberation Mono"_s, 20), ink);
+    }
+    const QStringList found = texts(read(samples::photographed(photo, 12, 93, 85)));
+    const auto holds = [&found](const QString& part) {
+        return std::any_of(found.cbegin(), found.cend(), [&part](const QString& text) { return text.contains(part); });
+    };
+    for (const QString& part : {u"CORNER CAFE"_s, u"11/12/2026 09:42"_s, u"5.60"_s, u"24 December 2026"_s})
+        EXPECT_TRUE(holds(part)) << part.toStdString() << " in " << found.join(u'|').toStdString();
+}
+
 TEST_F(Recognition, NoTextIsNoPiecesAndNoFailure) {
     EXPECT_TRUE(read(textImage({}, {640, 480})).empty());
     EXPECT_TRUE(read(textImage({}, {4, 4})).empty());
@@ -525,14 +551,25 @@ TEST_F(Recognition, EveryRowOfATightLabelAndValueCardComesBack) {
     }
 }
 
+// However many a recognition reads with, two made at a time: as many as it reads with are
+// made, no more, and they serve the first image.
 TEST_F(Recognition, EnginesMadeAheadServeTheFirstImage) {
-    const TesseractRecognizer fresh(3);
-    QString error;
-    EXPECT_TRUE(fresh.prepareEngines(&error)) << error.toStdString();
-    EXPECT_EQ(texts(read(textImage({{u"Doors open 19:30"_s, 20}}, {640, 200}))), QStringList{u"Doors open 19:30"_s});
+    for (const int readers : {1, 2, 3}) {
+        const TesseractRecognizer fresh(readers);
+        QString error;
+        EXPECT_TRUE(fresh.prepareEngines(&error)) << error.toStdString();
+        EXPECT_EQ(fresh.idleEngines(), readers);
+        EXPECT_EQ(fresh.prepareEngines(&error), true);
+        EXPECT_EQ(fresh.idleEngines(), readers);
+        const auto result =
+            fresh.recognize(platform::images::fromQImage(textImage({{u"Doors open 19:30"_s, 20}}, {640, 200})));
+        ASSERT_TRUE(std::holds_alternative<std::vector<TextPiece>>(result));
+        EXPECT_EQ(texts(std::get<std::vector<TextPiece>>(result)), QStringList{u"Doors open 19:30"_s});
+        EXPECT_EQ(fresh.idleEngines(), readers);
+    }
 }
 
-// The reader makes its engines one by one on a thread of its own as it starts; the photo
+// The reader makes its engines two at a time on threads of their own as it starts; the photo
 // that started it comes meanwhile. Its reading waits for no more than the first engine and
 // makes none beyond those being made.
 TEST_F(Recognition, ARecognitionOnAnotherThreadThanTheEnginesBeingMadeTakesThemAsTheyCome) {
@@ -627,7 +664,8 @@ TEST(PageLayoutOfInk, TheQuickLookForInkAgreesWithTheWholeMeasure) {
 
 // A photographed sheet, its lines blanked, on the wall round it: the ink's bounds are the
 // sheet's, and only what is left on the sheet or on the wall is ink inside them; the
-// sheet's slanted, anti-aliased edges are not, nor a lone row of grain beside them.
+// sheet's slanted, anti-aliased edges are not, nor a lone row of grain beside them. The
+// sheet itself, a mass of ink, fills its bounds as no lines of text fill theirs.
 TEST(PageLayoutOfInk, InkInsideASheetsBoundsIsWhatIsLeftOnItNotItsEdges) {
     const auto sheet = [](const std::function<void(QPainter&)>& more = {}) {
         QImage photo(400, 300, QImage::Format_Grayscale8);
@@ -662,6 +700,15 @@ TEST(PageLayoutOfInk, InkInsideASheetsBoundsIsWhatIsLeftOnItNotItsEdges) {
     }
     EXPECT_EQ(PageLayout::inkBounds(sheet(), 210).adjusted(-2, -2, 2, 2).contains(QRect(92, 40, 208, 220)), true);
     EXPECT_TRUE(PageLayout::inkBounds(grayLines({}), 240).isEmpty());
+    // The sheet fills its box with ink nearly whole; lines of text fill a small part of
+    // theirs, and a blank page or a box beyond the page holds none.
+    const QImage text = textImage({{u"Quarterly planning"_s, 18}, {u"Room Elbe"_s, 14}}, {400, 200},
+                                  QColor(0x20, 0x20, 0x20), QColor(240, 240, 240))
+                            .convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_GT(PageLayout::inkShare(sheet(), 210, PageLayout::inkBounds(sheet(), 210)), 0.9);
+    EXPECT_LT(PageLayout::inkShare(text, 240, PageLayout::inkBounds(text, 240)), 0.5);
+    EXPECT_EQ(PageLayout::inkShare(grayLines({}), 240, QRect(0, 0, 50, 50)), 0.0);
+    EXPECT_EQ(PageLayout::inkShare(sheet(), 210, QRect(500, 500, 10, 10)), 0.0);
 }
 
 }  // namespace
