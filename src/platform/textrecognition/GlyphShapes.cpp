@@ -534,7 +534,9 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
                     tell(glyph, dottedSmallI(*stroke, ink, *capitals));
                 owns[i] = boxed;
             }
-            if (glyph.text != u"i")
+            // Read right, an "i" whose ink touches a neighbour's is told by the same dot:
+            // else a link must doubt it against the strokes of its shape.
+            if (glyph.text != u"i" || !glyph.toldByInk)
                 tell(glyph, dottedAmongNeighbours(glyphs, i, ink, *capitals));
             continue;
         }

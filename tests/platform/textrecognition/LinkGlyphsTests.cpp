@@ -399,6 +399,9 @@ TEST(GlyphShapes, ADottedIIsToldWhereItsBoxLiesBesideItsInkOrItsInkTouchesANeigh
             << family.toStdString();
         EXPECT_EQ(spelled(GlyphShapes::settled(readAs(glyphs, u"ZjZlNDg2MTEtYjQ4"_s), image)), tight)
             << family.toStdString();
+        // Read right, it is told as surely: a link may take it as read.
+        const size_t i = static_cast<size_t>(tight.indexOf(u'i'));
+        EXPECT_TRUE(GlyphShapes::settled(glyphs, image)[i].toldByInk) << family.toStdString();
     }
 }
 
