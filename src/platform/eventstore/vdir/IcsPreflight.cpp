@@ -60,10 +60,6 @@ bool breaksLinesWithCr(QByteArrayView text) {
     return false;
 }
 
-bool endsNewLinesWithCr(QByteArrayView text) {
-    return !text.contains('\n') && text.contains('\r');
-}
-
 namespace {
 
 // Each CR that no LF follows made CR LF.

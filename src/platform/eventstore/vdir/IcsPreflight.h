@@ -38,11 +38,6 @@ IcsPreflight preflightIcs(const QByteArray& data);
 // Whether a CR alone ends each line of the text: its first line break is a CR that no LF follows.
 bool breaksLinesWithCr(QByteArrayView text);
 
-// Whether lines written into the text end in a CR alone: only where it has no LF at all. libical, and the programs
-// sharing the folder, break lines at LF wherever a file has one, so there a line ended by a CR alone would run into
-// the next (an item's END with it), though a CR alone that comes first is read as a break.
-bool endsNewLinesWithCr(QByteArrayView text);
-
 // Where the parts of a text that is one plain calendar lie: before its BEGIN:VCALENDAR line and after its END only
 // lines that libical passes over (no BEGIN or END line), bytes another program left there, which no component owns.
 struct IcsOutline {

@@ -77,9 +77,9 @@ bool isComponentBoundary(const QByteArray& name) {
     return name == "BEGIN" || name == "END";
 }
 
-// How lines written into the text end: as its first LF does, or in a CR alone where it has no LF.
+// How the text ends its lines, as its first line break does.
 QByteArray lineBreakOf(const QByteArray& text) {
-    if (endsNewLinesWithCr(text))
+    if (breaksLinesWithCr(text))
         return "\r";
     const qsizetype lf = text.indexOf('\n');
     return lf > 0 && text[lf - 1] != '\r' ? "\n" : "\r\n";
@@ -274,7 +274,7 @@ IcsKeptLines::IcsKeptLines(const QByteArray& original) {
     const QByteArray text = m_byteOrderMark ? original.mid(kByteOrderMark.size()) : original;
     m_lineBreak = lineBreakOf(text);
     m_marked.reserve(text.size() + text.size() / 8);
-    const QList<ContentLine> lines = splitContentLines(text, breaksLinesWithCr(text));
+    const QList<ContentLine> lines = splitContentLines(text, m_lineBreak == "\r");
     // The files' lines share a few names.
     QHash<QByteArray, bool> knownNames;
     const auto known = [&knownNames](const QByteArray& name) {

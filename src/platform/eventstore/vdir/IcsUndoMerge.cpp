@@ -564,7 +564,7 @@ QByteArray restamped(const QByteArray& result, const std::optional<QByteArray>& 
         return applied(result, std::move(edits));
 
     const QByteArray lineBreak = result.contains("\r\n")     ? QByteArrayLiteral("\r\n")
-                                 : endsNewLinesWithCr(result) ? QByteArrayLiteral("\r")
+                                 : breaksLinesWithCr(result) ? QByteArrayLiteral("\r")
                                                              : QByteArrayLiteral("\n");
     const QByteArray at = QDateTime::fromSecsSinceEpoch(stamp, QTimeZone::utc())
                               .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
