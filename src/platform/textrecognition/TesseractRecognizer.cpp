@@ -3,6 +3,7 @@
 #include "core/Alongside.h"
 #include "platform/images/QtImages.h"
 #include "platform/textrecognition/BusyGround.h"
+#include "platform/textrecognition/CrossedStems.h"
 #include "platform/textrecognition/DoubledGlyphs.h"
 #include "platform/textrecognition/DroppedWords.h"
 #include "platform/textrecognition/FilledShapes.h"
@@ -783,6 +784,10 @@ recognition::ReadWord withGlyphsReadOnce(const tesseract::ResultIterator& word, 
     }
     read.text = recognition::spelled(settled);
     read.letters = lettersWeighedByInk(settled, canvas);
+    if (static_cast<qsizetype>(settled.size()) == read.text.size()) {
+        for (const recognition::ReadGlyph& glyph : settled)
+            read.glyphs.push_back(glyph.box);
+    }
     return read;
 }
 
@@ -812,6 +817,8 @@ std::vector<recognition::ReadWord> wordsAsRead(tesseract::TessBaseAPI& engine, c
                                {QString::fromUtf8(text.get()),
                                 QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence},
                                canvas, asLink));
+        for (QRect& glyph : words.back().glyphs)
+            glyph.translate(offset);
     } while (it->Next(kWord));
     return words;
 }
@@ -867,10 +874,14 @@ std::vector<recognition::ReadWord> wordsAsReadEnlarged(tesseract::TessBaseAPI& e
     const QImage large =
         canvas.scaled(canvas.width() * 2, canvas.height() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::vector<recognition::ReadWord> words = wordsAsRead(engine, large, scale * 2, QPoint());
+    const auto halved = [offset](const QRect& box) {
+        return QRect(box.left() / 2, box.top() / 2, std::max(1, box.width() / 2), std::max(1, box.height() / 2))
+            .translated(offset);
+    };
     for (recognition::ReadWord& word : words) {
-        const QRect& box = word.box;
-        word.box = QRect(box.left() / 2, box.top() / 2, std::max(1, box.width() / 2), std::max(1, box.height() / 2))
-                       .translated(offset);
+        word.box = halved(word.box);
+        for (QRect& glyph : word.glyphs)
+            glyph = halved(glyph);
     }
     return words;
 }
@@ -973,6 +984,19 @@ QImage wordAlone(const QImage& canvas, const QRect& box) {
     return large;
 }
 
+// Whether the third reading holds a stroke ("1", "l") for the word's letter `i`, read an
+// "f" or a "t" alike twice, whose glyph's ink at the line's own size shows its stem crossed
+// by a bar as no stroke's is: at three times its size in black and white the engine lost
+// the bar, and that reading tells nothing of the letter.
+bool strokeForACrossedStem(const recognition::ReadWord& word, size_t i, const QImage& canvas, QPoint offset) {
+    const LetterReading& letter = word.letters[i];
+    const auto at = static_cast<qsizetype>(i);
+    return letter.third == LetterReading::SecondReading::differs &&
+           QStringView(u"1lI|").contains(letter.thirdCharacter) && (word.text[at] == u'f' || word.text[at] == u't') &&
+           word.glyphs.size() == word.letters.size() &&
+           recognition::CrossedStems::crossed(canvas, word.glyphs[i].translated(-offset));
+}
+
 // Each doubted word of a link, read alike twice, read a third time alone: its letters
 // marked by whether that reading holds them alike.
 void markThirdReading(tesseract::TessBaseAPI& engine, std::vector<recognition::ReadWord>& words, const QImage& canvas,
@@ -995,6 +1019,10 @@ void markThirdReading(tesseract::TessBaseAPI& engine, std::vector<recognition::R
                 continue;
             word.letters[i].third = alone.front().letters[i].second;
             word.letters[i].thirdCharacter = alone.front().letters[i].secondCharacter;
+            if (strokeForACrossedStem(word, i, canvas, offset)) {
+                word.letters[i].third = LetterReading::SecondReading::notMade;
+                word.letters[i].thirdCharacter = QChar();
+            }
         }
     }
 }
