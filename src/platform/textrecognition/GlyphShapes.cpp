@@ -612,24 +612,27 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     }
     if (ownWidths)
         tellRoundCapitalsBesideZeros(glyphs, owns, ink, *capitals);
-    // The ink of a glyph that touches a neighbour's is not its own alone: cut from theirs,
-    // or else the middle of its box, it still shows how high it rises and how low it hangs
-    // (a box drawn round its advance may hold a "d"'s bowl alone in its middle).
+    // The ink of a glyph that touches a neighbour's is not its own alone: the middle of its
+    // ink cut from theirs, or else of its box, still shows how high it rises and how low it
+    // hangs.
     const auto heightOf = [&](size_t i) -> std::optional<QRect> {
         if (owns[i] && !(i > 0 && shared(i, i - 1)) && !shared(i, i + 1))
             return inStep(i) ? owns[i] : std::nullopt;
-        if (!owns[i]) {
-            if (const std::optional<QRect> cut = cutOwnInk(glyphs, i, ink))
-                return cut;
-        }
-        const QRect& box = glyphs[i].box;
+        const std::optional<QRect> cut = owns[i] ? std::nullopt : cutOwnInk(glyphs, i, ink);
+        const QRect box = cut.value_or(glyphs[i].box);
         const std::optional<int> top = ink.topOf(box);
         const std::optional<int> bottom = ink.bottomOf(box);
         if (!top || !bottom)
             return std::nullopt;
-        // Ink at the box's edge rising well above its middle's may be the glyph's own stem
-        // ("d", "b") as well as a neighbour's: its height is not clear.
-        if (const std::optional<int> edges = ink.top(box.left(), box.right()); (*top - *edges) * 6 >= capitals->height)
+        // Ink at the edge rising well above the middle's may be the glyph's own stem ("d",
+        // "b") as well as a neighbour's, and so may ink standing apart above it (a "T"'s bar
+        // over an "x"): its height is not clear.
+        const std::optional<int> edges = ink.top(box.left(), box.right());
+        if ((*top - *edges) * 6 >= capitals->height)
+            return std::nullopt;
+        const int line = capitals->top + capitals->height - 1;
+        if (const std::optional<int> below = ink.topBelowGap(box.left(), box.right(), *bottom);
+            below && *below < line && (*below - *edges) * 6 >= capitals->height)
             return std::nullopt;
         return QRect(QPoint(box.left(), *top), QPoint(box.right(), *bottom));
     };

@@ -493,6 +493,9 @@ TEST(GlyphShapes, AGlyphWhoseInkTouchesANeighboursIsWeighedOnItsOwnInk) {
         {u"xdbq-rtb"_s, 1, u'b', u"d"_s, u"d"_s, 0},
         {u"xbdq-rtb"_s, 2, u'b', u"d"_s, u"d"_s, 0},
         {u"a3e4c-ec"_s, 2, u'c', u"e"_s, u"e"_s, 0},
+        // A "T"'s bar over its neighbour is not the neighbour's height.
+        {u"R3VaTm5x"_s, 3, u'o', u"a"_s, u"a"_s, 0},
+        {u"R3VxTm5a"_s, 3, u'x', u"ae"_s, u"ae"_s, 0},
     };
     for (const Case& c : cases) {
         int told = 0;
@@ -503,7 +506,7 @@ TEST(GlyphShapes, AGlyphWhoseInkTouchesANeighboursIsWeighedOnItsOwnInk) {
                 word.glyphs[static_cast<size_t>(c.at)].alternatives = c.weighed;
                 const QString left =
                     GlyphShapes::settled(word.glyphs, word.image)[static_cast<size_t>(c.at)].alternatives;
-                EXPECT_TRUE(left == c.left || left == c.weighed)
+                EXPECT_TRUE(left == c.left || left == c.weighed) << left.toStdString() << " "
                     << family.toStdString() << " " << pixels << " " << c.word.toStdString() << " " << c.at;
                 told += left == c.left ? 1 : 0;
             }
