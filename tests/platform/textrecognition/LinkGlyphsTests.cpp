@@ -506,8 +506,9 @@ TEST(GlyphShapes, AGlyphWhoseInkTouchesANeighboursIsWeighedOnItsOwnInk) {
                 word.glyphs[static_cast<size_t>(c.at)].alternatives = c.weighed;
                 const QString left =
                     GlyphShapes::settled(word.glyphs, word.image)[static_cast<size_t>(c.at)].alternatives;
-                EXPECT_TRUE(left == c.left || left == c.weighed) << left.toStdString() << " "
-                    << family.toStdString() << " " << pixels << " " << c.word.toStdString() << " " << c.at;
+                EXPECT_TRUE(left == c.left || left == c.weighed)
+                    << "left " << left.toStdString() << " in " << family.toStdString() << " " << pixels << " "
+                    << c.word.toStdString() << " " << c.at;
                 told += left == c.left ? 1 : 0;
             }
         }
