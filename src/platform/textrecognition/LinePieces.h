@@ -18,6 +18,9 @@ struct ReadWord {
     QRect box;
     float confidence = 100.0f;
     std::vector<LetterReading> letters;
+    // Each letter's glyph, boxed in pixels of the page as the word is, where the engine's
+    // glyphs spell the word a character each; none otherwise.
+    std::vector<QRect> glyphs;
 };
 
 // How each UTF-16 unit of the word was read.

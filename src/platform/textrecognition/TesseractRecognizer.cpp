@@ -3,7 +3,9 @@
 #include "core/Alongside.h"
 #include "platform/images/QtImages.h"
 #include "platform/textrecognition/BusyGround.h"
+#include "platform/textrecognition/CrossedStems.h"
 #include "platform/textrecognition/DoubledGlyphs.h"
+#include "platform/textrecognition/DroppedWords.h"
 #include "platform/textrecognition/FilledShapes.h"
 #include "platform/textrecognition/GlyphShapes.h"
 #include "platform/textrecognition/GreyChoice.h"
@@ -711,6 +713,25 @@ bool mayBeAnId(const QString& text) {
     return (digits > 0 && capitals + capitalsAfterFirst + small > 0) || (small > 0 && capitalsAfterFirst > 0);
 }
 
+// Whether each of `text`'s characters may stand in a link.
+bool madeOfLinkCharacters(QStringView text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 128 && (c.isLetterOrNumber() || QStringView(u"-._~/?=&%@").contains(c));
+    });
+}
+
+// Whether a word of a line that holds a link may be a piece of it: besides what looks like
+// a link's part or an id, a run of a GUID's letters, digits and dashes wrapped apart from
+// the rest ("2f988bf-86f1-4"), which mixes letters with digits as no word does.
+bool mayBeOfALink(const QString& text) {
+    if (recognition::TextLikeness::isPartOfALink(text) || mayBeAnId(text))
+        return true;
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto letter = [](QChar c) { return c.isLetter(); };
+    return madeOfLinkCharacters(text) && std::any_of(text.cbegin(), text.cend(), digit) &&
+           std::any_of(text.cbegin(), text.cend(), letter);
+}
+
 // The letters of a word read from `glyphs`, those whose ink shows a glyph lost beside
 // them or one of another descent than their character's marked as read otherwise.
 std::vector<LetterReading> lettersWeighedByInk(const std::vector<recognition::ReadGlyph>& glyphs, const QImage& canvas) {
@@ -763,6 +784,10 @@ recognition::ReadWord withGlyphsReadOnce(const tesseract::ResultIterator& word, 
     }
     read.text = recognition::spelled(settled);
     read.letters = lettersWeighedByInk(settled, canvas);
+    if (static_cast<qsizetype>(settled.size()) == read.text.size()) {
+        for (const recognition::ReadGlyph& glyph : settled)
+            read.glyphs.push_back(glyph.box);
+    }
     return read;
 }
 
@@ -792,6 +817,8 @@ std::vector<recognition::ReadWord> wordsAsRead(tesseract::TessBaseAPI& engine, c
                                {QString::fromUtf8(text.get()),
                                 QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)).translated(offset), confidence},
                                canvas, asLink));
+        for (QRect& glyph : words.back().glyphs)
+            glyph.translate(offset);
     } while (it->Next(kWord));
     return words;
 }
@@ -847,10 +874,14 @@ std::vector<recognition::ReadWord> wordsAsReadEnlarged(tesseract::TessBaseAPI& e
     const QImage large =
         canvas.scaled(canvas.width() * 2, canvas.height() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::vector<recognition::ReadWord> words = wordsAsRead(engine, large, scale * 2, QPoint());
+    const auto halved = [offset](const QRect& box) {
+        return QRect(box.left() / 2, box.top() / 2, std::max(1, box.width() / 2), std::max(1, box.height() / 2))
+            .translated(offset);
+    };
     for (recognition::ReadWord& word : words) {
-        const QRect& box = word.box;
-        word.box = QRect(box.left() / 2, box.top() / 2, std::max(1, box.width() / 2), std::max(1, box.height() / 2))
-                       .translated(offset);
+        word.box = halved(word.box);
+        for (QRect& glyph : word.glyphs)
+            glyph = halved(glyph);
     }
     return words;
 }
@@ -903,19 +934,31 @@ bool weighedAnotherTwice(const LetterReading& letter) {
     return letter.second == LetterReading::SecondReading::agrees && !letter.alternatives.isEmpty();
 }
 
-// `canvas`'s part under `box` (in its own pixels) with room round it, three times its size
-// and in black and white: the pixels the engine reads differ from the line's at its own
-// size and at twice it, as they would in another picture of the same text.
-QImage wordAlone(const QImage& canvas, const QRect& box) {
-    const int room = std::max(2, box.height() / 2);
+// How much blank is left round a word read alone, in the word's pixels.
+int roomRound(const QRect& box) {
+    return std::max(2, box.height() / 2);
+}
+
+// `canvas`'s part under `box` (in its own pixels) with blank room round it: a neighbour's
+// glyphs at the crop's edge come back as letters.
+QImage wordCut(const QImage& canvas, const QRect& box) {
+    const int room = roomRound(box);
     const QRect part = box.adjusted(-room, -room, room, room);
-    // Blank round the word: a neighbour's glyphs at the crop's edge come back as letters.
     QImage alone(part.size(), QImage::Format_Grayscale8);
     alone.fill(255);
     const QRect inked = box.adjusted(-1, -room, 1, room).intersected(canvas.rect());
     for (int y = inked.top(); y <= inked.bottom(); ++y)
         std::copy_n(canvas.constScanLine(y) + inked.left(), inked.width(),
                     alone.scanLine(y - part.top()) + (inked.left() - part.left()));
+    return alone;
+}
+
+// `canvas`'s part under `box` with room round it, three times its size and in black and
+// white: the pixels the engine reads differ from the line's at its own size and at twice
+// it, as they would in another picture of the same text.
+QImage wordAlone(const QImage& canvas, const QRect& box) {
+    const QImage alone = wordCut(canvas, box);
+    const QSize part = alone.size();
     QImage large = alone.scaled(part.width() * kWordAloneFactor, part.height() * kWordAloneFactor,
                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::array<int, 256> histogram{};
@@ -941,14 +984,26 @@ QImage wordAlone(const QImage& canvas, const QRect& box) {
     return large;
 }
 
+// Whether the third reading holds a stroke ("1", "l") for the word's letter `i`, read an
+// "f" or a "t" alike twice, whose glyph's ink at the line's own size shows its stem crossed
+// by a bar as no stroke's is: at three times its size in black and white the engine lost
+// the bar, and that reading tells nothing of the letter.
+bool strokeForACrossedStem(const recognition::ReadWord& word, size_t i, const QImage& canvas, QPoint offset) {
+    const LetterReading& letter = word.letters[i];
+    const auto at = static_cast<qsizetype>(i);
+    return letter.third == LetterReading::SecondReading::differs &&
+           QStringView(u"1lI|").contains(letter.thirdCharacter) && (word.text[at] == u'f' || word.text[at] == u't') &&
+           word.glyphs.size() == word.letters.size() &&
+           recognition::CrossedStems::crossed(canvas, word.glyphs[i].translated(-offset));
+}
+
 // Each doubted word of a link, read alike twice, read a third time alone: its letters
 // marked by whether that reading holds them alike.
 void markThirdReading(tesseract::TessBaseAPI& engine, std::vector<recognition::ReadWord>& words, const QImage& canvas,
                       double scale, QPoint offset) {
     for (recognition::ReadWord& word : words) {
         word.letters = recognition::lettersOf(word);
-        if ((!recognition::TextLikeness::isPartOfALink(word.text) && !mayBeAnId(word.text)) ||
-            std::none_of(word.letters.cbegin(), word.letters.cend(), weighedAnotherTwice))
+        if (!mayBeOfALink(word.text) || std::none_of(word.letters.cbegin(), word.letters.cend(), weighedAnotherTwice))
             continue;
         const QRect box = word.box.translated(-offset);
         const std::vector<recognition::ReadWord> third = recognition::TextLikeness::withoutSpecks(
@@ -964,7 +1019,33 @@ void markThirdReading(tesseract::TessBaseAPI& engine, std::vector<recognition::R
                 continue;
             word.letters[i].third = alone.front().letters[i].second;
             word.letters[i].thirdCharacter = alone.front().letters[i].secondCharacter;
+            if (strokeForACrossedStem(word, i, canvas, offset)) {
+                word.letters[i].third = LetterReading::SecondReading::notMade;
+                word.letters[i].thirdCharacter = QChar();
+            }
         }
+    }
+}
+
+// The line's letters marked by its second reading `again`. A word of a link the second
+// reading dropped tells nothing of its letters: weighed against the rest, that run would
+// shift what lies on the letters round it. Such a word is read a second time alone at the
+// second reading's size (`enlarged`: twice the line's own), and its letters weighed by that.
+void markSecondReading(tesseract::TessBaseAPI& engine, std::vector<recognition::ReadWord>& words,
+                       const std::vector<recognition::ReadWord>& again, const QImage& canvas, double scale,
+                       QPoint offset, bool enlarged) {
+    const std::vector<size_t> dropped = recognition::DroppedWords::markSecondReadingApart(
+        words, again,
+        [](const recognition::ReadWord& word) { return word.text.size() > 1 && mayBeOfALink(word.text); });
+    for (const size_t w : dropped) {
+        std::vector<recognition::ReadWord> alone{std::move(words[w])};
+        const QRect box = alone.front().box.translated(-offset);
+        const QImage cut = wordCut(canvas, box);
+        const QPoint origin = alone.front().box.topLeft() - QPoint(roomRound(box), roomRound(box));
+        const std::vector<recognition::ReadWord> aloneAgain = recognition::TextLikeness::withoutSpecks(
+            enlarged ? wordsAsReadEnlarged(engine, cut, scale, origin) : wordsAsRead(engine, cut, scale, origin));
+        recognition::LetterDoubts::markSecondReading(alone, aloneAgain);
+        words[w] = std::move(alone.front());
     }
 }
 
@@ -1009,9 +1090,11 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
         // not enlarged three times already: its surer reading is the one kept. Otherwise
         // the first reading stands, and the second only weighs its letters.
         const auto surer = linkConfidence(again);
-        if (!smallPrint && page.scale < kTinyScale && doubt && *doubt < kDoubtedLink && surer && *surer > *doubt)
+        const bool swapped =
+            !smallPrint && page.scale < kTinyScale && doubt && *doubt < kDoubtedLink && surer && *surer > *doubt;
+        if (swapped)
             std::swap(words, again);
-        recognition::LetterDoubts::markSecondReading(words, again);
+        markSecondReading(engine, words, again, canvas, page.scale, offset, !smallPrint && !swapped);
         markThirdReading(engine, words, canvas, page.scale, offset);
     }
     // A box no wider than one letter holds one: a lone round capital read as a line
@@ -1026,10 +1109,7 @@ ReadLine readLine(tesseract::TessBaseAPI& engine, const Page& page, const QRect&
     ReadLine read;
     read.readTwice = twice;
     if (!recognition::TextLikeness::readsAsText(words)) {
-        const auto ofALink = [](QChar c) {
-            return c.unicode() < 128 && (c.isLetterOrNumber() || QStringView(u"-._~/?=&%@").contains(c));
-        };
-        if (words.size() == 1 && std::all_of(words.front().text.cbegin(), words.front().text.cend(), ofALink))
+        if (words.size() == 1 && madeOfLinkCharacters(words.front().text))
             recognition::appendLinePieces(words, page.gray.size(), read.unsure);
         return read;
     }
