@@ -68,8 +68,8 @@ QHash<QString, QByteArray> files() {
     return all;
 }
 
-// A file's lines without their line breaks, folds kept; a file whose first line break is a CR alone breaks every
-// line there, as the writer reads it.
+// A file's lines without their line breaks, folds kept; a file with CRs and no LF breaks every line at a CR, as
+// the writer and libical read it.
 QList<QByteArray> physicalLines(const QByteArray& text) {
     const bool crBreaks = platform::vdir::breaksLinesWithCr(text);
     QList<QByteArray> lines;

@@ -51,13 +51,7 @@ struct LogicalLine {
 }  // namespace
 
 bool breaksLinesWithCr(QByteArrayView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n')
-            return false;
-        if (text[i] == '\r')
-            return i + 1 >= text.size() || text[i + 1] != '\n';
-    }
-    return false;
+    return !text.contains('\n') && text.contains('\r');
 }
 
 namespace {

@@ -35,7 +35,8 @@ struct IcsPreflight {
 // A file whose lines a CR alone ends is given to libical with each ended by CR LF.
 IcsPreflight preflightIcs(const QByteArray& data);
 
-// Whether a CR alone ends each line of the text: its first line break is a CR that no LF follows.
+// Whether a CR alone ends each line of the text: it has CRs and no LF. Wherever a file has an LF, libical and the
+// programs sharing the folder break its lines there alone, and a CR alone is a byte within a line, even the first.
 bool breaksLinesWithCr(QByteArrayView text);
 
 // Where the parts of a text that is one plain calendar lie: before its BEGIN:VCALENDAR line and after its END only

@@ -77,7 +77,7 @@ bool isComponentBoundary(const QByteArray& name) {
     return name == "BEGIN" || name == "END";
 }
 
-// How the text ends its lines, as its first line break does.
+// How the text ends its lines: as its first LF does, or in a CR alone where it has no LF.
 QByteArray lineBreakOf(const QByteArray& text) {
     if (breaksLinesWithCr(text))
         return "\r";
@@ -173,9 +173,12 @@ QByteArray readableParameters(QByteArray rest) {
 constexpr QByteArrayView kWrittenBegin = "BEGIN:";
 constexpr QByteArrayView kWrittenEnd = "END:";
 
-// Whether a component's BEGIN or END line of the file says what libical wrote, but for the case of its letters.
+// Whether a component's BEGIN or END line of the file says what libical wrote, but for the case of its letters. In a
+// file whose lines LF breaks, libical reads what follows a CR alone in such a line as nothing; other readers may take
+// it for a line of its own ("BEGIN:VCALENDAR", CR, "VERSION:2.0"), so it is kept.
 bool sameBoundary(const QByteArray& file, const QByteArray& written) {
-    return file.compare(written, Qt::CaseInsensitive) == 0;
+    const qsizetype cr = file.indexOf('\r');
+    return QByteArrayView(file).first(cr < 0 ? file.size() : cr).compare(written, Qt::CaseInsensitive) == 0;
 }
 
 // The lines where the text's calendar begins and ends: its first BEGIN:VCALENDAR line, and the END line that closes

@@ -3,6 +3,7 @@
 #include "platform/eventstore/vdir/IcsItemCut.h"
 
 #include <gtest/gtest.h>
+#include <libical/ical.h>
 
 #include <QScopeGuard>
 
@@ -317,13 +318,27 @@ TEST_F(SyncedCalendar, FilesBehindAByteOrderMarkOrEndingLinesInACrAloneAreEdited
     }
 }
 
-// A file whose lines end in LF alone gets its new lines ended alike.
+// A file whose lines end in LF alone gets its new lines ended alike, also where a CR alone stands within a line,
+// the first one included: libical and the programs sharing the folder break such a file at its LFs alone, so a new
+// line ended by a CR alone would run into the next (an item's END with it).
 TEST_F(SyncedCalendar, NewLinesEndAsTheFilesOwnLinesDo) {
-    QByteArray file = calendarOf(kPlanning);
-    file.replace("\r\n", "\n");
-    const QByteArray after = renamed(file, QStringLiteral("Renamed"));
-    EXPECT_FALSE(after.contains('\r'));
-    expectOnlyChanged(file, after, {"SUMMARY", "DTSTAMP", "LAST-MODIFIED"});
+    QByteArray lf = calendarOf(kPlanning);
+    lf.replace("\r\n", "\n");
+    QByteArray crFirst = lf;
+    crFirst.replace("BEGIN:VCALENDAR\nVERSION:2.0\n", "BEGIN:VCALENDAR\rVERSION:2.0\n");
+    QByteArray crWithin = lf;
+    crWithin.replace("LOCATION:Room 3\\, House B\n", "LOCATION:Room 3\r\\, House B\n");
+    for (const auto& [name, file] : {std::pair{"LF alone", lf}, std::pair{"a CR alone in the first line", crFirst},
+                                     std::pair{"a CR alone within a value", crWithin}}) {
+        SCOPED_TRACE(name);
+        const QByteArray after = renamed(file, QStringLiteral("Renamed"));
+        EXPECT_EQ(after.count('\r'), file.count('\r')) << after.toStdString();
+        expectOnlyChanged(file, after, {"SUMMARY", "DTSTAMP", "LAST-MODIFIED"});
+        icalcomponent* root = icalparser_parse_string(after.constData());
+        ASSERT_NE(root, nullptr) << after.toStdString();
+        EXPECT_NE(icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT), nullptr) << after.toStdString();
+        icalcomponent_free(root);
+    }
 }
 
 // RFC 5545 asks the owner of an item to raise SEQUENCE whenever its start, end or repetition changes; the
