@@ -269,6 +269,77 @@ std::optional<QRect> GlyphInk::inkOf(const QRect& box) const {
     return run;
 }
 
+int GlyphInk::inkedRows(int x) const {
+    int rows = 0;
+    for (int y = m_word.top(); y <= m_word.bottom(); ++y)
+        rows += inked(x, y) ? 1 : 0;
+    return rows;
+}
+
+std::optional<int> GlyphInk::thinnestBetween(int from, int to, int thin) const {
+    from = std::max(from, m_word.left());
+    to = std::min(to, m_word.right());
+    if (from > to)
+        return std::nullopt;
+    int least = thin;
+    int first = -1, last = -1;
+    for (int x = from; x <= to; ++x) {
+        const int rows = inkedRows(x);
+        if (rows < least) {
+            least = rows;
+            first = last = x;
+        } else if (rows == least && first >= 0) {
+            last = x;
+        }
+    }
+    if (first < 0)
+        return std::nullopt;
+    return (first + last) / 2;
+}
+
+std::optional<QRect> GlyphInk::cutFromNeighbours(const QRect& box, const std::optional<QRect>& before,
+                                                 const std::optional<QRect>& after) const {
+    const auto run = inkedRunThrough(box);
+    if (!run)
+        return std::nullopt;
+    const int middle = std::clamp(box.center().x(), m_word.left(), m_word.right());
+    const int reach = 2 + box.width() / 8;
+    // Where two glyphs touch, a column or a few carry the ink of the touch alone, an arm
+    // or a bar: thinner than a fifth of the glyphs' height, as no stem or pair of arcs is.
+    const int thin = std::max(3, run->height() / 5);
+    int left = run->left();
+    int right = run->right();
+    bool cut = false;
+    // A column or two of the glyph's own edge may lie in a neighbour's box.
+    if (before && before->right() - run->left() >= reach && before->center().x() < middle) {
+        const auto at = thinnestBetween(std::max(run->left(), before->center().x()) + 1,
+                                        std::min(before->right() + reach, middle - 1), thin);
+        if (!at)
+            return std::nullopt;
+        left = *at + 1;
+        cut = true;
+    } else if (run->left() < box.left() - reach) {
+        return std::nullopt;
+    }
+    if (after && run->right() - after->left() >= reach && after->center().x() > middle) {
+        const auto at = thinnestBetween(std::max(after->left() - reach, middle + 1),
+                                        std::min(run->right(), after->center().x()) - 1, thin);
+        if (!at)
+            return std::nullopt;
+        right = *at - 1;
+        cut = true;
+    } else if (run->right() > box.right() + reach) {
+        return std::nullopt;
+    }
+    if (!cut || right - left < 2)
+        return std::nullopt;
+    const auto high = top(left, right);
+    const auto low = bottom(left, right);
+    if (!high || !low)
+        return std::nullopt;
+    return QRect(QPoint(left, *high), QPoint(right, *low));
+}
+
 std::vector<QRect> GlyphInk::runsIn(int left, int right) const {
     std::vector<QRect> runs;
     if (m_contrast < kLeastContrast)

@@ -34,6 +34,16 @@ public:
     // fills little of the box (the box is drawn over a neighbour's ink as well).
     std::optional<QRect> inkOf(const QRect& box) const;
 
+    // The ink of a glyph that touches a neighbour's: the run of inked columns through the
+    // middle of `box`, cut off where it reaches well into the box of a neighbour (`before`,
+    // `after`) at the column of least ink between them, midway between the first and the
+    // last where several are as thin (an arm as thick as the bar it meets). None where it
+    // reaches well into no neighbour's box, beyond its own where no neighbour stands, or
+    // where no column between them is thin against the glyph's height: the line between
+    // them is not clear.
+    std::optional<QRect> cutFromNeighbours(const QRect& box, const std::optional<QRect>& before,
+                                           const std::optional<QRect>& after) const;
+
     // The run of inked columns through the middle of `box` of a glyph as narrow as a
     // stroke ("i", "l"), which fills little of the box the engine draws round it; where
     // the middle holds no ink or that run reaches beyond the box, the one run that lies
@@ -72,6 +82,10 @@ public:
 
 private:
     bool inked(int x, int y) const;
+    int inkedRows(int x) const;
+    // The middle of the columns of least ink from `from` to `to`, between the first and
+    // the last of them, fewer than `thin` rows of it; none where no column is that thin.
+    std::optional<int> thinnestBetween(int from, int to, int thin) const;
     // The inked columns through the middle of `box`, however far they reach, with the rows
     // their ink spans; none where the middle holds no ink.
     std::optional<QRect> inkedRunThrough(const QRect& box) const;

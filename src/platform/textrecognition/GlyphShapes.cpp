@@ -478,19 +478,44 @@ bool crossedStem(const QRect& own, const GlyphInk& ink) {
     return false;
 }
 
+// Which side the stem that rises above a glyph's bowl stands on: the ink of its top
+// fifth within its left two fifths ("b", "h", "k" in every common face) or its right two
+// fifths ("d"); none where it spreads wider or the glyph is too small to tell.
+enum class Side : quint8 { left, right };
+std::optional<Side> risingStem(const QRect& own, const GlyphInk& ink) {
+    constexpr int kFewestRows = 10;
+    if (own.height() < kFewestRows || own.width() < 5)
+        return std::nullopt;
+    const QRect top(own.topLeft(), QPoint(own.right(), own.top() + own.height() / 5 - 1));
+    const QRect left(top.topLeft(), QPoint(own.left() + own.width() * 2 / 5 - 1, top.bottom()));
+    const QRect right(QPoint(own.right() - own.width() * 2 / 5 + 1, top.top()), top.bottomRight());
+    const bool inLeft = ink.inkWithin(left);
+    const bool inRight = ink.inkWithin(right);
+    const bool between =
+        ink.inkWithin(QRect(QPoint(left.right() + 1, top.top()), QPoint(right.left() - 1, top.bottom())));
+    if (inLeft == inRight || between)
+        return std::nullopt;
+    return inLeft ? Side::left : Side::right;
+}
+
 // What the engine weighed for a glyph, less the characters its ink's shape rules out: a
 // glyph closing round a blank is none of those that close round none ("8" weighed for
 // "s", "9" for "3"); a glyph open on the right is no "e"; a "t" crossed by its bar is no
-// stroke. Where the ink rules out all that was weighed, it told the glyph.
+// stroke; a glyph whose stem rises on the left is no "d", on the right no "b", "h" or
+// "k". Where the ink rules out all that was weighed, it told the glyph.
 void weighedAsItsShapeShows(ReadGlyph& glyph, const QRect& own, const GlyphInk& ink) {
     const QChar read = glyph.text.front();
     QString kept;
     const bool holes = !closesRoundNoBlank(read) && ink.holesIn(own) > 0;
     const bool open = (read == u'c' || read == u'C') && openOnTheRight(own, ink);
     const bool crossed = read == u't' && crossedStem(own, ink);
+    const std::optional<Side> stem = QStringView(u"bdhk").contains(read) ? risingStem(own, ink) : std::nullopt;
+    const bool stemLeft = stem == Side::left;
+    const bool stemRight = stem == Side::right;
     for (const QChar c : glyph.alternatives) {
         const bool ruledOut = (holes && closesRoundNoBlank(c)) || (open && (c == u'e' || c == u'E')) ||
-                              (crossed && QStringView(u"iIl1|").contains(c));
+                              (crossed && QStringView(u"iIl1|").contains(c)) ||
+                              (stemLeft && c == u'd') || (stemRight && QStringView(u"bhk").contains(c));
         if (!ruledOut)
             kept += c;
     }
@@ -500,15 +525,30 @@ void weighedAsItsShapeShows(ReadGlyph& glyph, const QRect& own, const GlyphInk& 
     glyph.alternatives = kept;
 }
 
-// Each glyph whose ink is its own alone weighed as its shape shows.
+// The ink of glyph `i` that touches a neighbour's, cut from theirs; none where the line
+// between them is not clear.
+std::optional<QRect> cutOwnInk(const std::vector<ReadGlyph>& glyphs, size_t i, const GlyphInk& ink) {
+    const auto boxAt = [&glyphs](size_t j) { return j < glyphs.size() ? std::optional(glyphs[j].box) : std::nullopt; };
+    return ink.cutFromNeighbours(glyphs[i].box, i > 0 ? boxAt(i - 1) : std::nullopt, boxAt(i + 1));
+}
+
+// Each glyph whose ink is its own alone weighed as its shape shows. A glyph whose ink
+// touches a neighbour's, so that no blank column sets either apart (a neighbour's own
+// ink is not told, or its own is not), is weighed on its ink cut from the neighbour's
+// at the clearly thinnest column between them ("rt" joined at the "r"'s arm).
 void weighShapes(std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
     std::vector<std::optional<QRect>> owns;
     for (const ReadGlyph& glyph : glyphs)
         owns.push_back(ink.inkOf(glyph.box));
     for (size_t i = 0; i < glyphs.size(); ++i) {
-        const bool shared = (i > 0 && owns[i - 1] == owns[i]) || (i + 1 < owns.size() && owns[i + 1] == owns[i]);
-        if (glyphs[i].text.size() == 1 && !glyphs[i].alternatives.isEmpty() && owns[i] && !shared)
-            weighedAsItsShapeShows(glyphs[i], *owns[i], ink);
+        const bool shared = owns[i] && ((i > 0 && owns[i - 1] == owns[i]) ||
+                                        (i + 1 < owns.size() && owns[i + 1] == owns[i]));
+        if (glyphs[i].text.size() != 1 || glyphs[i].alternatives.isEmpty() || shared)
+            continue;
+        const bool touching = !owns[i] || (i > 0 && !owns[i - 1]) || (i + 1 < owns.size() && !owns[i + 1]);
+        const std::optional<QRect> cut = touching ? cutOwnInk(glyphs, i, ink) : std::nullopt;
+        if (const std::optional<QRect> own = cut ? cut : owns[i])
+            weighedAsItsShapeShows(glyphs[i], *own, ink);
     }
 }
 
@@ -670,15 +710,27 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     }
     if (ownWidths)
         tellRoundCapitalsBesideZeros(glyphs, owns, ink, *capitals);
-    // The ink of a glyph that touches a neighbour's is not its own alone; the middle of
-    // its box still shows how high it rises and how low it hangs.
+    // The ink of a glyph that touches a neighbour's is not its own alone: the middle of its
+    // ink cut from theirs, or else of its box, still shows how high it rises and how low it
+    // hangs.
     const auto heightOf = [&](size_t i) -> std::optional<QRect> {
         if (owns[i] && !(i > 0 && shared(i, i - 1)) && !shared(i, i + 1))
             return inStep(i) ? owns[i] : std::nullopt;
-        const QRect& box = glyphs[i].box;
+        const std::optional<QRect> cut = owns[i] ? std::nullopt : cutOwnInk(glyphs, i, ink);
+        const QRect box = cut.value_or(glyphs[i].box);
         const std::optional<int> top = ink.topOf(box);
         const std::optional<int> bottom = ink.bottomOf(box);
         if (!top || !bottom)
+            return std::nullopt;
+        // Ink at the edge rising well above the middle's may be the glyph's own stem ("d",
+        // "b") as well as a neighbour's, and so may ink standing apart above it (a "T"'s bar
+        // over an "x"): its height is not clear.
+        const std::optional<int> edges = ink.top(box.left(), box.right());
+        if ((*top - *edges) * 6 >= capitals->height)
+            return std::nullopt;
+        const int line = capitals->top + capitals->height - 1;
+        if (const std::optional<int> below = ink.topBelowGap(box.left(), box.right(), *bottom);
+            below && *below < line && (*below - *edges) * 6 >= capitals->height)
             return std::nullopt;
         return QRect(QPoint(box.left(), *top), QPoint(box.right(), *bottom));
     };

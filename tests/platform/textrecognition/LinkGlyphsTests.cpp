@@ -26,8 +26,11 @@ struct PaintedWord {
     std::vector<ReadGlyph> glyphs;
 };
 
-PaintedWord painted(const QString& text, const QString& family, int pixels) {
-    const QFont font = testsupport::samples::face(family, pixels);
+// `spacing` pixels between glyphs beyond the face's own: set tight, neighbours touch.
+PaintedWord painted(const QString& text, const QString& family, int pixels, int spacing = 0) {
+    QFont font = testsupport::samples::face(family, pixels);
+    if (spacing != 0)
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     const QFontMetrics metrics(font);
     PaintedWord word;
     word.image = QImage(metrics.horizontalAdvance(text) + 2 * kMargin, metrics.height() + 2 * kMargin,
@@ -378,24 +381,8 @@ TEST(GlyphShapes, ADottedIIsToldWhereItsBoxLiesBesideItsInkOrItsInkTouchesANeigh
     // Set tight, the dot's stroke touches the letters beside it and no blank column sets
     // it apart (in the sans faces; in the serif face, set so tight, it is not told).
     for (const QString& family : {u"DejaVu Sans"_s, u"Liberation Sans"_s, u"Lato"_s}) {
-        QFont font = testsupport::samples::face(family, 28);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -2);
-        const QFontMetrics metrics(font);
         const QString tight = u"ZjZiNDg2MTEtYjQ4"_s;
-        QImage image(metrics.horizontalAdvance(tight) + 2 * kMargin, metrics.height() + 2 * kMargin,
-                     QImage::Format_Grayscale8);
-        image.fill(255);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::TextAntialiasing);
-            testsupport::samples::write(painter, kMargin, kMargin + metrics.ascent(), tight, font, QColor(60, 64, 67));
-        }
-        std::vector<ReadGlyph> glyphs;
-        for (qsizetype i = 0; i < tight.size(); ++i) {
-            const int left = kMargin + metrics.horizontalAdvance(tight.left(i));
-            const int width = std::max(1, metrics.horizontalAdvance(tight.mid(i, 1)));
-            glyphs.push_back({tight.mid(i, 1), QRect(left, kMargin, width, metrics.height()), 90.0f});
-        }
+        const auto [image, glyphs] = painted(tight, family, 28, -2);
         EXPECT_EQ(spelled(GlyphShapes::settled(readAs(glyphs, u"ZjZINDg2MTEtYjQ4"_s), image)), tight)
             << family.toStdString();
         EXPECT_EQ(spelled(GlyphShapes::settled(readAs(glyphs, u"ZjZlNDg2MTEtYjQ4"_s), image)), tight)
@@ -443,7 +430,9 @@ TEST(GlyphShapes, WhatTheEngineWeighedForAGlyphIsOfTheHeightAndDescentOfItsInk) 
         {u"c5a4f3e2d1c0b9a8f7e"_s, u'a', u"dA8"_s, u"8"_s},
         {u"c5a4f3e2d1c0b9a8f7e"_s, u'c', u"eo"_s, u"o"_s},
         {u"c5a4f3e2d1c0b9a8f7e"_s, u'9', u"3g"_s, u""_s},
-        {u"c5a4f3e2d1c0b9a8f7e"_s, u'b', u"hd"_s, u"d"_s},
+        // A stem rising on the left is no "d"'s.
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'b', u"hd"_s, u""_s},
+        {u"c5a4f3e2d1c0b9a8f7e"_s, u'b', u"6o"_s, u"6O"_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'v', u"yY"_s, u""_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'y', u"vV"_s, u""_s},
         {u"pwd=dUt2aWNzR3gyv"_s, u'g', u"z9q"_s, u"9q"_s},
@@ -473,6 +462,58 @@ TEST(GlyphShapes, WhatTheEngineWeighedForAGlyphIsOfTheHeightAndDescentOfItsInk) 
             EXPECT_EQ(settled[1].alternatives, QString()) << family.toStdString() << " " << pixels;
             EXPECT_EQ(settled[7].alternatives, QString()) << family.toStdString() << " " << pixels;
         }
+    }
+}
+
+// Set tight, a glyph's ink touches its neighbours' and no blank column sets it apart: it
+// is weighed on its own ink, cut from theirs where one column between them is clearly
+// the thinnest ("rt" joined at the "r"'s arm, "bd" at their bowls, "3c" at their ends).
+// Where the line between them is not clear (a serif's bar run into the next serif, a
+// small "t" whose bar reaches a column past its stem), the glyph stays weighed as read:
+// never is a glyph told to be other than it is.
+TEST(GlyphShapes, AGlyphWhoseInkTouchesANeighboursIsWeighedOnItsOwnInk) {
+    struct Case {
+        QString word;
+        qsizetype at;
+        QChar read;
+        QString weighed;
+        QString left;
+        // Of the four faces at three sizes, how many tell it at least.
+        int toldAtLeast;
+    };
+    const std::vector<Case> cases{
+        {u"pko-wrtn-bsq"_s, 6, u't', u"iIl"_s, u""_s, 8},
+        {u"xbdq-rtb"_s, 6, u't', u"Il"_s, u""_s, 8},
+        {u"xbdq-rtb"_s, 1, u'b', u"hd"_s, u""_s, 12},
+        {u"xbdq-rtb"_s, 2, u'd', u"bh"_s, u""_s, 12},
+        {u"a3c4e-ce"_s, 2, u'c', u"e"_s, u""_s, 12},
+        // A glyph read as another than it is keeps weighed what it is.
+        {u"pko-wrin-bsq"_s, 6, u't', u"i"_s, u"i"_s, 0},
+        {u"pko-wrln-bsq"_s, 6, u't', u"l"_s, u"l"_s, 0},
+        {u"xhdq-rtb"_s, 1, u'b', u"h"_s, u"h"_s, 0},
+        {u"xdbq-rtb"_s, 1, u'b', u"d"_s, u"d"_s, 0},
+        {u"xbdq-rtb"_s, 2, u'b', u"d"_s, u"d"_s, 0},
+        {u"a3e4c-ec"_s, 2, u'c', u"e"_s, u"e"_s, 0},
+        // A "T"'s bar over its neighbour is not the neighbour's height.
+        {u"R3VaTm5x"_s, 3, u'o', u"a"_s, u"a"_s, 0},
+        {u"R3VxTm5a"_s, 3, u'x', u"ae"_s, u"ae"_s, 0},
+    };
+    for (const Case& c : cases) {
+        int told = 0;
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                PaintedWord word = painted(c.word, family, pixels, -1);
+                word.glyphs[static_cast<size_t>(c.at)].text = QString(c.read);
+                word.glyphs[static_cast<size_t>(c.at)].alternatives = c.weighed;
+                const QString left =
+                    GlyphShapes::settled(word.glyphs, word.image)[static_cast<size_t>(c.at)].alternatives;
+                EXPECT_TRUE(left == c.left || left == c.weighed)
+                    << "left " << left.toStdString() << " in " << family.toStdString() << " " << pixels << " "
+                    << c.word.toStdString() << " " << c.at;
+                told += left == c.left ? 1 : 0;
+            }
+        }
+        EXPECT_GE(told, c.toldAtLeast) << c.word.toStdString() << " " << c.at;
     }
 }
 
