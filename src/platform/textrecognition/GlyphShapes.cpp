@@ -112,7 +112,11 @@ std::optional<bool> standsAsCapital(const QRect& ink, const Capitals& capitals) 
 bool setInLettersOfTheirOwnWidths(const std::vector<ReadGlyph>& glyphs, const GlyphInk& ink) {
     // A "W" or an "m" much wider than the capitals and digits beside it tells at once.
     // Capitals alike in both cases count too ("U", "V"): a small letter read as one is
-    // narrower only in a face of letters of their own widths, which this tells anyway.
+    // narrower only in a face of letters of their own widths, which this tells anyway. A
+    // face for code draws its "W" to the edges of its cell, a quarter wider than its "H"
+    // and more: in a word long enough to show its steps, it takes two fifths.
+    constexpr size_t kFewestGlyphs = 8;
+    const bool longWord = glyphs.size() >= kFewestGlyphs;
     std::vector<int> widths;
     int widest = 0;
     for (const ReadGlyph& glyph : glyphs) {
@@ -125,18 +129,48 @@ bool setInLettersOfTheirOwnWidths(const std::vector<ReadGlyph>& glyphs, const Gl
         if (const auto own = ink.inkOf(glyph.box))
             wide ? void(widest = std::max(widest, own->width())) : widths.push_back(own->width());
     }
-    if (!widths.empty() && widest * 4 >= *medianOf(widths) * 5)
+    if (!widths.empty() && widest * (longWord ? 5 : 4) >= *medianOf(widths) * (longWord ? 7 : 5))
         return true;
-    constexpr size_t kFewestGlyphs = 8;
-    if (glyphs.size() < kFewestGlyphs)
+    if (!longWord)
         return false;
-    std::vector<int> steps;
-    for (size_t i = 1; i < glyphs.size(); ++i)
-        steps.push_back(glyphs[i].box.center().x() - glyphs[i - 1].box.center().x());
-    const int usual = *medianOf(steps);
-    if (usual <= 0)
+    // A glyph of its own width stands farther from both its neighbours, or nearer to both,
+    // than glyphs stand in the word: the two steps round it are both long or both short.
+    // A glyph whose ink or box lies off its cell's middle (a face for code's "r", a box the
+    // engine drew out of step) makes one step long and the next short, and a row of blur
+    // a step or two a pixel off, neither of which tells. The steps are taken between the
+    // glyphs' own ink, and between their boxes where a glyph's ink touches a neighbour's.
+    std::vector<std::optional<int>> middles;
+    for (const ReadGlyph& glyph : glyphs) {
+        const std::optional<QRect> own = ink.inkOf(glyph.box);
+        middles.push_back(own ? std::optional<int>(own->center().x()) : std::nullopt);
+    }
+    const auto unevenSteps = [&](auto middleOf) {
+        std::vector<std::optional<int>> steps;
+        for (size_t i = 1; i < glyphs.size(); ++i) {
+            const auto from = middleOf(i - 1);
+            const auto to = middleOf(i);
+            steps.push_back(from && to ? std::optional<int>(*to - *from) : std::nullopt);
+        }
+        std::vector<int> known;
+        for (const auto& step : steps) {
+            if (step)
+                known.push_back(*step);
+        }
+        const std::optional<int> usual = medianOf(known);
+        if (!usual || *usual <= 0)
+            return false;
+        for (size_t i = 1; i < steps.size(); ++i) {
+            if (!steps[i - 1] || !steps[i])
+                continue;
+            const int before = *steps[i - 1] - *usual;
+            const int after = *steps[i] - *usual;
+            if (before * after > 0 && std::abs(before) >= 2 && std::abs(after) >= 2 && std::abs(before + after) * 5 > *usual)
+                return true;
+        }
         return false;
-    return std::any_of(steps.cbegin(), steps.cend(), [usual](int step) { return std::abs(step - usual) * 5 > usual; });
+    };
+    return unevenSteps([&](size_t i) { return middles[i]; }) ||
+           unevenSteps([&](size_t i) { return std::optional<int>(glyphs[i].box.center().x()); });
 }
 
 // In every face of letters of their own widths an "O" is nearly as wide as it is high
@@ -220,6 +254,50 @@ std::optional<QChar> dottedAmongNeighbours(const std::vector<ReadGlyph>& glyphs,
         standsAsCapital(dotted->stroke, capitals) != false)
         return std::nullopt;
     return u'i';
+}
+
+// A "1" flags to the left from its top: its ink, a bare stem through the middle, reaches
+// out left of the stem in a diagonal that ends well below the top, and nowhere to the
+// right of the stem above that. In every common face an "I" is a bare stroke or as wide
+// to the right of its stem as to the left, and an "l" a bare stroke, one whose serif
+// stands out at its top row, or a stroke with a tail at its foot. Short of a stroke's
+// width of flag, or a flag that ends as high as the top, it tells nothing.
+std::optional<QChar> flaggedOne(const QRect& own, const GlyphInk& ink, const Capitals& capitals) {
+    const int line = capitals.top + capitals.height - 1;
+    if (own.height() * 4 < capitals.height * 3 || std::abs(own.bottom() - line) * 8 > capitals.height)
+        return std::nullopt;
+    const auto spans = ink.rowSpans(own);
+    if (std::any_of(spans.cbegin(), spans.cend(), [](const auto& span) { return !span.has_value(); }))
+        return std::nullopt;
+    const size_t rows = spans.size();
+    std::vector<int> lefts, rights;
+    for (size_t row = rows * 2 / 5; row <= rows * 3 / 5; ++row) {
+        lefts.push_back(spans[row]->first);
+        rights.push_back(spans[row]->second);
+    }
+    const int stemLeft = *medianOf(lefts);
+    const int stemRight = *medianOf(rights);
+    const int stem = stemRight - stemLeft + 1;
+    for (size_t row = rows * 2 / 5; row <= rows * 3 / 5; ++row) {
+        if (spans[row]->first < stemLeft - 1 || spans[row]->second > stemRight + 1)
+            return std::nullopt;
+    }
+    // The flag's tip: the leftmost ink above the middle, the lowest row reaching it.
+    size_t tip = 0;
+    for (size_t row = 1; row < rows * 2 / 5; ++row) {
+        if (spans[row]->first <= spans[tip]->first)
+            tip = row;
+    }
+    const int reach = stemLeft - spans[tip]->first;
+    const int topShort = spans[0]->first - spans[tip]->first;
+    // A serif's "l" and a face for code's reach out as far, but from their top row.
+    const bool farOut = reach >= std::max(3, stem + 1);
+    const bool diagonal = tip * 12 >= rows && topShort >= 2 && topShort * 2 >= reach;
+    const bool leftAlone = std::all_of(spans.cbegin(), spans.cbegin() + static_cast<std::ptrdiff_t>(tip) + 1,
+                                       [&](const auto& span) { return span->second <= stemRight + 1; });
+    if (farOut && diagonal && leftAlone)
+        return u'1';
+    return std::nullopt;
 }
 
 // A "y" hangs below the line the capitals stand on from a small letter's height, a "Y"
@@ -520,6 +598,16 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     owns.reserve(glyphs.size());
     for (const ReadGlyph& glyph : glyphs)
         owns.push_back(ink.inkOf(glyph.box));
+    // A ring boxed over its neighbour as well ("0" over "0d"), its box's middle between the
+    // two: its own ink is the one run lying whole within its box, on which neither
+    // neighbour's box stands, closing round one blank.
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        if (owns[i] || !QStringView(u"0Oo").contains(glyphs[i].text))
+            continue;
+        const std::optional<QRect> run = ink.strokeOf(glyphs[i].box);
+        if (run && strokeBoxedAlone(glyphs, i, *run) && ink.holesIn(*run) == 1)
+            owns[i] = run;
+    }
     // A box drawn over its neighbour's glyph as well as its own: its own ink is the one
     // run in it that the neighbour's own ink is not ("z" boxed over "zZ").
     for (size_t i = 0; i < glyphs.size(); ++i) {
@@ -561,19 +649,29 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         const bool beforeNext = i + 1 >= owns.size() || !owns[i + 1] || !unclaimedInk(owns[i]->right() + 1, owns[i + 1]->left() - 1);
         return afterPrevious && beforeNext;
     };
+    // What a stroke read as "i", "I", "l" or "1" shows by `shows`. A stroke fills little
+    // of its box, so its own ink is the stroke alone; a neighbour whose box's middle falls
+    // on it was boxed over it.
+    const auto strokeShows = [&](size_t i, auto shows) -> std::optional<QChar> {
+        const std::optional<QRect> stroke = ink.strokeOf(glyphs[i].box);
+        if (!stroke || !strokeBoxedAlone(glyphs, i, *stroke))
+            return std::nullopt;
+        const std::optional<QRect> boxed = std::exchange(owns[i], stroke);
+        const bool alone = inStep(i);
+        owns[i] = boxed;
+        return alone ? shows(*stroke) : std::nullopt;
+    };
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
+        // A stroke that flags is a "1", read as one or as "I" or "l".
+        if (glyph.text == u"1" || glyph.text == u"I" || glyph.text == u"l") {
+            tell(glyph, strokeShows(i, [&](const QRect& stroke) { return flaggedOne(stroke, ink, *capitals); }));
+            if (glyph.text == u"1")
+                continue;
+        }
         // A dotted "i", read as one or as "I" or "l", is told by its dot.
         if (glyph.text == u"I" || glyph.text == u"l" || glyph.text == u"i") {
-            // A stroke fills little of its box, so its own ink is the stroke alone; a
-            // neighbour whose box's middle falls on it was boxed over it.
-            const std::optional<QRect> stroke = ink.strokeOf(glyph.box);
-            if (stroke && strokeBoxedAlone(glyphs, i, *stroke)) {
-                const std::optional<QRect> boxed = std::exchange(owns[i], stroke);
-                if (inStep(i))
-                    tell(glyph, dottedSmallI(*stroke, ink, *capitals));
-                owns[i] = boxed;
-            }
+            tell(glyph, strokeShows(i, [&](const QRect& stroke) { return dottedSmallI(stroke, ink, *capitals); }));
             // Read right, an "i" whose ink touches a neighbour's is told by the same dot:
             // else a link must doubt it against the strokes of its shape.
             if (glyph.text != u"i" || !glyph.toldByInk)

@@ -49,6 +49,8 @@ struct Held {
     QChar instead;
     // Nothing of the second reading stands on the character.
     bool leftOut = false;
+    // Where `alike`, the character of the second reading that holds it.
+    qsizetype at = -1;
 };
 
 // `dotted` tells, per character of `kept`, a dotted "i" its ink told.
@@ -74,12 +76,14 @@ std::vector<Held> heldBy(const QString& kept, const std::vector<bool>& dotted, c
     // where a letter or a digit of `other` stands alone between two of `kept`; a sign
     // alone there (a stroke read twice) is no letter the first reading may have lost.
     std::vector<std::optional<QChar>> onIt(static_cast<size_t>(kept.size()));
+    std::vector<qsizetype> onItAt(static_cast<size_t>(kept.size()), -1);
     std::vector<bool> letterAloneBefore(static_cast<size_t>(kept.size()) + 1, false);
     qsizetype i = kept.size();
     qsizetype j = other.size();
     while (i > 0 || j > 0) {
         if (i > 0 && j > 0 && cost[at(i, j)] == cost[at(i - 1, j - 1)] + (kept[i - 1] == other[j - 1] ? 0 : 1)) {
             onIt[static_cast<size_t>(i - 1)] = other[j - 1];
+            onItAt[static_cast<size_t>(i - 1)] = j - 1;
             --i;
             --j;
         } else if (i > 0 && cost[at(i, j)] == cost[at(i - 1, j)] + 1) {
@@ -105,6 +109,7 @@ std::vector<Held> heldBy(const QString& kept, const std::vector<bool>& dotted, c
             continue;
         const bool beside = letterAloneBefore[index] || letterAloneBefore[index + 1];
         held[index].alike = *onIt[index] == kept[k] && !beside;
+        held[index].at = held[index].alike ? onItAt[index] : -1;
         if (*onIt[index] != kept[k] && !beside)
             held[index].instead = *onIt[index];
     }
@@ -235,7 +240,8 @@ void LetterDoubts::markSecondReading(std::vector<ReadWord>& kept, const std::vec
         const auto [w, letter] = keptLine.letterAt[static_cast<size_t>(k)];
         dotted.push_back(keptLine.text[k] == u'i' && kept[w].letters[static_cast<size_t>(letter)].toldByInk);
     }
-    const std::vector<Held> held = heldBy(keptLine.text, dotted, joinedOf(other).text);
+    const JoinedLine otherLine = joinedOf(other);
+    const std::vector<Held> held = heldBy(keptLine.text, dotted, otherLine.text);
     // A second reading that holds less than half the letters alike read something else
     // (a button's fill beside the text, enlarged): it tells nothing of them.
     const auto alike = std::count_if(held.cbegin(), held.cend(), [](const Held& how) { return how.alike; });
@@ -254,6 +260,14 @@ void LetterDoubts::markSecondReading(std::vector<ReadWord>& kept, const std::vec
             continue;
         reading.second = how.alike ? LetterReading::SecondReading::agrees : LetterReading::SecondReading::differs;
         reading.secondCharacter = how.instead;
+        // Read alike at another size, where the glyph's ink told it, it is told: a ring's
+        // width or a stroke's flag shows clearer the larger the glyph is drawn.
+        if (how.at >= 0) {
+            const auto [ow, ol] = otherLine.letterAt[static_cast<size_t>(how.at)];
+            const std::vector<LetterReading>& others = other[ow].letters;
+            if (static_cast<size_t>(ol) < others.size() && others[static_cast<size_t>(ol)].toldByInk)
+                reading.toldByInk = true;
+        }
     }
 }
 

@@ -36,7 +36,8 @@ struct LetterReading {
     // Whether the glyph's ink told which of the characters of its shape it is ("o" from
     // "O" and "0" by its height, "O" from "0" by its width, a dotted "i"), whatever the
     // engine read, or ruled out every other character the engine weighed for it ("s" for
-    // an "8" that closes round two blanks).
+    // an "8" that closes round two blanks); or the second reading, alike, told it so by
+    // the glyph's ink at its size.
     bool toldByInk = false;
     // Whether the glyph's ink hangs below the line where its character has no descender,
     // or does not where it has one: the engine read it for another glyph, however surely.

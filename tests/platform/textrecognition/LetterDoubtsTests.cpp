@@ -103,6 +103,34 @@ TEST(LetterDoubts, AGlyphItsOwnInkToldIsNotDoubtedByASecondReadingThatRanItIntoA
     EXPECT_EQ(marks(untold), u"===?" "?=="_s);
 }
 
+// A ring's width or a stroke's flag shows clearer the larger it is drawn: a letter read
+// alike at another size, where that reading's ink told it, is told; read otherwise there,
+// or beside a letter that reading has more, it is not.
+TEST(LetterDoubts, ALetterReadAlikeWhereTheOtherReadingsInkToldItIsTold) {
+    // The other reading's words, the letter `told` of its last word told by its ink.
+    const auto toldAt = [](const QStringList& texts, qsizetype told) {
+        std::vector<ReadWord> read = words(texts);
+        read.back().letters = platform::recognition::lettersOf(read.back());
+        read.back().letters[static_cast<size_t>(told)].toldByInk = true;
+        return read;
+    };
+    const std::vector<std::tuple<QString, std::vector<ReadWord>, QString>> cases{
+        {u"Aw21Az"_s, toldAt({u"Aw21Az"_s}, 3), u"...^.."_s},
+        // Parted otherwise into words, the letters are held alike still.
+        {u"Aw21Az"_s, toldAt({u"Aw2"_s, u"1Az"_s}, 0), u"...^.."_s},
+        {u"Aw2lAz"_s, toldAt({u"Aw21Az"_s}, 3), u"......"_s},
+        {u"Aw21Az"_s, toldAt({u"Aw2x1Az"_s}, 4), u"......"_s},
+    };
+    for (const auto& [kept, other, expected] : cases) {
+        std::vector<ReadWord> read = words({kept});
+        LetterDoubts::markSecondReading(read, other);
+        QString told;
+        for (const LetterReading& letter : platform::recognition::lettersOf(read.front()))
+            told += letter.toldByInk ? u'^' : u'.';
+        EXPECT_EQ(told, expected) << kept.toStdString();
+    }
+}
+
 TEST(LetterDoubts, InkAsTallAsAGlyphWhereNoGlyphWasReadDoubtsTheLettersBesideIt) {
     // Three glyphs read of four: the boxes skip the third.
     const QImage line = inked({{10, 8, 20, 40}, {22, 8, 20, 40}, {34, 8, 20, 40}, {46, 8, 20, 40}});

@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -538,4 +539,84 @@ TEST(GlyphShapes, WhereTheWordCannotTellTheGlyphStaysAsRead) {
     EXPECT_EQ(spelled(GlyphShapes::settled(readAs(tiny.glyphs, u"dUt2awNzR3"_s), tiny.image)), u"dUt2awNzR3"_s);
 }
 
+// A "1" flags out left of its stem, down from its top: read right, as "l" or as "I", it is
+// told so in every face at 36 pixels, and in all but the serif face's short flag at 28. A
+// stroke without that flag (an "I", an "l", serifs and all) read as "1" is not told one.
+TEST(GlyphShapes, AOneIsToldByItsFlagAndNoOtherStrokeIs) {
+    const auto replaced = [](QString text, QChar from, QChar to) { return text.replace(from, to); };
+    const QStringList faces = kProportionalFaces + QStringList{u"DejaVu Sans Mono"_s};
+    for (const QString& id : {u"Aw21AzBl2yKIf9"_s, u"5TojESm4Mw1VJTZfIlAcsL"_s, u"HtaN3dwozAw21AzB2yKf"_s}) {
+        for (const QString& family : faces) {
+            for (const int pixels : {20, 28, 36}) {
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                const bool clear = pixels >= 36 || (pixels >= 28 && family != u"Liberation Serif"_s);
+                const PaintedWord word = painted(id, family, pixels);
+                for (const QChar misread : {u'1', u'l', u'I'}) {
+                    const std::vector<ReadGlyph> told =
+                        GlyphShapes::settled(readAs(word.glyphs, replaced(id, u'1', misread)), word.image);
+                    for (size_t i = 0; i < told.size(); ++i) {
+                        const QChar truth = id[static_cast<qsizetype>(i)];
+                        if (told[i].toldByInk) {
+                            EXPECT_EQ(told[i].text, QString(truth)) << where() << " glyph " << i;
+                        } else {
+                            EXPECT_FALSE(truth == u'1' && clear) << where() << " glyph " << i << " read " << misread.toLatin1();
+                        }
+                    }
+                }
+                // Each "l" and "I" read as "1" stays as read, its ink telling nothing.
+                const QString asOnes = replaced(replaced(id, u'l', u'1'), u'I', u'1');
+                const std::vector<ReadGlyph> ones = GlyphShapes::settled(readAs(word.glyphs, asOnes), word.image);
+                for (size_t i = 0; i < ones.size(); ++i) {
+                    if (QStringView(u"lI").contains(id[static_cast<qsizetype>(i)])) {
+                        EXPECT_EQ(ones[i].text, u"1"_s) << where() << " glyph " << i;
+                        EXPECT_FALSE(ones[i].toldByInk) << where() << " glyph " << i;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The engine at times boxes a ring of a long run over the glyph after it too, its box's
+// middle on the blank between them: the one run of ink lying whole within the box is the
+// ring's own, and tells a zero from an "O" by its width as a ring boxed round its ink does.
+TEST(GlyphShapes, ARingBoxedOverItsNeighbourTooIsToldByTheOneRunWholeInItsBox) {
+    for (const QString& id : {u"juPazwiJAn70dQoDrK"_s, u"ZExVkOdQ9UxvWVVv"_s}) {
+        const qsizetype ring = id.indexOf(QRegularExpression(u"[0O]d"_s));
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                const PaintedWord word = painted(id, family, pixels);
+                std::vector<ReadGlyph> boxed = word.glyphs;
+                ReadGlyph& next = boxed[static_cast<size_t>(ring + 1)];
+                boxed[static_cast<size_t>(ring)].box.setRight(next.box.right() - next.box.width() / 3);
+                next.box.translate(next.box.width() / 3, 0);
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                // At 20 pixels the serif face's "O" is too narrow to tell by its width alone.
+                const bool clear = pixels >= 28 || family != u"Liberation Serif"_s;
+                for (const QString& read : {id, swappedRound(id)}) {
+                    const ReadGlyph told = GlyphShapes::settled(readAs(boxed, read), word.image)[static_cast<size_t>(ring)];
+                    EXPECT_TRUE(told.toldByInk || !clear) << where();
+                    EXPECT_EQ(told.text, told.toldByInk ? id.mid(ring, 1) : read.mid(ring, 1)) << where();
+                }
+            }
+        }
+    }
+}
+
+// In a face whose characters are all as wide, a glyph of a long run boxed out of step
+// with its ink does not make its steps look uneven: a zero and an "O", as narrow, stay as
+// read.
+TEST(GlyphShapes, AGlyphBoxedOutOfStepDoesNotShowAFaceOfEvenStepsUneven) {
+    const QString id = u"1CHipWAGLTKciLBb3iQrxB9OabTsKTN"_s;
+    for (const int pixels : {20, 28, 36}) {
+        const PaintedWord word = painted(id, u"DejaVu Sans Mono"_s, pixels);
+        std::vector<ReadGlyph> boxed = word.glyphs;
+        boxed[1].box.setRight(boxed[2].box.center().x());
+        for (const QString& read : {id, swappedRound(id)}) {
+            EXPECT_EQ(spelled(GlyphShapes::settled(readAs(boxed, read), word.image)), read) << pixels;
+        }
+    }
+}
+
 }  // namespace
+
