@@ -230,6 +230,71 @@ std::optional<QChar> dottedSmallI(const QRect& stroke, const GlyphInk& ink, cons
     return u'i';
 }
 
+// A "j" read as itself or as a stroke ("|", "i", "l", "I"): in its own ink's columns, or
+// its box's where its ink touches a neighbour's, one stem as narrow as a stroke crosses the small letters' middle, rises from a small letter's height, goes on
+// unbroken to hang below the line as far as a descender does (a fifth of a capital's
+// height and more in every common face), and a dot stands apart above it. A dotted "i"
+// stands on the line, an "l" and an "I" show no dot, a "p" or a "q" no dot and a bowl.
+std::optional<QChar> dottedDescender(const QRect& box, const GlyphInk& ink, const Capitals& capitals) {
+    const int line = capitals.top + capitals.height - 1;
+    const int middle = line - capitals.height / 4;
+    // The glyph's own columns where its ink stands apart from its neighbours', else its box's.
+    const std::optional<QRect> own = ink.strokeOf(box);
+    const int from = own ? own->left() : box.left();
+    const int to = own ? own->right() : box.right();
+    std::optional<std::pair<int, int>> stem;
+    for (int x = from; x <= to; ++x) {
+        if (!ink.inkWithin(QRect(x, middle, 1, 1)))
+            continue;
+        if (stem && stem->second + 1 < x)
+            return std::nullopt;
+        stem = std::pair{stem ? stem->first : x, x};
+    }
+    if (!stem || (stem->second - stem->first + 1) * 4 > capitals.height)
+        return std::nullopt;
+    const auto [left, right] = *stem;
+    // Up and down from the middle the stem is unbroken; the ink of a neighbour that
+    // reaches over its columns farther off tells nothing.
+    const auto inked = [&](int y) { return ink.inkWithin(QRect(QPoint(left, y), QPoint(right, y))); };
+    int top = middle;
+    while (top > capitals.top - capitals.height && inked(top - 1))
+        --top;
+    int bottom = middle;
+    while (bottom < line + capitals.height && inked(bottom + 1))
+        ++bottom;
+    // Below the line the stem curls to the left in most faces: its hook, unbroken from the
+    // stem's foot, hangs lower. The stem itself reaches two rows below the line at least,
+    // as a dotted "i"'s foot, blurred, does not.
+    if (bottom < line + 2)
+        return std::nullopt;
+    // The hook is followed row by row through ink touching the row above's, so that a
+    // neighbour's descender close by is never taken for it.
+    const int stroke = right - left + 1;
+    int hook = bottom;
+    std::pair<int, int> span{left, right};
+    while (hook < line + capitals.height) {
+        std::optional<std::pair<int, int>> below;
+        for (int x = std::max(span.first - 1, left - 2 * stroke); x <= std::min(span.second + 1, right); ++x) {
+            if (ink.inkWithin(QRect(x, hook + 1, 1, 1)))
+                below = std::pair{below ? below->first : x, x};
+        }
+        if (!below)
+            break;
+        for (int x = below->first - 1; x >= left - 2 * stroke && ink.inkWithin(QRect(x, hook + 1, 1, 1)); --x)
+            below->first = x;
+        span = *below;
+        ++hook;
+    }
+    bool dotAbove = false;
+    for (int y = top - 2; y >= top - capitals.height / 2 && !dotAbove; --y)
+        dotAbove = inked(y);
+    const bool fromSmallHeight = standsAsCapital(QRect(QPoint(left, top), QPoint(right, line)), capitals) == false;
+    const bool hanging = (hook - line) * 5 >= capitals.height;
+    if (dotAbove && fromSmallHeight && hanging)
+        return u'j';
+    return std::nullopt;
+}
+
 // A dotted "i" read as "I" or "l" whose ink touches a neighbour's, or whose box the
 // engine drew out of step with the glyphs, over the next one: between the middles of the
 // boxes beside it stands a dot over a stroke that rises to a small letter's height only,
@@ -663,6 +728,13 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
     };
     for (size_t i = 0; i < glyphs.size(); ++i) {
         ReadGlyph& glyph = glyphs[i];
+        // A dotted stroke hanging below the line is a "j", read as one or as a stroke.
+        if (glyph.text.size() == 1 && QStringView(u"jiIl|").contains(glyph.text.front())) {
+            if (const std::optional<QChar> j = dottedDescender(glyph.box, ink, *capitals)) {
+                tell(glyph, j);
+                continue;
+            }
+        }
         // A stroke that flags is a "1", read as one or as "I" or "l".
         if (glyph.text == u"1" || glyph.text == u"I" || glyph.text == u"l") {
             tell(glyph, strokeShows(i, [&](const QRect& stroke) { return flaggedOne(stroke, ink, *capitals); }));

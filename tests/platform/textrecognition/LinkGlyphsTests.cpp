@@ -393,6 +393,54 @@ TEST(GlyphShapes, ADottedIIsToldWhereItsBoxLiesBesideItsInkOrItsInkTouchesANeigh
     }
 }
 
+// A "j" read as a stroke, or as itself, is told by its dot over a stem that hangs below
+// the line; a dotted "i" standing on the line, an "l" and an "I" never become one, not
+// even read as a stroke beside letters that hang.
+TEST(GlyphShapes, ADottedStemHangingBelowTheLineIsAJ) {
+    struct Case {
+        QString id;
+        QChar readFor;
+    };
+    const std::vector<Case> cases{
+        {u"ZjZiNDg2MTEtYjQ4Ny00MzUwLWFkZTgt"_s, u'|'},
+        {u"NGQ2ZjBiZGE5YTI3jQ4"_s, u'i'},
+        {u"dUt2aWNzR3jxTm5pZXhq"_s, u'l'},
+        {u"OTljMjQ4ZjctNjBh"_s, u'I'},
+    };
+    for (const auto& [id, readFor] : cases) {
+        QString misread = id;
+        misread.replace(u'j', readFor);
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                const PaintedWord word = painted(id, family, pixels);
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                const std::vector<ReadGlyph> told = GlyphShapes::settled(readAs(word.glyphs, misread), word.image);
+                EXPECT_EQ(spelled(told), id) << where();
+                // Read right, it is told as surely: a link may take it as read.
+                const std::vector<ReadGlyph> asRead = GlyphShapes::settled(word.glyphs, word.image);
+                EXPECT_EQ(spelled(asRead), id) << where();
+                for (size_t k = 0; k < asRead.size(); ++k)
+                    EXPECT_TRUE(id[static_cast<qsizetype>(k)] != u'j' || asRead[k].toldByInk) << where() << " at " << k;
+            }
+        }
+    }
+    // Strokes that do not hang stay as read, beside letters that do.
+    for (const QString& host : {u"meet.jit.si/Il1lIkliBgijpiyqlgI"_s, u"teams.microsoft.com/l/meetup-join/19%3ameeting_"_s}) {
+        QString asStrokes = host;
+        for (QChar& c : asStrokes)
+            c = QStringView(u"ilI").contains(c) ? u'|' : c;
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                const PaintedWord word = painted(host, family, pixels);
+                EXPECT_EQ(strokesOf(spelled(GlyphShapes::settled(word.glyphs, word.image)), host), strokesOf(host, host))
+                    << family.toStdString() << " " << pixels;
+                const QString settled = spelled(GlyphShapes::settled(readAs(word.glyphs, asStrokes), word.image));
+                EXPECT_FALSE(strokesOf(settled, host).contains(u'j')) << family.toStdString() << " " << pixels;
+            }
+        }
+    }
+}
+
 // In a face whose characters are all as wide, an "O" is as narrow as a "0": a face made
 // for code marks its zeros inside, and a word showing a marked one and a hollow one
 // tells them all.
