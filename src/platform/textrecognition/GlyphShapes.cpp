@@ -313,6 +313,15 @@ std::optional<QChar> hangingY(const QRect& own, const Capitals& capitals) {
     return std::nullopt;
 }
 
+// A "p" hangs below the line from a small letter's height as a "y" does; a "P" stands on
+// it. Their bowls alike, only a descent tells the case: a glyph that stands on the line
+// may yet be a "p" whose descender the engine's box or a photo's blur cut off.
+std::optional<QChar> hangingP(const QRect& own, const Capitals& capitals) {
+    if (hangingY(own, capitals) == u'y')
+        return u'p';
+    return std::nullopt;
+}
+
 // A "k" and a "K" rise alike; a "k"'s arm starts at a small letter's height, a "K"'s at
 // a capital's. The arm is the right third of the glyph.
 std::optional<QChar> armOfK(const QRect& own, const GlyphInk& ink, const Capitals& capitals) {
@@ -687,6 +696,10 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         }
         if (c == u'k' || c == u'K') {
             tell(glyph, armOfK(*owns[i], ink, *capitals));
+            continue;
+        }
+        if (c == u'p' || c == u'P') {
+            tell(glyph, hangingP(*owns[i], *capitals));
             continue;
         }
         if (!isOfEitherCase(c) && c != u'0')

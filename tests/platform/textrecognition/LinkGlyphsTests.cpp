@@ -210,6 +210,33 @@ TEST(GlyphShapes, ALetterWrittenAlikeInBothCasesIsOfTheCaseItsHeightShows) {
     }
 }
 
+// A "p" and a "P" share their bowl: a "p" read as "P" is told by its hanging below the
+// line, and a glyph standing on it is never told a "p" (a "P" read as "p" stays as read,
+// untold).
+TEST(GlyphShapes, AHangingPIsToldASmallLetterAndNoGlyphStandingOnTheLineIs) {
+    const QString id = u"cHBwZ3pQbXBwUGpk"_s;
+    QStringList faces = kProportionalFaces;
+    faces << u"DejaVu Sans Mono"_s;
+    for (const QString& family : faces) {
+        for (const int pixels : {20, 28, 36}) {
+            const PaintedWord word = painted(id, family, pixels);
+            const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels); };
+            EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), id) << where();
+            const std::vector<ReadGlyph> told =
+                GlyphShapes::settled(readAs(word.glyphs, swappedCase(id, u"pP")), word.image);
+            for (size_t i = 0; i < told.size(); ++i) {
+                const QChar truth = id[static_cast<qsizetype>(i)];
+                if (truth == u'p') {
+                    EXPECT_EQ(told[i].text, u"p"_s) << where() << " glyph " << i;
+                    EXPECT_TRUE(told[i].toldByInk) << where() << " glyph " << i;
+                } else if (truth == u'P') {
+                    EXPECT_FALSE(told[i].toldByInk) << where() << " glyph " << i;
+                }
+            }
+        }
+    }
+}
+
 // A box the engine drew over the glyph after its own as well ("z" boxed over "zZ"): its
 // own ink is the run in it that the neighbour's is not, and tells its case.
 TEST(GlyphShapes, ALetterBoxedOverItsNeighbourTooIsOfTheCaseItsOwnInkShows) {
