@@ -580,6 +580,27 @@ void weighDescentsAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphI
     }
 }
 
+// A letter written alike in both cases whose ink touches a neighbour's ("pu" run
+// together) is a small letter where its ink cut from theirs rises to a small letter's
+// height alone, as `heightOf` finds it. Risen to a capital's, it tells nothing: what the
+// cut leaves of a neighbour's taller ink may have raised it.
+template <typename HeightOf>
+void tellCasesOfTouchingGlyphs(std::vector<ReadGlyph>& glyphs, const std::vector<std::optional<QRect>>& owns,
+                               const Capitals& capitals, HeightOf heightOf) {
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        const bool shared = owns[i] && ((i > 0 && owns[i - 1] == owns[i]) || (i + 1 < owns.size() && owns[i + 1] == owns[i]));
+        if (glyph.toldByInk || glyph.text.size() != 1 || !isOfEitherCase(glyph.text.front()) || (owns[i] && !shared))
+            continue;
+        const std::optional<QRect> own = heightOf(i);
+        const std::optional<bool> capital = own ? standsAsCapital(*own, capitals) : std::nullopt;
+        if (capital != false)
+            continue;
+        glyph.text = glyph.text.toLower();
+        glyph.toldByInk = true;
+    }
+}
+
 }  // namespace
 
 std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const QImage& image) {
@@ -757,6 +778,7 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         glyph.alternatives = weighedAsItsInkStands(glyph.alternatives, *own, *capitals);
         glyph.alternatives.remove(glyph.text.front());
     }
+    tellCasesOfTouchingGlyphs(glyphs, owns, *capitals, heightOf);
     weighShapes(glyphs, ink);
     // A face made for code marks its zeros inside, with a dot or a stroke, and its "O" is
     // as narrow: where a word shows both a round glyph marked inside and a hollow one,

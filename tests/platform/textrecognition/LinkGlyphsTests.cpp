@@ -237,6 +237,33 @@ TEST(GlyphShapes, AHangingPIsToldASmallLetterAndNoGlyphStandingOnTheLineIs) {
     }
 }
 
+// A small letter written alike in both cases whose ink touches a neighbour's is told by
+// its ink cut from theirs, where that rises to a small letter's height; a capital read
+// small is never told small, whatever of a neighbour's ink the cut takes in.
+TEST(GlyphShapes, ATouchingLetterOfEitherCaseIsToldSmallByItsOwnInksHeightAndNeverACapital) {
+    int toldSmall = 0;
+    for (const QString& id : {u"W4AZDpuzKxcsRvwS"_s, u"RxTzVuHoXsMwAc"_s}) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                const PaintedWord word = painted(id, family, pixels, -1);
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                const QString misread = swappedCase(id, u"cosuvwxzCOSUVWXZ");
+                const std::vector<ReadGlyph> told = GlyphShapes::settled(readAs(word.glyphs, misread), word.image);
+                for (size_t i = 0; i < told.size(); ++i) {
+                    const QChar truth = id[static_cast<qsizetype>(i)];
+                    if (!told[i].toldByInk)
+                        continue;
+                    EXPECT_EQ(told[i].text, QString(truth)) << where() << " glyph " << i;
+                    toldSmall += truth.isLower() && misread[static_cast<qsizetype>(i)] != truth ? 1 : 0;
+                }
+            }
+        }
+    }
+    // Of the 168 small letters read as capitals, those whose own ink stood apart alone
+    // were told (60) before the touching ones were.
+    EXPECT_GE(toldSmall, 90);
+}
+
 // A box the engine drew over the glyph after its own as well ("z" boxed over "zZ"): its
 // own ink is the run in it that the neighbour's is not, and tells its case.
 TEST(GlyphShapes, ALetterBoxedOverItsNeighbourTooIsOfTheCaseItsOwnInkShows) {
