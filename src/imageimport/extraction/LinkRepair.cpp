@@ -414,6 +414,15 @@ std::optional<std::pair<qsizetype, qsizetype>> passcodeWithoutForm(QStringView l
     return std::nullopt;
 }
 
+// Whether a letter read off a glyph that another character's differs from only in height
+// or hardly at all (its other case, another stroke) was left untold by its ink. On a short
+// row of its own the engine sees no neighbours' heights to weigh it by, and however sure
+// it is, only the glyph's ink tells it.
+bool untoldOnAShortRow(QChar read, const platform::LetterReading& letter) {
+    static constexpr QStringView shared = u"ckopsuvwxyzCKOPSUVWXYZlLI1i|";
+    return letter.fromGlyph && shared.contains(read) && !letter.toldByInk;
+}
+
 // A capital I and a small l are one stroke in most faces, and which one the engine read
 // is a guess; in a passcode of random letters with no form to check, nothing else tells
 // them. A passcode holding either cannot be told.
@@ -663,11 +672,23 @@ QString joined(const QString& text, const std::vector<platform::LetterReading>& 
                 end = nextEnd;
             }
             // A passcode of random letters wrapped onto another row: the short rows of
-            // its end, read on their own, were misread far more often than not, and no
-            // form shows it.
+            // its end, read on their own, give the engine no line to tell a letter's case
+            // or a stroke by, and it misread them there far more often than not, however
+            // surely and at every size. No form shows it: a letter there of a shape
+            // another shares stands only where its ink told it.
             if (const auto passcode = passcodeWithoutForm(word)) {
-                doubtful = doubtful || std::any_of(rowsJoinedAt.cbegin(), rowsJoinedAt.cend(),
-                                                   [&](qsizetype at) { return at > passcode->first; });
+                const qsizetype mendedBefore = word.size() - static_cast<qsizetype>(readAt.size());
+                for (const qsizetype joinedAt : rowsJoinedAt) {
+                    if (joinedAt <= passcode->first)
+                        continue;
+                    for (qsizetype k = joinedAt; k < passcode->first + passcode->second; ++k) {
+                        const auto read = static_cast<size_t>(k - mendedBefore);
+                        const qsizetype at = read < readAt.size() ? readAt[read] : -1;
+                        if (at < 0 || static_cast<size_t>(at) >= letters.size() ||
+                            untoldOnAShortRow(text[at], letters[static_cast<size_t>(at)]))
+                            doubtful = true;
+                    }
+                }
             }
             // An id that shows it was misread is no link: a link one letter off opens
             // nothing, or another meeting.

@@ -378,6 +378,15 @@ std::optional<QChar> hangingY(const QRect& own, const Capitals& capitals) {
     return std::nullopt;
 }
 
+// A "p" hangs below the line from a small letter's height as a "y" does; a "P" stands on
+// it. Their bowls alike, only a descent tells the case: a glyph that stands on the line
+// may yet be a "p" whose descender the engine's box or a photo's blur cut off.
+std::optional<QChar> hangingP(const QRect& own, const Capitals& capitals) {
+    if (hangingY(own, capitals) == u'y')
+        return u'p';
+    return std::nullopt;
+}
+
 // A "k" and a "K" rise alike; a "k"'s arm starts at a small letter's height, a "K"'s at
 // a capital's. The arm is the right third of the glyph.
 std::optional<QChar> armOfK(const QRect& own, const GlyphInk& ink, const Capitals& capitals) {
@@ -636,6 +645,27 @@ void weighDescentsAmongSmallLetters(std::vector<ReadGlyph>& glyphs, const GlyphI
     }
 }
 
+// A letter written alike in both cases whose ink touches a neighbour's ("pu" run
+// together) is a small letter where its ink cut from theirs rises to a small letter's
+// height alone, as `heightOf` finds it. Risen to a capital's, it tells nothing: what the
+// cut leaves of a neighbour's taller ink may have raised it.
+template <typename HeightOf>
+void tellCasesOfTouchingGlyphs(std::vector<ReadGlyph>& glyphs, const std::vector<std::optional<QRect>>& owns,
+                               const Capitals& capitals, HeightOf heightOf) {
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        ReadGlyph& glyph = glyphs[i];
+        const bool shared = owns[i] && ((i > 0 && owns[i - 1] == owns[i]) || (i + 1 < owns.size() && owns[i + 1] == owns[i]));
+        if (glyph.toldByInk || glyph.text.size() != 1 || !isOfEitherCase(glyph.text.front()) || (owns[i] && !shared))
+            continue;
+        const std::optional<QRect> own = heightOf(i);
+        const std::optional<bool> capital = own ? standsAsCapital(*own, capitals) : std::nullopt;
+        if (capital != false)
+            continue;
+        glyph.text = glyph.text.toLower();
+        glyph.toldByInk = true;
+    }
+}
+
 }  // namespace
 
 std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const QImage& image) {
@@ -761,6 +791,10 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
             tell(glyph, armOfK(*owns[i], ink, *capitals));
             continue;
         }
+        if (c == u'p' || c == u'P') {
+            tell(glyph, hangingP(*owns[i], *capitals));
+            continue;
+        }
         if (!isOfEitherCase(c) && c != u'0')
             continue;
         const QRect& own = *owns[i];
@@ -816,6 +850,7 @@ std::vector<ReadGlyph> GlyphShapes::settled(std::vector<ReadGlyph> glyphs, const
         glyph.alternatives = weighedAsItsInkStands(glyph.alternatives, *own, *capitals);
         glyph.alternatives.remove(glyph.text.front());
     }
+    tellCasesOfTouchingGlyphs(glyphs, owns, *capitals, heightOf);
     weighShapes(glyphs, ink);
     // A face made for code marks its zeros inside, with a dot or a stroke, and its "O" is
     // as narrow: where a word shows both a round glyph marked inside and a hollow one,

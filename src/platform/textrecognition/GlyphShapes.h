@@ -17,9 +17,10 @@ namespace platform::recognition {
 // the word's other glyphs: its top against those of its small letters and its capitals,
 // its width against its height. A few letters whose cases differ in shape are confused
 // as often and told by their parts: a dotted "i" read as "I", a "y" hanging below the
-// line, a "k" whose arm starts at a small letter's height; a dotted "i" by its dot among
-// small letters alone too; a "j", read right or as a stroke, by its dot over a stem that
-// hangs below the line; a "1", read right or as "l" or "I", by its flag. The other
+// line as a "p" does, a "k" whose arm starts at a small letter's height; a small letter
+// whose ink touches a neighbour's by its own ink cut from theirs; a dotted "i" by its dot
+// among small letters alone too; a "j", read right or as a stroke, by its dot over a stem
+// that hangs below the line; a "1", read right or as "l" or "I", by its flag. The other
 // characters the engine weighed for a glyph are kept only where they are of its ink's
 // height and descent, and of its shape: the blanks its ink closes round, an "e"'s bar, a
 // "t"'s. Where the word does not tell (too few letters of either height, a face whose

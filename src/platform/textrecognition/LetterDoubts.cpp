@@ -238,7 +238,8 @@ void LetterDoubts::markSecondReading(std::vector<ReadWord>& kept, const std::vec
     std::vector<bool> dotted;
     for (qsizetype k = 0; k < keptLine.text.size(); ++k) {
         const auto [w, letter] = keptLine.letterAt[static_cast<size_t>(k)];
-        dotted.push_back(keptLine.text[k] == u'i' && kept[w].letters[static_cast<size_t>(letter)].toldByInk);
+        dotted.push_back((keptLine.text[k] == u'i' || keptLine.text[k] == u't') &&
+                         kept[w].letters[static_cast<size_t>(letter)].toldByInk);
     }
     const JoinedLine otherLine = joinedOf(other);
     const std::vector<Held> held = heldBy(keptLine.text, dotted, otherLine.text);

@@ -316,6 +316,44 @@ TEST(LinkRepair, ALinkWrappedOverRowsIsJoinedWhereItsEndIsToldAndElseIsNoLink) {
         EXPECT_EQ(proposed(untold), QString()) << untold.join(u'|').toStdString();
 }
 
+// A passcode of random letters with no form to check it by, wrapped onto another row:
+// read on their own, the short rows of its end show the engine no heights to tell a
+// case or a stroke by. There a letter of a shape another shares stands only where its
+// ink told it; elsewhere in the link the engine's sureness holds as ever.
+TEST(LinkRepair, AWrappedPasscodesLettersOfASharedShapeStandOnTheRowsAfterItsBreakOnlyWhereTheirInkToldThem) {
+    const QString zoom = u"https://us04web.zoom.us/j/83123456789?pwd=juPazwiJAn70dQoDrKA2YixUF9diX5VO.1"_s;
+    const QString teams = u"https://teams.microsoft.com/meet/28419035116?p=Xk4Rt8mQ"_s;
+    const QString told = u"\u27e8!\u27e9"_s;
+    const auto inkTold = [&](QString row) {
+        for (qsizetype i = row.size(); i-- > 0;) {
+            if (QStringView(u"ckopsuvwxyzCKOPSUVWXYZlLI1i0").contains(row[i]))
+                row.insert(i + 1, told);
+        }
+        return row;
+    };
+    // Its first row as surely read as the rows after it are.
+    const QString first = u">Join: "_s + zoom.left(42) + inkTold(zoom.mid(42, 18));
+    const std::vector<std::pair<QStringList, QString>> cases{
+        {{first, zoom.mid(60)}, QString()},
+        {{first, inkTold(zoom.mid(60))}, zoom},
+        // One letter left untold, of either case or a stroke.
+        {{first, inkTold(u"A2Yi"_s) + u"x"_s + inkTold(u"UF9diX5VO.1"_s)}, QString()},
+        {{first, inkTold(u"A2YixUF9diX5"_s) + u"V"_s + inkTold(u"O.1"_s)}, QString()},
+        {{u">Join: "_s + teams.left(53), u"mL"_s}, QString()},
+        {{u">Join: "_s + teams.left(53), u"m"_s + inkTold(u"L"_s)}, teams.left(53) + u"mL"_s},
+        // Letters no other shares ("m") or told apart by their shape ("Q" from "O").
+        {{u">Join: "_s + teams.left(53), teams.mid(53)}, teams},
+        {{u">Join: "_s + teams.left(48), teams.mid(48)}, QString()},
+        {{u">Join: "_s + teams.left(48), inkTold(teams.mid(48))}, teams},
+        // Wrapped before the passcode, its letters are read on a row of their own length.
+        {{u">Join: "_s + teams.left(33), teams.mid(33)}, teams},
+    };
+    for (const auto& [rows, link] : cases)
+        EXPECT_EQ(proposed(rows), link) << rows.join(u'|').toStdString();
+    // Text no engine read is as it was given.
+    EXPECT_EQ(proposedAsGiven({u">Join: "_s + zoom.left(60), zoom.mid(60)}), zoom);
+}
+
 TEST(LinkRepair, AnImagesMeetingLinkIsReadMendedAndItsTextAsRecognised) {
     const imageimport::EventCandidateExtractor extractor(extractiontest::tuesday10June2025(),
                                                          extractiontest::calendar(), false,

@@ -101,6 +101,17 @@ TEST(LetterDoubts, AGlyphItsOwnInkToldIsNotDoubtedByASecondReadingThatRanItIntoA
     std::vector<ReadWord> untold = words({u"ZjZiNDg"_s});
     LetterDoubts::markSecondReading(untold, words({u"ZjZiINDg"_s}));
     EXPECT_EQ(marks(untold), u"===?" "?=="_s);
+    // A "t" whose stem its ink showed crossed by a bar, read "It" the second time: the
+    // stem read apart from its bar, on either side.
+    std::vector<ReadWord> crossed = toldAt(u"Xk4Rt8mQ"_s, 4);
+    LetterDoubts::markSecondReading(crossed, words({u"Xk4RIt8mQ"_s}));
+    EXPECT_EQ(marks(crossed), u"========"_s);
+    std::vector<ReadWord> crossedAfter = toldAt(u"Xk4Rt8mQ"_s, 4);
+    LetterDoubts::markSecondReading(crossedAfter, words({u"Xk4RtI8mQ"_s}));
+    EXPECT_EQ(marks(crossedAfter), u"========"_s);
+    std::vector<ReadWord> uncrossed = words({u"Xk4Rt8mQ"_s});
+    LetterDoubts::markSecondReading(uncrossed, words({u"Xk4RIt8mQ"_s}));
+    EXPECT_EQ(marks(uncrossed), u"===?" "?==="_s);
 }
 
 // A ring's width or a stroke's flag shows clearer the larger it is drawn: a letter read

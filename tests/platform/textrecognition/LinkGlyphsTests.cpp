@@ -210,6 +210,60 @@ TEST(GlyphShapes, ALetterWrittenAlikeInBothCasesIsOfTheCaseItsHeightShows) {
     }
 }
 
+// A "p" and a "P" share their bowl: a "p" read as "P" is told by its hanging below the
+// line, and a glyph standing on it is never told a "p" (a "P" read as "p" stays as read,
+// untold).
+TEST(GlyphShapes, AHangingPIsToldASmallLetterAndNoGlyphStandingOnTheLineIs) {
+    const QString id = u"cHBwZ3pQbXBwUGpk"_s;
+    QStringList faces = kProportionalFaces;
+    faces << u"DejaVu Sans Mono"_s;
+    for (const QString& family : faces) {
+        for (const int pixels : {20, 28, 36}) {
+            const PaintedWord word = painted(id, family, pixels);
+            const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels); };
+            EXPECT_EQ(spelled(GlyphShapes::settled(word.glyphs, word.image)), id) << where();
+            const std::vector<ReadGlyph> told =
+                GlyphShapes::settled(readAs(word.glyphs, swappedCase(id, u"pP")), word.image);
+            for (size_t i = 0; i < told.size(); ++i) {
+                const QChar truth = id[static_cast<qsizetype>(i)];
+                if (truth == u'p') {
+                    EXPECT_EQ(told[i].text, u"p"_s) << where() << " glyph " << i;
+                    EXPECT_TRUE(told[i].toldByInk) << where() << " glyph " << i;
+                } else if (truth == u'P') {
+                    EXPECT_FALSE(told[i].toldByInk) << where() << " glyph " << i;
+                }
+            }
+        }
+    }
+}
+
+// A small letter written alike in both cases whose ink touches a neighbour's is told by
+// its ink cut from theirs, where that rises to a small letter's height; a capital read
+// small is never told small, whatever of a neighbour's ink the cut takes in.
+TEST(GlyphShapes, ATouchingLetterOfEitherCaseIsToldSmallByItsOwnInksHeightAndNeverACapital) {
+    int toldSmall = 0;
+    for (const QString& id : {u"W4AZDpuzKxcsRvwS"_s, u"RxTzVuHoXsMwAc"_s}) {
+        for (const QString& family : kProportionalFaces) {
+            for (const int pixels : {20, 28, 36}) {
+                const PaintedWord word = painted(id, family, pixels, -1);
+                const auto where = [&] { return family.toStdString() + " " + std::to_string(pixels) + " " + id.toStdString(); };
+                const QString misread = swappedCase(id, u"cosuvwxzCOSUVWXZ");
+                const std::vector<ReadGlyph> told = GlyphShapes::settled(readAs(word.glyphs, misread), word.image);
+                for (size_t i = 0; i < told.size(); ++i) {
+                    const QChar truth = id[static_cast<qsizetype>(i)];
+                    if (!told[i].toldByInk)
+                        continue;
+                    EXPECT_EQ(told[i].text, QString(truth)) << where() << " glyph " << i;
+                    toldSmall += truth.isLower() && misread[static_cast<qsizetype>(i)] != truth ? 1 : 0;
+                }
+            }
+        }
+    }
+    // Of the 168 small letters read as capitals, those whose own ink stood apart alone
+    // were told (60) before the touching ones were.
+    EXPECT_GE(toldSmall, 90);
+}
+
 // A box the engine drew over the glyph after its own as well ("z" boxed over "zZ"): its
 // own ink is the run in it that the neighbour's is not, and tells its case.
 TEST(GlyphShapes, ALetterBoxedOverItsNeighbourTooIsOfTheCaseItsOwnInkShows) {
