@@ -252,7 +252,8 @@ std::optional<QChar> dottedDescender(const QRect& box, const GlyphInk& ink, cons
     }
     if (!stem || (stem->second - stem->first + 1) * 4 > capitals.height)
         return std::nullopt;
-    const auto [left, right] = *stem;
+    const int left = stem->first;
+    const int right = stem->second;
     // Up and down from the middle the stem is unbroken; the ink of a neighbour that
     // reaches over its columns farther off tells nothing.
     const auto inked = [&](int y) { return ink.inkWithin(QRect(QPoint(left, y), QPoint(right, y))); };
