@@ -209,6 +209,23 @@ std::vector<std::optional<std::pair<int, int>>> GlyphInk::rowSpans(const QRect& 
     return spans;
 }
 
+std::optional<GlyphInk::Stem> GlyphInk::stemOf(const QRect& glyph) const {
+    Stem stem;
+    for (const auto& span : rowSpans(glyph)) {
+        if (!span)
+            return std::nullopt;
+        stem.rows.push_back(*span);
+    }
+    std::vector<int> lower;
+    for (size_t row = stem.rows.size() / 2; row + 3 < stem.rows.size(); ++row)
+        lower.push_back(stem.rows[row].second - stem.rows[row].first + 1);
+    const std::optional<int> width = medianOf(lower);
+    if (!width)
+        return std::nullopt;
+    stem.width = *width;
+    return stem;
+}
+
 bool GlyphInk::inkIn(int x) const {
     for (int y = m_word.top(); y <= m_word.bottom(); ++y) {
         if (inked(x, y))

@@ -76,6 +76,14 @@ public:
     int holesIn(const QRect& glyph) const;
     // Per row of `glyph`, its ink's leftmost and rightmost columns; none for a blank row.
     std::vector<std::optional<std::pair<int, int>>> rowSpans(const QRect& glyph) const;
+    // A stem standing down `glyph`: per row, its ink's leftmost and rightmost columns, and
+    // the stem's width, the median of the rows of the lower half but the foot (a serif's or
+    // a tail's). None where a row of it is blank.
+    struct Stem {
+        std::vector<std::pair<int, int>> rows;
+        int width = 0;
+    };
+    std::optional<Stem> stemOf(const QRect& glyph) const;
     // How many pieces of ink the middle column of `glyph` and its middle row each cross:
     // two for a ring, three for a ring with a mark inside it.
     std::pair<int, int> piecesThroughMiddle(const QRect& glyph) const;

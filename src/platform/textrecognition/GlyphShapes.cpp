@@ -523,31 +523,26 @@ bool crossedStem(const QRect& own, const GlyphInk& ink) {
     constexpr int kFewestRows = 9;
     if (own.height() < kFewestRows)
         return false;
-    const auto spans = ink.rowSpans(own);
-    if (std::any_of(spans.cbegin(), spans.cend(), [](const auto& span) { return !span.has_value(); }))
+    const std::optional<GlyphInk::Stem> found = ink.stemOf(own);
+    if (!found)
         return false;
-    const auto width = [&](size_t row) { return spans[row]->second - spans[row]->first + 1; };
-    // The stem: the rows of the lower half but the foot, most of them as narrow.
-    std::vector<int> lower;
-    for (size_t row = spans.size() / 2; row + 3 < spans.size(); ++row)
-        lower.push_back(width(row));
-    const std::optional<int> stem = medianOf(lower);
-    if (!stem)
-        return false;
+    const auto& spans = found->rows;
+    const int stem = found->width;
+    const auto width = [&](size_t row) { return spans[row].second - spans[row].first + 1; };
     const size_t mid = spans.size() / 2;
-    const int stemLeft = spans[mid]->first;
-    const int stemRight = spans[mid]->second;
-    if (stemRight - stemLeft + 1 > *stem + 1)
+    const int stemLeft = spans[mid].first;
+    const int stemRight = spans[mid].second;
+    if (stemRight - stemLeft + 1 > stem + 1)
         return false;
     for (size_t row = 1; row * 2 < spans.size(); ++row) {
-        if (width(row) < 2 * *stem || width(row) < *stem + 3)
+        if (width(row) < 2 * stem || width(row) < stem + 3)
             continue;
-        const bool across = spans[row]->first < stemLeft && spans[row]->second > stemRight + 1;
-        const bool stemAbove = width(row - 1) <= *stem + 1 || width(0) <= *stem + 1;
+        const bool across = spans[row].first < stemLeft && spans[row].second > stemRight + 1;
+        const bool stemAbove = width(row - 1) <= stem + 1 || width(0) <= stem + 1;
         // Below the bar, a stem down to the foot.
         size_t narrow = 0;
         for (size_t below = row + 1; below < spans.size(); ++below)
-            narrow += width(below) <= *stem + 1 ? 1 : 0;
+            narrow += width(below) <= stem + 1 ? 1 : 0;
         return across && stemAbove && narrow * 2 >= spans.size();
     }
     return false;
