@@ -678,16 +678,16 @@ QString joined(const QString& text, const std::vector<platform::LetterReading>& 
             // another shares stands only where its ink told it.
             if (const auto passcode = passcodeWithoutForm(word)) {
                 const qsizetype mendedBefore = word.size() - static_cast<qsizetype>(readAt.size());
-                for (const qsizetype joinedAt : rowsJoinedAt) {
-                    if (joinedAt <= passcode->first)
-                        continue;
-                    for (qsizetype k = joinedAt; k < passcode->first + passcode->second; ++k) {
-                        const auto read = static_cast<size_t>(k - mendedBefore);
-                        const qsizetype at = read < readAt.size() ? readAt[read] : -1;
-                        if (at < 0 || static_cast<size_t>(at) >= letters.size() ||
-                            untoldOnAShortRow(text[at], letters[static_cast<size_t>(at)]))
-                            doubtful = true;
-                    }
+                const qsizetype passcodeEnd = passcode->first + passcode->second;
+                // The rows are joined in order: the passcode's first break starts its short rows.
+                const auto firstBreak = std::find_if(rowsJoinedAt.cbegin(), rowsJoinedAt.cend(),
+                                                     [&](qsizetype at) { return at > passcode->first; });
+                const qsizetype from = firstBreak == rowsJoinedAt.cend() ? passcodeEnd : *firstBreak;
+                for (qsizetype k = from; k < passcodeEnd && !doubtful; ++k) {
+                    const auto read = static_cast<size_t>(k - mendedBefore);
+                    const qsizetype at = read < readAt.size() ? readAt[read] : -1;
+                    doubtful = at < 0 || static_cast<size_t>(at) >= letters.size() ||
+                               untoldOnAShortRow(text[at], letters[static_cast<size_t>(at)]);
                 }
             }
             // An id that shows it was misread is no link: a link one letter off opens

@@ -53,8 +53,9 @@ struct Held {
     qsizetype at = -1;
 };
 
-// `dotted` tells, per character of `kept`, a dotted "i" its ink told.
-std::vector<Held> heldBy(const QString& kept, const std::vector<bool>& dotted, const QString& other) {
+// `readAsTwo` tells, per character of `kept`, a letter its ink told that the engine may read as
+// two with a stroke: a dotted "i", a "t" whose stem its bar crosses.
+std::vector<Held> heldBy(const QString& kept, const std::vector<bool>& readAsTwo, const QString& other) {
     const qsizetype rows = kept.size() + 1;
     const qsizetype columns = other.size() + 1;
     std::vector<Held> held(static_cast<size_t>(kept.size()));
@@ -91,12 +92,13 @@ std::vector<Held> heldBy(const QString& kept, const std::vector<bool>& dotted, c
         } else {
             // Beside a reading of the same glyph's shape ("O0" for one "0", "S5"), the second
             // reading read one glyph twice.
-            // So is a stroke beside an "i" whose dot its ink showed over one stroke alone.
-            const bool strokeBesideDotted =
-                QStringView(u"Il1|").contains(other[j - 1]) &&
-                ((i > 0 && dotted[static_cast<size_t>(i - 1)]) || (i < kept.size() && dotted[static_cast<size_t>(i)]));
+            // So is a stroke beside an "i" whose dot its ink showed over one stroke alone, or
+            // beside a "t" whose bar its ink showed crossing its stem.
+            const bool strokeBesideReadAsTwo =
+                QStringView(u"Il1|").contains(other[j - 1]) && ((i > 0 && readAsTwo[static_cast<size_t>(i - 1)]) ||
+                                                                (i < kept.size() && readAsTwo[static_cast<size_t>(i)]));
             const bool readTwice = (j > 1 && ofOneGlyph(other[j - 1], other[j - 2])) ||
-                                   (j < other.size() && ofOneGlyph(other[j - 1], other[j])) || strokeBesideDotted;
+                                   (j < other.size() && ofOneGlyph(other[j - 1], other[j])) || strokeBesideReadAsTwo;
             letterAloneBefore[static_cast<size_t>(i)] =
                 letterAloneBefore[static_cast<size_t>(i)] || (other[j - 1].isLetterOrNumber() && !readTwice);
             --j;
@@ -235,14 +237,14 @@ void LetterDoubts::markSecondReading(std::vector<ReadWord>& kept, const std::vec
     const JoinedLine keptLine = joinedOf(kept);
     for (ReadWord& word : kept)
         word.letters = lettersOf(word);
-    std::vector<bool> dotted;
+    std::vector<bool> readAsTwo;
     for (qsizetype k = 0; k < keptLine.text.size(); ++k) {
         const auto [w, letter] = keptLine.letterAt[static_cast<size_t>(k)];
-        dotted.push_back((keptLine.text[k] == u'i' || keptLine.text[k] == u't') &&
-                         kept[w].letters[static_cast<size_t>(letter)].toldByInk);
+        readAsTwo.push_back((keptLine.text[k] == u'i' || keptLine.text[k] == u't') &&
+                            kept[w].letters[static_cast<size_t>(letter)].toldByInk);
     }
     const JoinedLine otherLine = joinedOf(other);
-    const std::vector<Held> held = heldBy(keptLine.text, dotted, otherLine.text);
+    const std::vector<Held> held = heldBy(keptLine.text, readAsTwo, otherLine.text);
     // A second reading that holds less than half the letters alike read something else
     // (a button's fill beside the text, enlarged): it tells nothing of them.
     const auto alike = std::count_if(held.cbegin(), held.cend(), [](const Held& how) { return how.alike; });
